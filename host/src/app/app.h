@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "shell/shell.h"
+
+namespace orvi {
+
+class CommandTable;
+class TaskRunner;
+struct AuthState;
+
+// The application handle every command and handler receives. It lives for the
+// whole run; the members it refers to outlive it.
+struct App {
+  shell::Shell& shell;
+  shell::Notifier& notifier;
+  shell::Opener& opener;
+  shell::Paths& paths;
+  TaskRunner& tasks;
+  AuthState& auth;
+  const CommandTable& commands;
+  // The cloud service's base URL (https and a host). Compiled in for the
+  // product; tests hand in the address of their fake service.
+  std::string cloud_base_url;
+};
+
+}  // namespace orvi

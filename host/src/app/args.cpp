@@ -1,0 +1,137 @@
+#include "app/args.h"
+
+#include <limits>
+
+namespace orvi {
+namespace {
+
+std::string describe(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+      return "integer `" + value.dump() + "`";
+    case Json::value_t::number_float:
+      return "floating point `" + value.dump() + "`";
+    case Json::value_t::string:
+      return "string " + value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    default:
+      return "value";
+  }
+}
+
+std::string_view expected_of(ArgType type) {
+  switch (type) {
+    case ArgType::Text:
+      return "a string";
+    case ArgType::Boolean:
+      return "a boolean";
+    case ArgType::Number:
+      return "f64";
+    case ArgType::Integer:
+      return "i64";
+    case ArgType::Array:
+      return "a sequence";
+    case ArgType::Object:
+      return "a map";
+  }
+  return "a value";
+}
+
+std::optional<std::string> check_type(const ArgSpec& spec, const Json& value) {
+  switch (spec.type) {
+    case ArgType::Text:
+      if (value.is_string()) return std::nullopt;
+      break;
+    case ArgType::Boolean:
+      if (value.is_boolean()) return std::nullopt;
+      break;
+    case ArgType::Number:
+      if (value.is_number()) return std::nullopt;
+      break;
+    case ArgType::Integer:
+      if (value.is_number_unsigned() &&
+          value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return "invalid value: integer `" + value.dump() + "`, expected i64";
+      }
+      if (value.is_number_integer()) return std::nullopt;
+      break;
+    case ArgType::Array:
+      if (value.is_array()) return spec.check ? spec.check(value) : std::nullopt;
+      break;
+    case ArgType::Object:
+      if (value.is_object()) return spec.check ? spec.check(value) : std::nullopt;
+      break;
+  }
+  return invalid_type(value, expected_of(spec.type));
+}
+
+const Json& member(const Json& args, std::string_view key) {
+  static const Json null_value;
+  if (!args.is_object()) return null_value;
+  auto it = args.find(key);
+  return it == args.end() ? null_value : *it;
+}
+
+}  // namespace
+
+std::string invalid_type(const Json& found, std::string_view expected) {
+  return "invalid type: " + describe(found) + ", expected " + std::string(expected);
+}
+
+std::string missing_field(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
+
+std::optional<std::string> check_args(const Command& command, const Json& args) {
+  for (const auto& spec : command.args) {
+    const bool present = args.is_object() && args.contains(spec.key);
+    const Json& value = member(args, spec.key);
+    std::optional<std::string> reason;
+    if (!present) {
+      if (spec.optional) continue;
+      reason = "command " + command.name + " missing required key " + spec.key;
+    } else if (value.is_null() && spec.optional) {
+      continue;
+    } else {
+      reason = check_type(spec, value);
+    }
+    if (reason) return "invalid args `" + spec.key + "` for command `" + command.name + "`: " + *reason;
+  }
+  return std::nullopt;
+}
+
+std::string Args::text(std::string_view key) const { return member(args_, key).get<std::string>(); }
+
+std::optional<std::string> Args::opt_text(std::string_view key) const {
+  const Json& v = member(args_, key);
+  if (v.is_null()) return std::nullopt;
+  return v.get<std::string>();
+}
+
+bool Args::boolean(std::string_view key) const { return member(args_, key).get<bool>(); }
+
+std::optional<bool> Args::opt_boolean(std::string_view key) const {
+  const Json& v = member(args_, key);
+  if (v.is_null()) return std::nullopt;
+  return v.get<bool>();
+}
+
+double Args::number(std::string_view key) const { return member(args_, key).get<double>(); }
+
+std::optional<double> Args::opt_number(std::string_view key) const {
+  const Json& v = member(args_, key);
+  if (v.is_null()) return std::nullopt;
+  return v.get<double>();
+}
+
+std::int64_t Args::integer(std::string_view key) const { return member(args_, key).get<std::int64_t>(); }
+
+const Json& Args::value(std::string_view key) const { return member(args_, key); }
+
+}  // namespace orvi

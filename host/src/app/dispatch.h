@@ -1,0 +1,19 @@
+#pragma once
+
+#include "shell/shell.h"
+
+namespace orvi {
+
+struct App;
+
+// Runs one of the chrome's commands: main-thread commands at once, task
+// commands on the task runtime. Answers false, having touched nothing, when
+// the name is not in the table.
+bool dispatch_command(App& app, shell::Invocation& invocation);
+
+// Every call of the page API's invoke function enters here, on the main
+// thread: plugin commands go through the permission set, the program's own
+// commands are taken only from the chrome page in `ui`.
+void handle_invocation(App& app, shell::Invocation invocation);
+
+}  // namespace orvi

@@ -1,0 +1,220 @@
+#include "shell/fake/fake_shell.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "shell/event_name.h"
+
+namespace orvi::shell {
+
+void FakeShell::post_to_main(std::function<void()> work) {
+  std::lock_guard lock(posted_mutex_);
+  posted_.push_back(std::move(work));
+}
+
+std::size_t FakeShell::run_posted() {
+  std::size_t ran = 0;
+  for (;;) {
+    std::function<void()> work;
+    {
+      std::lock_guard lock(posted_mutex_);
+      if (posted_.empty()) return ran;
+      work = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    work();
+    ++ran;
+  }
+}
+
+bool FakeShell::run_posted_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    run_posted();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+std::optional<Error> FakeShell::failure(std::string_view operation) const {
+  auto it = failures.find(operation);
+  if (it == failures.end()) return std::nullopt;
+  return Error{it->second};
+}
+
+Status FakeShell::create_window(const WindowOptions& options) {
+  if (auto e = failure("create_window")) return *e;
+  FakeWindow w;
+  w.options = options;
+  w.title = options.title;
+  w.size = {static_cast<std::uint32_t>(options.width), static_cast<std::uint32_t>(options.height)};
+  windows.insert_or_assign(options.label, w);
+  return {};
+}
+
+bool FakeShell::has_window(std::string_view label) const { return windows.contains(label); }
+
+Result<double> FakeShell::scale_factor(std::string_view window) const {
+  if (auto e = failure("scale_factor")) return *e;
+  auto it = windows.find(window);
+  if (it == windows.end()) return error("window not found");
+  return it->second.scale;
+}
+
+Result<PhysicalSize> FakeShell::inner_size(std::string_view window) const {
+  if (auto e = failure("inner_size")) return *e;
+  auto it = windows.find(window);
+  if (it == windows.end()) return error("window not found");
+  return it->second.size;
+}
+
+Status FakeShell::set_title(std::string_view window, std::string_view title) {
+  auto it = windows.find(window);
+  if (it == windows.end()) return error("window not found");
+  it->second.title = std::string(title);
+  return {};
+}
+
+Status FakeShell::add_chrome_view(std::string_view window, std::string_view label, std::string_view asset_path,
+                                  const Rect& bounds) {
+  if (auto e = failure("add_chrome_view")) return *e;
+  if (!has_window(window)) return error("window not found");
+  FakeWebView view;
+  view.label = std::string(label);
+  view.window = std::string(window);
+  view.chrome = true;
+  view.url = std::string(asset_path);
+  view.bounds = bounds;
+  webviews.insert_or_assign(view.label, std::move(view));
+  return {};
+}
+
+std::vector<std::string> FakeShell::webview_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& [label, view] : webviews) labels.push_back(label);
+  return labels;
+}
+
+bool FakeShell::has_webview(std::string_view label) const { return webviews.contains(label); }
+
+Status FakeShell::add_tab_view(std::string_view window, TabViewOptions options) {
+  if (auto e = failure("add_tab_view")) return *e;
+  if (!has_window(window)) return error("window not found");
+  if (has_webview(options.label)) return error("a webview with label `" + options.label + "` already exists");
+  FakeWebView view;
+  view.label = options.label;
+  view.window = std::string(window);
+  view.url = options.url;
+  view.bounds = options.bounds;
+  view.options = std::move(options);
+  webviews.insert_or_assign(view.label, std::move(view));
+  return {};
+}
+
+FakeWebView& FakeShell::webview(std::string_view label) { return webviews.find(label)->second; }
+
+std::vector<EmittedEvent> FakeShell::events_named(std::string_view name) const {
+  std::vector<EmittedEvent> out;
+  std::copy_if(events.begin(), events.end(), std::back_inserter(out),
+               [&](const EmittedEvent& e) { return e.name == name; });
+  return out;
+}
+
+Status FakeShell::set_bounds(std::string_view label, const Rect& bounds) {
+  if (auto e = failure("set_bounds")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  it->second.bounds = bounds;
+  return {};
+}
+
+Status FakeShell::set_visible(std::string_view label, bool visible) {
+  if (auto e = failure("set_visible")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  it->second.visible = visible;
+  return {};
+}
+
+Status FakeShell::load_url(std::string_view label, std::string_view url) {
+  if (auto e = failure("load_url")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  it->second.url = std::string(url);
+  it->second.loads.emplace_back(url);
+  return {};
+}
+
+Result<std::string> FakeShell::current_url(std::string_view label) const {
+  if (auto e = failure("current_url")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  return it->second.url;
+}
+
+Status FakeShell::evaluate_script(std::string_view label, std::string_view script) {
+  if (auto e = failure("evaluate_script")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  it->second.scripts.emplace_back(script);
+  return {};
+}
+
+Status FakeShell::close_webview(std::string_view label) {
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  webviews.erase(it);
+  return {};
+}
+
+Status FakeShell::set_cookie(std::string_view label, const Cookie& cookie) {
+  if (auto e = failure("set_cookie")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  it->second.cookies.push_back(cookie);
+  return {};
+}
+
+Status FakeShell::emit_to_ui(std::string_view event, const Json& payload) {
+  if (auto e = failure("emit_to_ui")) return *e;
+  if (!is_valid_event_name(event)) return error("invalid event name `" + std::string(event) + "`");
+  events.push_back({std::string(event), payload});
+  return {};
+}
+
+Status FakeNotifier::notify(const std::string& title, const std::optional<std::string>& body) {
+  if (fail_with) return error(*fail_with);
+  shown.push_back({title, body});
+  return {};
+}
+
+Status FakeOpener::open_url(const std::string& url) {
+  if (fail_with) return error(*fail_with);
+  opened_urls.push_back(url);
+  return {};
+}
+
+Status FakeOpener::open_path(const std::filesystem::path& path) {
+  if (fail_with) return error(*fail_with);
+  opened_paths.push_back(path);
+  return {};
+}
+
+Status FakeOpener::reveal_path(const std::filesystem::path& path) {
+  if (fail_with) return error(*fail_with);
+  revealed_paths.push_back(path);
+  return {};
+}
+
+Result<std::filesystem::path> FakePaths::app_data_dir() const {
+  if (fail_with) return error(*fail_with);
+  return root_ / "app.orvi.browser";
+}
+
+Result<std::filesystem::path> FakePaths::download_dir() const {
+  if (fail_with) return error(*fail_with);
+  return root_ / "Downloads";
+}
+
+}  // namespace orvi::shell

@@ -1,0 +1,118 @@
+#pragma once
+
+// A display-free Shell for unit tests: it keeps windows and web views as plain
+// records, runs posted work when asked, and remembers what it was told to do.
+
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "shell/shell.h"
+
+namespace orvi::shell {
+
+struct FakeWebView {
+  std::string label;
+  std::string window;
+  bool chrome = false;  // the compiled-in chrome view
+  std::string url;
+  Rect bounds;
+  bool visible = true;
+  TabViewOptions options;            // tab views only
+  std::vector<std::string> scripts;  // evaluated, in order
+  std::vector<Cookie> cookies;
+  std::vector<std::string> loads;  // load_url calls, in order
+};
+
+struct FakeWindow {
+  WindowOptions options;
+  std::string title;
+  double scale = 1.0;
+  PhysicalSize size;
+};
+
+struct EmittedEvent {
+  std::string name;
+  Json payload;
+};
+
+class FakeShell : public Shell {
+ public:
+  // Work posted from any thread waits here until run_posted().
+  void post_to_main(std::function<void()> work) override;
+  // Runs posted work, including work posted while running; answers how much ran.
+  std::size_t run_posted();
+  // Runs posted work until `done` holds or the time is up.
+  bool run_posted_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+  Status create_window(const WindowOptions& options) override;
+  bool has_window(std::string_view label) const override;
+  Result<double> scale_factor(std::string_view window) const override;
+  Result<PhysicalSize> inner_size(std::string_view window) const override;
+  Status set_title(std::string_view window, std::string_view title) override;
+  Status add_chrome_view(std::string_view window, std::string_view label, std::string_view asset_path,
+                         const Rect& bounds) override;
+  std::vector<std::string> webview_labels() const override;
+  bool has_webview(std::string_view label) const override;
+  Status add_tab_view(std::string_view window, TabViewOptions options) override;
+  Status set_bounds(std::string_view label, const Rect& bounds) override;
+  Status set_visible(std::string_view label, bool visible) override;
+  Status load_url(std::string_view label, std::string_view url) override;
+  Result<std::string> current_url(std::string_view label) const override;
+  Status evaluate_script(std::string_view label, std::string_view script) override;
+  Status close_webview(std::string_view label) override;
+  Status set_cookie(std::string_view label, const Cookie& cookie) override;
+  Status emit_to_ui(std::string_view event, const Json& payload) override;
+
+  // What the tests look at and arrange.
+  std::map<std::string, FakeWindow, std::less<>> windows;
+  std::map<std::string, FakeWebView, std::less<>> webviews;
+  std::vector<EmittedEvent> events;
+  // Makes the named operation fail with this text ("add_tab_view", "set_visible",
+  // "load_url", "scale_factor", "inner_size", "evaluate_script").
+  std::map<std::string, std::string, std::less<>> failures;
+
+  FakeWebView& webview(std::string_view label);
+  std::vector<EmittedEvent> events_named(std::string_view name) const;
+
+ private:
+  std::optional<Error> failure(std::string_view operation) const;
+
+  std::mutex posted_mutex_;
+  std::deque<std::function<void()>> posted_;
+};
+
+class FakeNotifier : public Notifier {
+ public:
+  struct Shown {
+    std::string title;
+    std::optional<std::string> body;
+  };
+  Status notify(const std::string& title, const std::optional<std::string>& body) override;
+  std::vector<Shown> shown;
+  std::optional<std::string> fail_with;
+};
+
+class FakeOpener : public Opener {
+ public:
+  Status open_url(const std::string& url) override;
+  Status open_path(const std::filesystem::path& path) override;
+  Status reveal_path(const std::filesystem::path& path) override;
+  std::vector<std::string> opened_urls;
+  std::vector<std::filesystem::path> opened_paths;
+  std::vector<std::filesystem::path> revealed_paths;
+  std::optional<std::string> fail_with;
+};
+
+class FakePaths : public Paths {
+ public:
+  explicit FakePaths(std::filesystem::path root) : root_(std::move(root)) {}
+  Result<std::filesystem::path> app_data_dir() const override;
+  Result<std::filesystem::path> download_dir() const override;
+  std::optional<std::string> fail_with;
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace orvi::shell

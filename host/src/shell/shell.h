@@ -1,0 +1,156 @@
+#pragma once
+
+// The narrow platform interface every subsystem speaks. Only shell/gtk talks to
+// GTK and WebKit; shell/fake records calls for the unit tests.
+//
+// Threading: every member of Shell is called on the main thread, except
+// post_to_main, which any thread may call. Handlers registered here are invoked
+// on the main thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json.h"
+#include "common/result.h"
+
+namespace orvi::shell {
+
+// Logical pixels: physical pixels divided by the window's scale factor.
+struct Rect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct PhysicalSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool operator==(const PhysicalSize&) const = default;
+};
+
+struct WindowOptions {
+  std::string label;
+  std::string title;
+  double width = 0;  // inner size, logical pixels
+  double height = 0;
+  double min_width = 0;
+  double min_height = 0;
+};
+
+enum class WindowEventKind { Resized, ScaleFactorChanged, FocusGained, FocusLost };
+
+enum class LoadEvent { Started, Finished };
+
+// What a tab page tells the host. Each is optional: an absent handler means
+// the engine's default.
+struct TabHandlers {
+  // Before each top-level navigation; true lets it proceed.
+  std::function<bool(const std::string& url)> on_navigation;
+  std::function<void(LoadEvent, const std::string& url)> on_page_load;
+  std::function<void(const std::string& title)> on_title_changed;
+  // A page asked for a new window; the shell never opens one.
+  std::function<void(const std::string& url)> on_new_window;
+};
+
+struct TabViewOptions {
+  std::string label;
+  std::string url;  // first address, loaded at once
+  Rect bounds;
+  std::string user_agent;
+  bool is_private = false;  // a memory-only data store of its own
+  // Run at document start in the top-level frame only, in this order.
+  std::vector<std::string> init_scripts;
+  // The shared persistent store of non-private tabs.
+  std::optional<std::filesystem::path> data_dir;
+  TabHandlers handlers;
+};
+
+struct Cookie {
+  std::string name;
+  std::string value;
+  std::string domain;
+  std::string path = "/";
+  bool secure = false;
+  bool http_only = false;
+};
+
+// One call of the chrome's invoke function.
+struct Invocation {
+  std::string command;
+  Json args;  // an object
+  std::string webview_label;
+  std::string window_label;
+  bool local_content = false;  // the caller shows a compiled-in page
+  // Takes exactly one answer, on the main thread.
+  std::function<void(Result<Json>)> reply;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  // Any thread. Runs `work` on the main loop, in posting order.
+  virtual void post_to_main(std::function<void()> work) = 0;
+
+  // Windows.
+  virtual Status create_window(const WindowOptions& options) = 0;
+  virtual bool has_window(std::string_view label) const = 0;
+  virtual Result<double> scale_factor(std::string_view window) const = 0;
+  virtual Result<PhysicalSize> inner_size(std::string_view window) const = 0;
+  virtual Status set_title(std::string_view window, std::string_view title) = 0;
+
+  // The chrome web view: shows a compiled-in asset and follows the window.
+  virtual Status add_chrome_view(std::string_view window, std::string_view label, std::string_view asset_path,
+                                 const Rect& bounds) = 0;
+
+  // Web views, found by label.
+  virtual std::vector<std::string> webview_labels() const = 0;
+  virtual bool has_webview(std::string_view label) const = 0;
+  virtual Status add_tab_view(std::string_view window, TabViewOptions options) = 0;
+  virtual Status set_bounds(std::string_view label, const Rect& bounds) = 0;
+  virtual Status set_visible(std::string_view label, bool visible) = 0;
+  virtual Status load_url(std::string_view label, std::string_view url) = 0;
+  virtual Result<std::string> current_url(std::string_view label) const = 0;
+  // Fire and forget: results and page exceptions are not reported.
+  virtual Status evaluate_script(std::string_view label, std::string_view script) = 0;
+  virtual Status close_webview(std::string_view label) = 0;
+  virtual Status set_cookie(std::string_view label, const Cookie& cookie) = 0;
+
+  // Delivers an event to the listeners of the chrome page in `ui`. A name may
+  // hold only letters, digits, "-", "/", ":" and "_".
+  virtual Status emit_to_ui(std::string_view event, const Json& payload) = 0;
+};
+
+// Desktop notifications.
+class Notifier {
+ public:
+  virtual ~Notifier() = default;
+  virtual Status notify(const std::string& title, const std::optional<std::string>& body) = 0;
+};
+
+// The system's default applications.
+class Opener {
+ public:
+  virtual ~Opener() = default;
+  virtual Status open_url(const std::string& url) = 0;
+  virtual Status open_path(const std::filesystem::path& path) = 0;
+  // Shows the folder holding `path` with the item selected.
+  virtual Status reveal_path(const std::filesystem::path& path) = 0;
+};
+
+// Per-user folders.
+class Paths {
+ public:
+  virtual ~Paths() = default;
+  virtual Result<std::filesystem::path> app_data_dir() const = 0;
+  virtual Result<std::filesystem::path> download_dir() const = 0;
+};
+
+}  // namespace orvi::shell

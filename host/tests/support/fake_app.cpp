@@ -1,0 +1,39 @@
+#include "support/fake_app.h"
+
+#include "app/commands.h"
+#include "app/dispatch.h"
+
+namespace orvi::test {
+
+FakeApp::FakeApp()
+    : paths_(dir_.path()), commands_(build_command_table()), app_{shell_,    notifier_,
+                                                                  opener_,   paths_,
+                                                                  tasks_,    auth_,
+                                                                  commands_, "https://cloud.invalid"} {}
+
+FakeApp::~FakeApp() = default;
+
+void FakeApp::open_main_window(double width, double height, double scale) {
+  (void)shell_.create_window({"main", "Orvi Browser", width, height, 480, 360});
+  auto& window = shell_.windows.at("main");
+  window.scale = scale;
+  window.size = {static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
+  (void)shell_.add_chrome_view("main", "ui", "/index.html", {0, 0, width, height});
+}
+
+Result<Json> FakeApp::invoke(const std::string& command, Json args) {
+  std::optional<Result<Json>> answer;
+  shell::Invocation invocation;
+  invocation.command = command;
+  invocation.args = std::move(args);
+  invocation.webview_label = "ui";
+  invocation.window_label = "main";
+  invocation.local_content = true;
+  invocation.reply = [&answer](Result<Json> r) { answer.emplace(std::move(r)); };
+  handle_invocation(app_, std::move(invocation));
+  shell_.run_posted_until([&] { return answer.has_value(); });
+  if (!answer) return error("no answer");
+  return std::move(*answer);
+}
+
+}  // namespace orvi::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "app/app.h"
+#include "app/command_table.h"
+#include "app/task_runner.h"
+#include "auth/auth_state.h"
+#include "shell/fake/fake_shell.h"
+#include "support/temp_dir.h"
+
+namespace orvi::test {
+
+// The application handle over the fake shell, with its data folder in a fresh
+// temporary folder. The command table starts with the product's commands;
+// tests may add their own rows before calling app().
+class FakeApp {
+ public:
+  FakeApp();
+  ~FakeApp();
+
+  App& app() { return app_; }
+  CommandTable& commands() { return commands_; }
+  shell::FakeShell& shell() { return shell_; }
+  shell::FakeNotifier& notifier() { return notifier_; }
+  shell::FakeOpener& opener() { return opener_; }
+  shell::FakePaths& paths() { return paths_; }
+  const std::filesystem::path& root() const { return dir_.path(); }
+  std::filesystem::path data_dir() const { return dir_.path() / "app.orvi.browser"; }
+
+  // The main window and the chrome view, as the setup step leaves them.
+  void open_main_window(double width = 1100, double height = 720, double scale = 1.0);
+
+  // Invokes a command as the chrome page would and answers what it replied,
+  // waiting for task commands.
+  Result<Json> invoke(const std::string& command, Json args = Json::object());
+
+ private:
+  TempDir dir_;
+  shell::FakeShell shell_;
+  shell::FakeNotifier notifier_;
+  shell::FakeOpener opener_;
+  shell::FakePaths paths_;
+  CommandTable commands_;
+  AuthState auth_;
+  App app_;
+  TaskRunner tasks_;  // last: it goes first, waiting for tasks that still use the rest
+};
+
+}  // namespace orvi::test
