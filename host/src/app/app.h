@@ -9,6 +9,7 @@ namespace orvi {
 class CommandTable;
 class TaskRunner;
 struct AuthState;
+struct BrowserRuntime;
 
 // The application handle every command and handler receives. It lives for the
 // whole run; the members it refers to outlive it.
@@ -20,6 +21,7 @@ struct App {
   TaskRunner& tasks;
   AuthState& auth;
   const CommandTable& commands;
+  BrowserRuntime& browser;
   // The cloud service's base URL (https and a host). Compiled in for the
   // product; tests hand in the address of their fake service.
   std::string cloud_base_url;

@@ -1,9 +1,12 @@
 #include "app/commands.h"
 
+#include "browser/layout.h"
+
 namespace orvi {
 
 CommandTable build_command_table() {
   CommandTable table;
+  register_layout_commands(table);
   return table;
 }
 

@@ -6,10 +6,9 @@
 namespace orvi::test {
 
 FakeApp::FakeApp()
-    : paths_(dir_.path()), commands_(build_command_table()), app_{shell_,    notifier_,
-                                                                  opener_,   paths_,
-                                                                  tasks_,    auth_,
-                                                                  commands_, "https://cloud.invalid"} {}
+    : paths_(dir_.path()),
+      commands_(build_command_table()),
+      app_{shell_, notifier_, opener_, paths_, tasks_, auth_, commands_, browser_, "https://cloud.invalid"} {}
 
 FakeApp::~FakeApp() = default;
 

@@ -6,6 +6,7 @@
 #include "app/command_table.h"
 #include "app/task_runner.h"
 #include "auth/auth_state.h"
+#include "browser/runtime.h"
 #include "shell/fake/fake_shell.h"
 #include "support/temp_dir.h"
 
@@ -25,6 +26,7 @@ class FakeApp {
   shell::FakeNotifier& notifier() { return notifier_; }
   shell::FakeOpener& opener() { return opener_; }
   shell::FakePaths& paths() { return paths_; }
+  BrowserRuntime& browser() { return browser_; }
   const std::filesystem::path& root() const { return dir_.path(); }
   std::filesystem::path data_dir() const { return dir_.path() / "app.orvi.browser"; }
 
@@ -43,6 +45,7 @@ class FakeApp {
   shell::FakePaths paths_;
   CommandTable commands_;
   AuthState auth_;
+  BrowserRuntime browser_;
   App app_;
   TaskRunner tasks_;  // last: it goes first, waiting for tasks that still use the rest
 };

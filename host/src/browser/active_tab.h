@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvi {
+
+struct App;
+
+inline constexpr std::string_view TAB_LABEL_PREFIX = "browser-tab-";
+
+// "browser-tab-" followed by the tab id.
+std::string tab_label(std::string_view tab_id);
+// Whether a web view label names a tab web view (the prefix test).
+bool is_tab_label(std::string_view label);
+
+// ACTIVE_TAB_ID, or "tab-1" when none was ever set.
+std::string active_tab_id(App& app);
+void set_active_tab_id(App& app, std::string_view tab_id);
+
+// The label of the active tab's web view, when that web view exists.
+std::optional<std::string> active_webview(App& app);
+
+// Hides every tab web view; failures are skipped.
+void hide_all_tab_webviews(App& app);
+
+}  // namespace orvi
