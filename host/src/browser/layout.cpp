@@ -37,8 +37,8 @@ Result<shell::Rect> content_rect(App& app, std::string_view window) {
 void sync_bounds(App& app, std::string_view window) {
   if (window != "main") return;
   if (auto size = logical_size(app, window); size && app.shell.has_webview("ui")) {
-    (void)app.shell.set_bounds(
-        "ui", {0, 0, std::max(size->width, MIN_VIEW_EXTENT), std::max(size->height, MIN_VIEW_EXTENT)});
+    (void)app.shell.set_bounds("ui",
+                               {0, 0, std::max(size->width, MIN_VIEW_EXTENT), std::max(size->height, MIN_VIEW_EXTENT)});
   }
   auto tab = active_webview(app);
   if (!tab) return;

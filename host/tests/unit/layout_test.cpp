@@ -47,14 +47,10 @@ TEST(Layout, ReportedBoundsOutsideTheirRangesKeepThePreviousValue) {
     double toolbar, side_menu;
   };
   const std::vector<Case> cases = {
-      {{{"toolbarHeight", 32}}, 32, 0},
-      {{{"toolbarHeight", 360}}, 360, 0},
-      {{{"toolbarHeight", 31.5}}, 84, 0},
-      {{{"toolbarHeight", 360.5}}, 84, 0},
-      {{{"sideMenuWidth", 480}}, 84, 480},
-      {{{"sideMenuWidth", -1}}, 84, 0},
-      {{{"sideMenuWidth", 480.5}}, 84, 0},
-      {{{"toolbarHeight", 500}, {"sideMenuWidth", 200}}, 84, 200},
+      {{{"toolbarHeight", 32}}, 32, 0},      {{{"toolbarHeight", 360}}, 360, 0},
+      {{{"toolbarHeight", 31.5}}, 84, 0},    {{{"toolbarHeight", 360.5}}, 84, 0},
+      {{{"sideMenuWidth", 480}}, 84, 480},   {{{"sideMenuWidth", -1}}, 84, 0},
+      {{{"sideMenuWidth", 480.5}}, 84, 0},   {{{"toolbarHeight", 500}, {"sideMenuWidth", 200}}, 84, 200},
       {{{"toolbarHeight", nullptr}}, 84, 0},
   };
   for (const auto& c : cases) {
@@ -68,8 +64,9 @@ TEST(Layout, ReportedBoundsOutsideTheirRangesKeepThePreviousValue) {
   FakeApp f;
   auto wrong = f.invoke("sync_browser_bounds", {{"toolbarHeight", "90"}});
   ASSERT_FALSE(wrong.ok());
-  EXPECT_EQ(wrong.error(),
-            "invalid args `toolbarHeight` for command `sync_browser_bounds`: invalid type: string \"90\", expected f64");
+  EXPECT_EQ(
+      wrong.error(),
+      "invalid args `toolbarHeight` for command `sync_browser_bounds`: invalid type: string \"90\", expected f64");
 }
 
 TEST(Layout, SyncBoundsLaysOutChromeAndOnlyTheActiveTab) {

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/json.h"
+
+namespace orvi {
+
+struct App;
+
+struct SavedTab {
+  std::string id;
+  std::string title;
+  std::string url;
+  bool pinned = false;
+  bool muted = false;
+};
+
+struct Bookmark {
+  std::string title;
+  std::string url;
+};
+
+struct DownloadRecord {
+  std::string filename;
+  std::string url;
+  std::string path;
+  std::string status;  // "started", "finished" or "failed"
+};
+
+struct DashboardBackground {
+  bool enabled = false;
+  std::string preset;
+  std::string custom_url;
+  double blur = 0;
+  double opacity = 0;
+};
+
+struct CachedSiteSummary {
+  std::uint64_t css_count = 0;
+  std::uint64_t js_count = 0;
+  std::uint64_t asset_count = 0;
+  std::uint64_t total_bytes = 0;
+};
+
+std::string default_highlight_color();
+
+// The one persisted record of settings, tabs and history, kept whole in
+// browser_state.json. Members are in the file's fixed order.
+struct BrowserState {
+  std::optional<std::string> last_url;
+  std::vector<std::string> history;       // newest first, at most 50
+  std::vector<Bookmark> bookmarks;        // newest first
+  std::vector<DownloadRecord> downloads;  // newest first, at most 30
+  std::optional<std::string> user_agent;
+  std::vector<SavedTab> saved_tabs;
+  std::optional<std::string> active_tab_id;
+  bool adblock_enabled = true;
+  bool bookmarks_bar_visible = false;
+  std::optional<std::string> theme;
+  std::optional<DashboardBackground> background;
+  std::vector<std::string> cached_css_domains;
+  std::map<std::string, CachedSiteSummary> cached_sites;
+  // origin -> permission kind -> decision
+  std::map<std::string, std::map<std::string, std::string>> site_permissions;
+  bool highlight_enabled = true;
+  std::string highlight_default_color = orvi::default_highlight_color();
+  bool highlight_auto_summarize = false;
+};
+
+// The record as JSON, members in their fixed order: compact for replies,
+// two-space pretty for the file.
+Json to_json(const BrowserState& state);
+
+// Reads browser_state.json. Whatever goes wrong gives the default record.
+BrowserState load_state(App& app);
+
+// Writes the whole record. A failure is not reported.
+void save_state(App& app, const BrowserState& state);
+
+// One read-change-write of the file that no other writer interleaves with.
+// Every writer goes through here; `change` must not touch the network.
+// Answers the record as changed.
+BrowserState update_state(App& app, const std::function<void(BrowserState&)>& change);
+
+}  // namespace orvi
