@@ -51,7 +51,9 @@ struct WindowOptions {
 
 enum class WindowEventKind { Resized, ScaleFactorChanged, FocusGained, FocusLost };
 
-enum class LoadEvent { Started, Finished };
+// Finished: a page has loaded. Failed: the load ended without a page (a
+// network error, or the response turned into a download).
+enum class LoadEvent { Started, Finished, Failed };
 
 // What a tab page tells the host. Each is optional: an absent handler means
 // the engine's default.

@@ -1,0 +1,43 @@
+#include "common/text.h"
+
+#include <glib.h>
+
+namespace orvi {
+namespace {
+
+bool is_white_space(gunichar c) {
+  // Unicode White_Space: the separators plus the controls tab to carriage
+  // return and next line.
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+std::string_view trim(std::string_view text) {
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  while (begin < end) {
+    const gunichar c = g_utf8_get_char_validated(begin, end - begin);
+    if (c >= 0x110000 || !is_white_space(c)) break;  // an invalid sequence stops the trim
+    begin = g_utf8_next_char(begin);
+  }
+  while (end > begin) {
+    const char* last = g_utf8_find_prev_char(begin, end);
+    if (last == nullptr) break;
+    const gunichar c = g_utf8_get_char_validated(last, end - last);
+    if (c >= 0x110000 || !is_white_space(c)) break;
+    end = last;
+  }
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+std::string ascii_lowercase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+}  // namespace orvi

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvi {
+
+// Removes Unicode White_Space from both ends of UTF-8 text.
+std::string_view trim(std::string_view text);
+
+// ASCII letters only; other bytes are kept.
+std::string ascii_lowercase(std::string_view text);
+
+}  // namespace orvi

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "browser/noise_url.h"
+#include "common/text.h"
+
+namespace orvi {
+namespace {
+
+TEST(NoiseUrl, KeepsInterstitialsOutOfTheHistory) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"", true},
+      {" \t\n", true},
+      {"about:blank", true},
+      {"  about:blank\n", true},
+      {"about:blank#x", false},
+      {"redevazezir://shortcut?key=t", true},
+      {"REDEVAZEZIR://shortcut", false},
+      {"https://www.example.com/_/bscframe?x=1", true},
+      {"https://consent.google.com/ml?continue=x", true},
+      {"https://accounts.google.com/ServiceLogin?x", true},
+      {"https://accounts.google.com/v3/signin/identifier", true},
+      {"https://accounts.google.com/servicelogin", false},
+      {"https://example.com/", false},
+      {"about:config", false},
+  };
+  for (const auto& [url, noise] : cases) EXPECT_EQ(is_noise_url(url), noise) << url;
+}
+
+TEST(Text, TrimRemovesUnicodeWhiteSpaceOnly) {
+  EXPECT_EQ(trim(" \t\u00a0\u3000dark\u2028\n"), "dark");
+  EXPECT_EQ(trim("\u200bzero-width stays\u200b"), "\u200bzero-width stays\u200b");
+  EXPECT_EQ(trim("   "), "");
+  EXPECT_EQ(trim("a b"), "a b");
+  EXPECT_EQ(ascii_lowercase("ÄbC"), "Äbc");
+}
+
+}  // namespace
+}  // namespace orvi
