@@ -1,0 +1,114 @@
+// Runs at the start of every document in a tab's top-level frame, before the
+// page's own scripts. Pages reach the browser only by navigating to
+// redevazezir:// addresses, which the browser cancels and reads.
+// Each section installs itself once per document.
+
+// Tells the browser when a passkey request fails, so it can offer another way
+// to sign in. The page still sees its error.
+(function () {
+  if (window.__orviPasskeyWrapped || !navigator.credentials) return;
+  window.__orviPasskeyWrapped = true;
+  const credentials = navigator.credentials;
+  const FALLBACK_ERRORS = ['NotAllowedError', 'SecurityError', 'NotSupportedError'];
+  function wrap(original) {
+    return async function (options) {
+      try {
+        return await original(options);
+      } catch (error) {
+        if (options && options.publicKey && error && FALLBACK_ERRORS.includes(error.name)) {
+          try {
+            window.location.href = 'redevazezir://passkey-fallback?url=' + encodeURIComponent(window.location.href);
+          } catch (_) {}
+        }
+        throw error;
+      }
+    };
+  }
+  if (typeof credentials.get === 'function') credentials.get = wrap(credentials.get.bind(credentials));
+  if (typeof credentials.create === 'function') credentials.create = wrap(credentials.create.bind(credentials));
+})();
+
+// The browser's keyboard shortcuts, which a focused page would otherwise keep.
+(function () {
+  if (window.__orviShortcutsWrapped) return;
+  window.__orviShortcutsWrapped = true;
+  const FORWARDED = new Set(['w', 't', 'l', 'f', 'r', 'h', 'j', 'p', '[', ']', '=', '+', '-',
+    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9']);
+  window.addEventListener('keydown', function (event) {
+    if (!event.metaKey && !event.ctrlKey) return;
+    const key = (event.key || '').toLowerCase();
+    if (!FORWARDED.has(key) && !(event.shiftKey && (key === 'n' || key === 'c'))) return;
+    event.preventDefault();
+    event.stopPropagation();
+    const query = new URLSearchParams();
+    query.append('key', key);
+    query.append('shift', event.shiftKey ? '1' : '0');
+    try {
+      window.location.href = 'redevazezir://shortcut?' + query.toString();
+    } catch (_) {}
+  }, true);
+})();
+
+// Page notifications become desktop notifications of the browser.
+(function () {
+  if (window.__orviNotifyWrapped) return;
+  window.__orviNotifyWrapped = true;
+  class OrviNotification {
+    constructor(title, options = {}) {
+      this.title = title ? String(title) : '';
+      this.body = options && options.body ? String(options.body) : '';
+      const query = new URLSearchParams();
+      query.append('title', this.title);
+      query.append('body', this.body);
+      try {
+        window.location.href = 'redevazezir://notify?' + query.toString();
+      } catch (_) {}
+    }
+    static get permission() {
+      return 'granted';
+    }
+    static async requestPermission() {
+      return 'granted';
+    }
+    close() {}
+  }
+  try {
+    Object.defineProperty(window, 'Notification', { value: OrviNotification, configurable: true, writable: true });
+  } catch (_) {}
+})();
+
+// Global Privacy Control and Do Not Track.
+(function () {
+  if (window.__orviPrivacyWrapped) return;
+  window.__orviPrivacyWrapped = true;
+  try {
+    Object.defineProperty(navigator, 'globalPrivacyControl', { get: () => true, configurable: true });
+  } catch (_) {}
+  try {
+    Object.defineProperty(navigator, 'doNotTrack', { get: () => '1', configurable: true });
+  } catch (_) {}
+})();
+
+// A middle click, or a Command/Control click, on a web link opens it in a new
+// tab.
+(function () {
+  if (window.__orviOpenTabWrapped) return;
+  window.__orviOpenTabWrapped = true;
+  function onClick(event) {
+    const middle = event.type === 'auxclick' && event.button === 1;
+    const modified = event.type === 'click' && event.button === 0 && (event.metaKey || event.ctrlKey);
+    if (!middle && !modified) return;
+    const target = event.target;
+    if (!target || typeof target.closest !== 'function') return;
+    const link = target.closest('a[href]');
+    if (!link || !link.href) return;
+    if (!/^https?:/i.test(link.href)) return;
+    event.preventDefault();
+    event.stopPropagation();
+    try {
+      window.location.href = 'redevazezir://open-tab?url=' + encodeURIComponent(link.href);
+    } catch (_) {}
+  }
+  window.addEventListener('click', onClick, true);
+  window.addEventListener('auxclick', onClick, true);
+})();

@@ -1,0 +1,384 @@
+#include "common/url.h"
+
+#include <gio/gio.h>
+#include <glib.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace orvi {
+namespace {
+
+constexpr const char* RELATIVE_WITHOUT_BASE = "relative URL without a base";
+constexpr const char* EMPTY_HOST = "empty host";
+constexpr const char* INVALID_PORT = "invalid port number";
+constexpr const char* INVALID_IPV4 = "invalid IPv4 address";
+constexpr const char* INVALID_IPV6 = "invalid IPv6 address";
+constexpr const char* INVALID_DOMAIN_CHARACTER = "invalid domain character";
+constexpr const char* INVALID_IDNA = "invalid international domain name";
+
+struct GUriUnref {
+  void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+struct GErrorFree {
+  void operator()(GError* e) const { g_error_free(e); }
+};
+struct GFree {
+  void operator()(gchar* text) const { g_free(text); }
+};
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+struct SchemeInfo {
+  std::string_view name;
+  std::optional<std::uint16_t> default_port;
+};
+
+// The schemes whose addresses have a host that is a domain or an IP address.
+constexpr std::array<SchemeInfo, 6> SPECIAL_SCHEMES{{
+    {"http", 80},
+    {"https", 443},
+    {"ws", 80},
+    {"wss", 443},
+    {"ftp", 21},
+    {"file", std::nullopt},
+}};
+
+const SchemeInfo* special_scheme(std::string_view scheme) {
+  for (const auto& info : SPECIAL_SCHEMES) {
+    if (info.name == scheme) return &info;
+  }
+  return nullptr;
+}
+
+bool is_ascii_alpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_hex(unsigned char c) { return g_ascii_isxdigit(static_cast<gchar>(c)); }
+
+char lower(char c) { return g_ascii_tolower(c); }
+
+std::string lowercase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lower(c);
+  return out;
+}
+
+// Leading and trailing C0 controls and spaces go; tabs and line breaks go
+// wherever they are.
+std::string strip_input(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
+  }
+  return out;
+}
+
+// Where the scheme's ":" is, when the text starts with a scheme.
+std::optional<std::size_t> scheme_end(std::string_view text) {
+  if (text.empty() || !is_ascii_alpha(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  std::size_t i = 1;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!(is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.')) break;
+    ++i;
+  }
+  if (i < text.size() && text[i] == ':') return i;
+  return std::nullopt;
+}
+
+enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path };
+
+bool needs_encoding(unsigned char c, EncodeSet set) {
+  if (c < 0x20 || c > 0x7E) return true;
+  switch (set) {
+    case EncodeSet::C0Control:
+      return false;
+    case EncodeSet::Fragment:
+      return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
+    case EncodeSet::Query:
+      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
+    case EncodeSet::SpecialQuery:
+      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '\'';
+    case EncodeSet::Path:
+      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' || c == '{' || c == '}';
+  }
+  return false;
+}
+
+// Escapes what a browser escapes; existing "%XX" escapes stay as they are.
+std::string percent_encode(std::string_view text, EncodeSet set) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (needs_encoding(c, set)) {
+      out.push_back('%');
+      out.push_back(HEX[c >> 4]);
+      out.push_back(HEX[c & 0x0F]);
+    } else {
+      out.push_back(ch);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const auto end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+bool is_number_label(std::string_view label) {
+  if (label.empty()) return false;
+  if (label.size() >= 2 && label[0] == '0' && (label[1] == 'x' || label[1] == 'X')) {
+    for (char c : label.substr(2)) {
+      if (!is_ascii_hex(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+  }
+  for (char c : label) {
+    if (!is_ascii_digit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// A host whose last label is a number is read as an IPv4 address, in any of
+// the forms a browser takes (decimal, octal with a leading 0, hex with 0x).
+bool ends_in_number(std::string_view host) {
+  auto labels = split(host, '.');
+  if (labels.back().empty()) {
+    if (labels.size() == 1) return false;
+    labels.pop_back();
+  }
+  return is_number_label(labels.back());
+}
+
+std::optional<std::uint64_t> parse_ipv4_number(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  unsigned radix = 10;
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    radix = 16;
+    text.remove_prefix(2);
+  } else if (text.size() >= 2 && text[0] == '0') {
+    radix = 8;
+    text.remove_prefix(1);
+  }
+  std::uint64_t value = 0;
+  for (char ch : text) {
+    const int digit = g_ascii_xdigit_value(ch);
+    if (digit < 0 || static_cast<unsigned>(digit) >= radix) return std::nullopt;
+    value = value * radix + static_cast<unsigned>(digit);
+    if (value > 0xFFFFFFFFULL) value = 0x100000000ULL;  // too large whatever follows
+  }
+  return value;
+}
+
+Result<std::string> parse_ipv4(std::string_view host) {
+  auto parts = split(host, '.');
+  if (parts.back().empty() && parts.size() > 1) parts.pop_back();
+  if (parts.size() > 4) return error(INVALID_IPV4);
+  std::vector<std::uint64_t> numbers;
+  for (auto part : parts) {
+    auto n = parse_ipv4_number(part);
+    if (!n) return error(INVALID_IPV4);
+    numbers.push_back(*n);
+  }
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
+    if (numbers[i] > 255) return error(INVALID_IPV4);
+  }
+  const std::uint64_t limit = 1ULL << (8 * (5 - numbers.size()));
+  if (numbers.back() >= limit) return error(INVALID_IPV4);
+  std::uint64_t address = numbers.back();
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
+  return std::to_string((address >> 24) & 0xFF) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+         std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+}
+
+Result<std::string> canonical_ipv6(std::string_view host) {
+  const std::string text(host);
+  std::unique_ptr<GInetAddress, GObjectUnref> address(g_inet_address_new_from_string(text.c_str()));
+  if (!address || g_inet_address_get_family(address.get()) != G_SOCKET_FAMILY_IPV6) return error(INVALID_IPV6);
+  std::unique_ptr<gchar, GFree> canonical(g_inet_address_to_string(address.get()));
+  return "[" + lowercase(canonical.get()) + "]";
+}
+
+bool is_forbidden_host_char(unsigned char c) {
+  switch (c) {
+    case 0x00:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_forbidden_domain_char(unsigned char c) {
+  return is_forbidden_host_char(c) || c <= 0x1F || c == '%' || c == 0x7F;
+}
+
+// The host of a web address, which GUri hands over percent-decoded.
+Result<std::string> web_host(std::string_view decoded) {
+  if (decoded.find(':') != std::string_view::npos) return canonical_ipv6(decoded);
+  std::string ascii(decoded);
+  for (char c : decoded) {
+    if (static_cast<unsigned char>(c) > 0x7F) {
+      std::unique_ptr<gchar, GFree> converted(g_hostname_to_ascii(ascii.c_str()));
+      if (!converted) return error(INVALID_IDNA);
+      ascii = converted.get();
+      break;
+    }
+  }
+  ascii = lowercase(ascii);
+  for (char c : ascii) {
+    if (is_forbidden_domain_char(static_cast<unsigned char>(c))) return error(INVALID_DOMAIN_CHARACTER);
+  }
+  if (ends_in_number(ascii)) return parse_ipv4(ascii);
+  return ascii;
+}
+
+// The host of another scheme is taken as written; GUri would have escaped
+// the characters a browser refuses, so they are looked for in the text itself.
+Result<std::string> opaque_host(std::string_view host, std::string_view address) {
+  if (host.find(':') != std::string_view::npos) return canonical_ipv6(host);
+  auto authority = address.substr(address.find("//") + 2);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  authority = authority.substr(0, authority.rfind(':'));
+  for (char c : authority) {
+    if (is_forbidden_host_char(static_cast<unsigned char>(c))) return error(INVALID_DOMAIN_CHARACTER);
+  }
+  return percent_encode(host, EncodeSet::C0Control);
+}
+
+// A browser reads any run of slashes and backslashes after a web scheme as the
+// start of the host, and backslashes in the path as slashes.
+Result<std::string> rewrite_web_address(const std::string& scheme, std::string_view rest) {
+  const auto end_of_path = rest.find_first_of("?#");
+  std::string head(rest.substr(0, end_of_path));
+  for (char& c : head) {
+    if (c == '\\') c = '/';
+  }
+  const std::string tail(end_of_path == std::string_view::npos ? std::string_view() : rest.substr(end_of_path));
+  const auto slashes = head.find_first_not_of('/');
+  const std::size_t count = slashes == std::string::npos ? head.size() : slashes;
+  if (scheme == "file") {
+    // "file:/x" and "file:///x" name no host; "file://h/x" names h.
+    if (count >= 2) return scheme + ":" + head + tail;
+    return scheme + ":///" + head.substr(count) + tail;
+  }
+  head.erase(0, count);
+  if (head.empty() || head[0] == '/') return error(EMPTY_HOST);
+  return scheme + "://" + head + tail;
+}
+
+Error guri_error(const GError& e, std::string_view address) {
+  if (e.domain == G_URI_ERROR) {
+    switch (e.code) {
+      case G_URI_ERROR_BAD_PORT:
+        return error(INVALID_PORT);
+      case G_URI_ERROR_BAD_HOST:
+        return error(address.find('[') != std::string_view::npos ? INVALID_IPV6 : INVALID_DOMAIN_CHARACTER);
+      default:
+        break;
+    }
+  }
+  return error(e.message);
+}
+
+}  // namespace
+
+Result<Url> parse_url(std::string_view text) {
+  const std::string input = strip_input(text);
+  const auto colon = scheme_end(input);
+  if (!colon) return error(RELATIVE_WITHOUT_BASE);
+
+  Url url;
+  url.scheme = lowercase(std::string_view(input).substr(0, *colon));
+  const SchemeInfo* special = special_scheme(url.scheme);
+
+  std::string address = url.scheme + input.substr(*colon);
+  if (special != nullptr) {
+    auto rewritten = rewrite_web_address(url.scheme, std::string_view(input).substr(*colon + 1));
+    if (!rewritten) return Error{rewritten.error()};
+    address = std::move(*rewritten);
+  }
+
+  auto flags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED);
+  if (special == nullptr) flags = static_cast<GUriFlags>(flags | G_URI_FLAGS_NON_DNS);
+  GError* raw_error = nullptr;
+  std::unique_ptr<GUri, GUriUnref> uri(g_uri_parse(address.c_str(), flags, &raw_error));
+  std::unique_ptr<GError, GErrorFree> parse_error(raw_error);
+  if (!uri) return guri_error(*parse_error, address);
+
+  const char* host = g_uri_get_host(uri.get());
+  const bool has_authority = host != nullptr;
+  if (has_authority && *host != '\0') {
+    auto checked = special != nullptr ? web_host(host) : opaque_host(host, address);
+    if (!checked) return Error{checked.error()};
+    url.host = std::move(*checked);
+  }
+  if (special != nullptr && special->name != "file" && !url.host) return error(EMPTY_HOST);
+  if (url.scheme == "file" && url.host == "localhost") url.host.reset();
+
+  if (const int port = g_uri_get_port(uri.get()); port >= 0) {
+    if (special == nullptr || special->default_port != port) url.port = static_cast<std::uint16_t>(port);
+  }
+
+  const std::string_view path = g_uri_get_path(uri.get());
+  url.path = percent_encode(path, special != nullptr || has_authority ? EncodeSet::Path : EncodeSet::C0Control);
+  if (special != nullptr && url.path.empty()) url.path = "/";
+  if (const char* query = g_uri_get_query(uri.get())) {
+    url.query = percent_encode(query, special != nullptr ? EncodeSet::SpecialQuery : EncodeSet::Query);
+  }
+  if (const char* fragment = g_uri_get_fragment(uri.get())) {
+    url.fragment = percent_encode(fragment, EncodeSet::Fragment);
+  }
+
+  url.href = url.scheme + ":";
+  if (has_authority) {
+    url.href += "//";
+    const char* userinfo = g_uri_get_userinfo(uri.get());
+    if (userinfo != nullptr && *userinfo != '\0') url.href += std::string(userinfo) + "@";
+    url.href += url.host.value_or("");
+    if (url.port) url.href += ":" + std::to_string(*url.port);
+  }
+  url.href += url.path;
+  if (url.query) url.href += "?" + *url.query;
+  if (url.fragment) url.href += "#" + *url.fragment;
+  return url;
+}
+
+std::optional<std::string> url_origin(const Url& url) {
+  if (!url.host) return std::nullopt;
+  std::string origin = url.scheme + "://" + *url.host;
+  if (url.port) origin += ":" + std::to_string(*url.port);
+  return origin;
+}
+
+}  // namespace orvi
