@@ -15,8 +15,11 @@ inline constexpr const char* PRODUCT_NAME = "Orvi Browser";
 // Names the per-user data folder: it must never change between releases.
 inline constexpr const char* BUNDLE_IDENTIFIER = "app.orvi.browser";
 // The default window icon, a 32 x 32 RGBA PNG among the host's assets
-// (find_host_asset).
-inline constexpr const char* WINDOW_ICON_ASSET = "/icons/32x32.png";
+// (find_host_asset). Its folder is laid out as a hicolor icon-theme folder,
+// so the toolkit can also find it by name in the compiled-in resources.
+inline constexpr const char* WINDOW_ICON_ASSET = "/icons/32x32/apps/app.orvi.browser.png";
+inline constexpr const char* WINDOW_ICON_NAME = BUNDLE_IDENTIFIER;
+inline constexpr const char* WINDOW_ICON_THEME_RESOURCE_PATH = "/app/orvi/host/icons";
 
 struct AppConfig {
   std::string product_name;

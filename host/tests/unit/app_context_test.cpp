@@ -1,3 +1,4 @@
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include "config/app_context.h"
@@ -30,7 +31,14 @@ TEST(AppContext, AssemblesTheCompiledInValues) {
 
   EXPECT_EQ(context->window_icon.width, 32u);
   EXPECT_EQ(context->window_icon.height, 32u);
-  EXPECT_EQ(context->window_icon.asset_path, "/icons/32x32.png");
+  EXPECT_EQ(context->window_icon.asset_path, "/icons/32x32/apps/app.orvi.browser.png");
+  EXPECT_EQ(context->window_icon.png.substr(1, 3), "PNG");
+  // The toolkit finds the same file by name below the theme folder.
+  const std::string themed = std::string(WINDOW_ICON_THEME_RESOURCE_PATH) + "/32x32/apps/" + WINDOW_ICON_NAME + ".png";
+  GBytes* bytes = g_resources_lookup_data(themed.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  ASSERT_NE(bytes, nullptr) << themed;
+  EXPECT_EQ(g_bytes_get_size(bytes), context->window_icon.png.size());
+  g_bytes_unref(bytes);
 }
 
 TEST(AppContext, VersionsParseStrictly) {
