@@ -5,9 +5,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/json.h"
+#include "common/result.h"
 
 namespace orvi {
 
@@ -76,8 +78,20 @@ struct BrowserState {
 // The record as JSON, members in their fixed order: compact for replies,
 // two-space pretty for the file.
 Json to_json(const BrowserState& state);
+Json to_json(const DashboardBackground& background);
+
+// Strict reading of the file's text: one object, exact types, no key given
+// twice (but in the maps of cached sites and permissions, where the later
+// value wins). Any error anywhere answers its reason and no record.
+Result<BrowserState> parse_state(std::string_view text);
+
+// The same rules for a value that arrived as a command argument; the error is
+// the argument failure's reason.
+Result<DashboardBackground> read_background(const Json& value);
+Result<std::vector<SavedTab>> read_saved_tabs(const Json& value);
 
 // Reads browser_state.json. Whatever goes wrong gives the default record.
+// History entries that are noise addresses are left out.
 BrowserState load_state(App& app);
 
 // Writes the whole record. A failure is not reported.
