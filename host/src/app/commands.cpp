@@ -1,12 +1,14 @@
 #include "app/commands.h"
 
 #include "browser/layout.h"
+#include "browser/state_commands.h"
 
 namespace orvi {
 
 CommandTable build_command_table() {
   CommandTable table;
   register_layout_commands(table);
+  register_state_commands(table);
   return table;
 }
 
