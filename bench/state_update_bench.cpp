@@ -20,6 +20,7 @@
 #include "auth/auth_state.h"
 #include "browser/browser_state.h"
 #include "browser/runtime.h"
+#include "config/permission_set.h"
 #include "shell/fake/fake_shell.h"
 
 namespace {
@@ -121,7 +122,9 @@ int main() {
   orvi::AuthState auth;
   orvi::BrowserRuntime browser;
   orvi::TaskRunner tasks;
-  orvi::App app{shell, notifier, opener, paths, tasks, auth, commands, browser, "https://cloud.invalid"};
+  auto permissions = orvi::build_permission_set();
+  if (!permissions) return 1;
+  orvi::App app{shell, notifier, opener, paths, tasks, auth, commands, browser, "https://cloud.invalid", *permissions};
 
   orvi::save_state(app, full_state());
   const auto file = root / "app.orvi.browser" / "browser_state.json";
