@@ -3,6 +3,7 @@
 #include "app/notification_commands.h"
 #include "browser/layout.h"
 #include "browser/state_commands.h"
+#include "browser/open_page.h"
 
 namespace orvi {
 
@@ -11,6 +12,7 @@ CommandTable build_command_table() {
   register_layout_commands(table);
   register_notification_commands(table);
   register_state_commands(table);
+  register_tab_commands(table);
   return table;
 }
 

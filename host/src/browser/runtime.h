@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "browser/hooks.h"
+
 namespace orvi {
 
 // The values the browser keeps for the life of the process, each behind its
@@ -28,6 +30,9 @@ struct BrowserRuntime {
   // started loading.
   std::mutex blocked_mutex;
   std::map<std::string, std::uint64_t> blocked_counts;
+
+  // Set while the application is assembled; read-only afterwards.
+  BrowserHooks hooks;
 };
 
 }  // namespace orvi

@@ -1,0 +1,35 @@
+#include "browser/ad_blocker.h"
+
+#include "app/app.h"
+#include "browser/browser_state.h"
+#include "browser/events.h"
+#include "browser/runtime.h"
+#include "common/text.h"
+
+namespace orvi {
+
+bool is_ad_block_host(std::string_view host) {
+  const std::string lower = ascii_lowercase(host);
+  const std::string_view name = lower;
+  for (auto domain : AD_BLOCK_DOMAINS) {
+    if (name == domain) return true;
+    if (name.size() > domain.size() && name.ends_with(domain) && name[name.size() - domain.size() - 1] == '.') {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool block_navigation(App& app, const std::string& tab_id, const Url& url) {
+  if (!load_state(app).adblock_enabled) return false;
+  if (!url.host || !is_ad_block_host(*url.host)) return false;
+  std::uint64_t count = 0;
+  {
+    std::lock_guard lock(app.browser.blocked_mutex);
+    count = ++app.browser.blocked_counts[tab_id];
+  }
+  emit_browser_event(app, "browser-blocked-count", Json{{"count", count}, {"tabId", tab_id}});
+  return true;
+}
+
+}  // namespace orvi

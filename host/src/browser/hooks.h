@@ -1,0 +1,39 @@
+#pragma once
+
+// Where subsystems outside the tab core plug into it. Each hook is set once
+// while the application is assembled, before the first tab web view exists,
+// and only read afterwards. An empty hook means that subsystem is not part of
+// the build: its step is skipped and, for a scheme message, the message is
+// dropped like one to an unknown host.
+
+#include <functional>
+#include <string>
+
+#include "common/form_query.h"
+
+namespace orvi {
+
+struct App;
+
+struct BrowserHooks {
+  // Highlights bridge: a redevazezir://hl (chunked = false) or hl-chunk
+  // (chunked = true) message, the whole address, from the tab web view `label`.
+  std::function<void(App&, const std::string& label, const std::string& url, bool chunked)> handle_hl_navigation;
+
+  // Site cache: the decoded query of a redevazezir://css-capture message.
+  std::function<void(App&, const QueryPairs& pairs)> handle_css_capture_navigation;
+
+  // Site cache: re-applies a domain's cached files at the end of every page
+  // load of the tab web view `label`, whatever the address's scheme.
+  std::function<void(App&, const std::string& label, const std::string& url)> inject_cached_css_if_present;
+
+  // Highlights: the highlighter, the second initialization script of every
+  // non-private tab web view.
+  std::function<std::string()> highlights_init_script;
+
+  // Cloud account: puts the stored session cookie into the non-private tab
+  // web view `label`.
+  std::function<void(App&, const std::string& label)> apply_session_cookie_to_webview;
+};
+
+}  // namespace orvi

@@ -1,0 +1,121 @@
+#include "browser/open_page.h"
+
+#include "app/app.h"
+#include "app/args.h"
+#include "browser/active_tab.h"
+#include "browser/data_folders.h"
+#include "browser/events.h"
+#include "browser/layout.h"
+#include "browser/navigation.h"
+#include "browser/page_events.h"
+#include "browser/runtime.h"
+#include "browser/tab_bootstrap.h"
+#include "browser/user_agent.h"
+#include "common/text.h"
+#include "common/url.h"
+
+namespace orvi {
+namespace {
+
+void apply_session_cookie(App& app, const std::string& label) {
+  if (app.browser.hooks.apply_session_cookie_to_webview) app.browser.hooks.apply_session_cookie_to_webview(app, label);
+}
+
+void report_navigated(App& app, const std::string& tab_id, const std::string& url) {
+  emit_browser_event(app, "browser-navigated", Json{{"tabId", tab_id}, {"url", url}});
+}
+
+shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::string& label, bool is_private) {
+  shell::TabHandlers handlers;
+  handlers.on_navigation = [&app, tab_id, label](const std::string& url) {
+    return handle_tab_navigation(app, tab_id, label, url);
+  };
+  handlers.on_page_load = [&app, tab_id, label, is_private](shell::LoadEvent event, const std::string& url) {
+    handle_tab_page_load(app, tab_id, label, is_private, event, url);
+  };
+  handlers.on_title_changed = [&app, tab_id](const std::string& title) { handle_tab_title_change(app, tab_id, title); };
+  handlers.on_new_window = [&app, tab_id, is_private](const std::string& url) {
+    handle_tab_new_window(app, tab_id, is_private, url);
+  };
+  return handlers;
+}
+
+Status reuse_tab_view(App& app, const std::string& tab_id, const std::string& label, bool is_private,
+                      const std::string& url) {
+  if (!is_private) apply_session_cookie(app, label);
+  if (auto shown = app.shell.set_visible(label, true); !shown) return shown;
+  if (app.shell.has_window("main")) sync_bounds(app, "main");
+  if (auto loaded = app.shell.load_url(label, url); !loaded) return loaded;
+  if (!is_private) record_navigation(app, url);
+  report_navigated(app, tab_id, url);
+  return {};
+}
+
+Status create_tab_view(App& app, const std::string& tab_id, const std::string& label, bool is_private,
+                       const std::string& url) {
+  if (!app.shell.has_window("main")) return error("Main window not found");
+  auto bounds = content_rect(app, "main");
+  if (!bounds) return Error{bounds.error()};
+
+  shell::TabViewOptions options;
+  options.label = label;
+  options.url = url;
+  options.bounds = *bounds;
+  options.user_agent = effective_user_agent(app);
+  options.is_private = is_private;
+  options.init_scripts.push_back(tab_bootstrap_script());
+  if (!is_private && app.browser.hooks.highlights_init_script) {
+    options.init_scripts.push_back(app.browser.hooks.highlights_init_script());
+  }
+  options.handlers = tab_handlers(app, tab_id, label, is_private);
+  if (!is_private) {
+    auto data_dir = webview_data_dir(app);
+    if (!data_dir) return Error{data_dir.error()};
+    options.data_dir = *data_dir;
+  }
+
+  if (auto added = app.shell.add_tab_view("main", std::move(options)); !added) {
+    return error("Failed to create browser webview: " + added.error());
+  }
+  if (!is_private) {
+    apply_session_cookie(app, label);
+    record_navigation(app, url);
+  }
+  sync_bounds(app, "main");
+  report_navigated(app, tab_id, url);
+  return {};
+}
+
+Result<Json> navigate_to_command(App& app, const Args& args) {
+  if (auto opened = navigate_to(app, args.text("url"), args.opt_text("tabId"), args.opt_boolean("isPrivate"));
+      !opened) {
+    return Error{opened.error()};
+  }
+  return Json();
+}
+
+}  // namespace
+
+Status navigate_to(App& app, std::string_view url, std::optional<std::string> tab_id, std::optional<bool> is_private) {
+  auto parsed = parse_url(trim(url));
+  if (!parsed) return error("Invalid URL: " + parsed.error());
+  if (parsed->scheme != "http" && parsed->scheme != "https") return error("Unsupported URL scheme: " + parsed->scheme);
+  const bool private_tab = is_private.value_or(false);
+  const std::string id = tab_id ? std::move(*tab_id) : active_tab_id(app);
+
+  set_active_tab_id(app, id);
+  const std::string label = tab_label(id);
+  hide_all_tab_webviews(app);
+  if (app.shell.has_webview(label)) return reuse_tab_view(app, id, label, private_tab, parsed->href);
+  return create_tab_view(app, id, label, private_tab, parsed->href);
+}
+
+void register_tab_commands(CommandTable& table) {
+  table.add(
+      {"navigate_to",
+       {required("url", ArgType::Text), optional("tabId", ArgType::Text), optional("isPrivate", ArgType::Boolean)},
+       Runs::Main,
+       navigate_to_command});
+}
+
+}  // namespace orvi

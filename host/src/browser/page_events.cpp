@@ -1,0 +1,76 @@
+#include "browser/page_events.h"
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "browser/active_tab.h"
+#include "browser/browser_state.h"
+#include "browser/events.h"
+#include "browser/noise_url.h"
+#include "browser/open_page.h"
+#include "browser/runtime.h"
+#include "common/text.h"
+#include "common/url.h"
+
+namespace orvi {
+namespace {
+
+bool is_web_address(const std::string& url) {
+  auto parsed = parse_url(url);
+  return parsed && (parsed->scheme == "http" || parsed->scheme == "https");
+}
+
+}  // namespace
+
+void handle_tab_page_load(App& app, const std::string& tab_id, const std::string& label, bool is_private,
+                          shell::LoadEvent event, const std::string& url) {
+  if (event == shell::LoadEvent::Started) {
+    {
+      std::lock_guard lock(app.browser.blocked_mutex);
+      app.browser.blocked_counts[tab_id] = 0;
+    }
+    emit_browser_event(app, "browser-blocked-count", Json{{"count", 0}, {"tabId", tab_id}});
+  }
+  emit_browser_event(app, "browser-loading", Json{{"loading", event == shell::LoadEvent::Started}, {"tabId", tab_id}});
+  // A load that ended without a page leaves nothing to report or re-apply.
+  if (event == shell::LoadEvent::Failed) return;
+
+  auto current = app.shell.current_url(label);
+  const std::string address = current ? *current : url;
+  if (event == shell::LoadEvent::Finished && app.browser.hooks.inject_cached_css_if_present) {
+    app.browser.hooks.inject_cached_css_if_present(app, label, address);
+  }
+  if (is_web_address(address) && !is_noise_url(address)) {
+    if (!is_private) record_navigation(app, address);
+    emit_browser_event(app, "browser-navigated", Json{{"tabId", tab_id}, {"url", address}});
+  }
+}
+
+void handle_tab_title_change(App& app, const std::string& tab_id, const std::string& title) {
+  if (tab_id == active_tab_id(app)) {
+    const auto trimmed = trim(title);
+    const std::string window_title =
+        trimmed.empty() ? std::string("Orvi Browser") : "Orvi Browser \u2014 " + std::string(trimmed);
+    (void)app.shell.set_title("main", window_title);
+  }
+  emit_browser_event(app, "browser-title-changed", Json{{"tabId", tab_id}, {"title", title}});
+}
+
+void handle_tab_new_window(App& app, const std::string& tab_id, bool is_private, const std::string& url) {
+  if (!is_web_address(url)) return;
+  // Not from inside the engine's signal: the tab is driven again once the
+  // main loop is back, like any other command.
+  app.shell.post_to_main([&app, tab_id, is_private, url] { (void)navigate_to(app, url, tab_id, is_private); });
+}
+
+void record_navigation(App& app, const std::string& url) {
+  if (is_noise_url(url)) return;
+  (void)update_state(app, [&url](BrowserState& state) {
+    state.last_url = url;
+    std::erase(state.history, url);
+    state.history.insert(state.history.begin(), url);
+    if (state.history.size() > HISTORY_CAP) state.history.resize(HISTORY_CAP);
+  });
+}
+
+}  // namespace orvi

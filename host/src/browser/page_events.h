@@ -1,0 +1,32 @@
+#pragma once
+
+// What a tab's page reports while it lives: loads, titles and requests for
+// new windows.
+
+#include <string>
+
+#include "shell/shell.h"
+
+namespace orvi {
+
+struct App;
+
+inline constexpr std::size_t HISTORY_CAP = 50;
+
+// A page load of the tab web view `label` started, finished, or ended without
+// a page (a network error, or the response became a download).
+void handle_tab_page_load(App& app, const std::string& tab_id, const std::string& label, bool is_private,
+                          shell::LoadEvent event, const std::string& url);
+
+// The page's title changed; the active tab's title also names the window.
+void handle_tab_title_change(App& app, const std::string& tab_id, const std::string& title);
+
+// A page asked for a new window. None is ever opened: a web address is loaded
+// in the same tab instead, later on the main loop; other schemes are dropped.
+void handle_tab_new_window(App& app, const std::string& tab_id, bool is_private, const std::string& url);
+
+// Puts an address at the front of the history (no duplicates, at most
+// HISTORY_CAP) and makes it the last address. Noise is not recorded.
+void record_navigation(App& app, const std::string& url);
+
+}  // namespace orvi

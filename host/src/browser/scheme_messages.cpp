@@ -1,0 +1,93 @@
+#include "browser/scheme_messages.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/app.h"
+#include "browser/browser_state.h"
+#include "browser/events.h"
+#include "browser/runtime.h"
+#include "common/form_query.h"
+
+namespace orvi {
+namespace {
+
+QueryPairs query_pairs(const Url& url) { return url.query ? decode_form_query(*url.query) : QueryPairs{}; }
+
+// A page whose site the user barred from notifications cannot show one by
+// this route either.
+bool notifications_blocked(App& app, const std::string& label) {
+  auto current = app.shell.current_url(label);
+  if (!current) return false;
+  auto page = parse_url(*current);
+  if (!page) return false;
+  auto origin = url_origin(*page);
+  if (!origin) return false;
+  const auto state = load_state(app);
+  auto site = state.site_permissions.find(*origin);
+  if (site == state.site_permissions.end()) return false;
+  auto decision = site->second.find("notifications");
+  if (decision == site->second.end()) return false;
+  static constexpr std::array<std::string_view, 3> REFUSALS = {"deny", "denied", "block"};
+  return std::find(REFUSALS.begin(), REFUSALS.end(), decision->second) != REFUSALS.end();
+}
+
+void notify(App& app, const std::string& label, const QueryPairs& pairs) {
+  const auto title = last_value(pairs, "title").value_or("");
+  if (title.empty()) return;
+  if (notifications_blocked(app, label)) return;
+  auto body = last_value(pairs, "body");
+  if (body && body->empty()) body.reset();
+  (void)app.notifier.notify(title, body);
+}
+
+void shortcut(App& app, const QueryPairs& pairs) {
+  const auto key = last_value(pairs, "key").value_or("");
+  if (key.empty()) return;
+  const bool shift = last_value(pairs, "shift") == "1";
+  emit_browser_event(app, "browser-shortcut", Json{{"key", key}, {"shift", shift}});
+}
+
+void open_tab(App& app, const QueryPairs& pairs) {
+  const auto url = first_value(pairs, "url").value_or("");
+  if (url.empty()) return;
+  emit_browser_event(app, "browser-open-tab", Json{{"url", url}});
+}
+
+void highlight(App& app, const QueryPairs& pairs) {
+  const auto text = last_value(pairs, "text").value_or("");
+  if (text.empty()) return;
+  emit_browser_event(app, "browser-highlight-selection",
+                     Json{{"text", text},
+                          {"title", last_value(pairs, "title").value_or("")},
+                          {"url", last_value(pairs, "url").value_or("")}});
+}
+
+void passkey_fallback(App& app, const std::string& tab_id, const QueryPairs& pairs) {
+  emit_browser_event(app, "passkey-fallback", Json{{"tabId", tab_id}, {"url", first_value(pairs, "url").value_or("")}});
+}
+
+}  // namespace
+
+void route_scheme_message(App& app, const std::string& tab_id, const std::string& label, const Url& url) {
+  if (!url.host) return;
+  const std::string& host = *url.host;
+  const auto& hooks = app.browser.hooks;
+  if (host == "hl" || host == "hl-chunk") {
+    if (hooks.handle_hl_navigation) hooks.handle_hl_navigation(app, label, url.href, host == "hl-chunk");
+  } else if (host == "css-capture") {
+    if (hooks.handle_css_capture_navigation) hooks.handle_css_capture_navigation(app, query_pairs(url));
+  } else if (host == "notify") {
+    notify(app, label, query_pairs(url));
+  } else if (host == "shortcut") {
+    shortcut(app, query_pairs(url));
+  } else if (host == "open-tab") {
+    open_tab(app, query_pairs(url));
+  } else if (host == "highlight") {
+    highlight(app, query_pairs(url));
+  } else if (host == "passkey-fallback") {
+    passkey_fallback(app, tab_id, query_pairs(url));
+  }
+}
+
+}  // namespace orvi

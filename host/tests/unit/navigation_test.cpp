@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "browser/ad_blocker.h"
+#include "browser/browser_state.h"
+#include "browser/navigation.h"
+#include "browser/page_events.h"
+#include "support/fake_app.h"
+
+namespace orvi {
+namespace {
+
+using test::FakeApp;
+
+constexpr const char* TAB = "tab-4";
+constexpr const char* LABEL = "browser-tab-tab-4";
+
+struct Event {
+  std::string name;
+  Json payload;
+  bool operator==(const Event&) const = default;
+};
+
+std::vector<Event> events(FakeApp& f) {
+  std::vector<Event> out;
+  for (const auto& e : f.shell().events) out.push_back({e.name, e.payload});
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const Event& e) { return out << e.name << " " << e.payload.dump(); }
+
+// A tab web view showing `page`, as navigate_to would leave it.
+void open_tab(FakeApp& f, const std::string& page) {
+  f.open_main_window();
+  shell::TabViewOptions options;
+  options.label = LABEL;
+  options.url = page;
+  ASSERT_TRUE(f.shell().add_tab_view("main", options).ok());
+}
+
+bool navigate(FakeApp& f, const std::string& url) { return handle_tab_navigation(f.app(), TAB, LABEL, url); }
+
+TEST(AdBlocker, BlocksListedDomainsAndTheirSubdomainsOnly) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"https://doubleclick.net/", true},
+      {"http://ad.doubleclick.net/x?y", true},
+      {"https://a.b.googletagmanager.com/gtm.js", true},
+      {"HTTPS://Stats.Google-Analytics.COM/", true},
+      {"https://connect.facebook.net/en_US/fbevents.js", true},
+      {"https://notdoubleclick.net/", false},
+      {"https://doubleclick.net.example.com/", false},
+      {"https://example.com/doubleclick.net", false},
+      {"https://facebook.com/", false},
+      {"http://127.0.0.1:8080/", false},
+  };
+  for (const auto& [url, blocked] : cases) {
+    FakeApp f;
+    EXPECT_EQ(navigate(f, url), !blocked) << url;
+    EXPECT_EQ(f.shell().events_named("browser-blocked-count").size(), blocked ? 1u : 0u) << url;
+  }
+  EXPECT_TRUE(is_ad_block_host("ADS.DoubleClick.Net"));
+  EXPECT_FALSE(is_ad_block_host("doubleclick.network"));
+}
+
+TEST(AdBlocker, CountsPerPageAndStopsWhenSwitchedOff) {
+  FakeApp f;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(navigate(f, "https://ads.taboola.com/"));
+  handle_tab_page_load(f.app(), TAB, LABEL, false, shell::LoadEvent::Started, "https://example.com/");
+  EXPECT_FALSE(navigate(f, "https://outbrain.com/"));
+  EXPECT_FALSE(handle_tab_navigation(f.app(), "tab-9", "browser-tab-tab-9", "https://outbrain.com/"));
+
+  std::vector<Json> counts;
+  for (const auto& e : f.shell().events_named("browser-blocked-count")) counts.push_back(e.payload);
+  EXPECT_EQ(counts, (std::vector<Json>{
+                        {{"count", 1}, {"tabId", TAB}},
+                        {{"count", 2}, {"tabId", TAB}},
+                        {{"count", 3}, {"tabId", TAB}},
+                        {{"count", 0}, {"tabId", TAB}},
+                        {{"count", 1}, {"tabId", TAB}},
+                        {{"count", 1}, {"tabId", "tab-9"}},
+                    }));
+  EXPECT_EQ(counts.front().dump(), R"({"count":1,"tabId":"tab-4"})");
+
+  (void)update_state(f.app(), [](BrowserState& s) { s.adblock_enabled = false; });
+  f.shell().events.clear();
+  EXPECT_TRUE(navigate(f, "https://ads.taboola.com/"));
+  EXPECT_TRUE(f.shell().events.empty());
+  EXPECT_EQ(f.browser().blocked_counts.at(TAB), 1u);
+}
+
+TEST(Navigation, OtherSchemesProceed) {
+  FakeApp f;
+  for (const char* url : {"about:blank", "data:text/html,<p>x</p>", "file:///tmp/x", "mailto:a@b.c", "blob:https://a/1",
+                          "javascript:void(0)"}) {
+    EXPECT_TRUE(navigate(f, url)) << url;
+  }
+  EXPECT_TRUE(f.shell().events.empty());
+}
+
+TEST(SchemeMessages, AreCancelledAndRouted) {
+  struct Case {
+    std::string url;
+    std::vector<Event> events;
+  };
+  const std::vector<Case> cases = {
+      {"redevazezir://shortcut?key=t&shift=1", {{"browser-shortcut", {{"key", "t"}, {"shift", true}}}}},
+      {"redevazezir://shortcut?key=t&shift=true", {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
+      {"redevazezir://shortcut?key=t&shift=11", {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
+      {"redevazezir://shortcut?key=%2B&shift=0", {{"browser-shortcut", {{"key", "+"}, {"shift", false}}}}},
+      {"redevazezir://shortcut?key=a&key=b", {{"browser-shortcut", {{"key", "b"}, {"shift", false}}}}},
+      {"redevazezir://shortcut?shift=1", {}},
+      {"redevazezir://open-tab?url=a&url=b", {{"browser-open-tab", {{"url", "a"}}}}},
+      {"redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F%3Fq%3D1",
+       {{"browser-open-tab", {{"url", "https://x.test/?q=1"}}}}},
+      {"redevazezir://open-tab?url=", {}},
+      {"redevazezir://open-tab?url=&url=b", {}},
+      {"redevazezir://highlight?text=a&text=b&url=u",
+       {{"browser-highlight-selection", {{"text", "b"}, {"title", ""}, {"url", "u"}}}}},
+      {"redevazezir://highlight?title=t", {}},
+      {"redevazezir://passkey-fallback", {{"passkey-fallback", {{"tabId", TAB}, {"url", ""}}}}},
+      {"redevazezir://passkey-fallback?url=https%3A%2F%2Fa.test%2F&url=b",
+       {{"passkey-fallback", {{"tabId", TAB}, {"url", "https://a.test/"}}}}},
+      {"redevazezir://SHORTCUT?key=t", {}},
+      {"redevazezir://unknown?key=t", {}},
+      {"redevazezir://?key=t", {}},
+      {"redevazezir:shortcut?key=t", {}},
+      {"REDEVAZEZIR://shortcut?key=t", {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
+      {"redevazezir://hl?reqId=1&data=x", {}},
+      {"redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x", {}},
+      {"redevazezir://css-capture?id=1&data=x", {}},
+      {"redevazezir://notify?title=Hi", {}},
+  };
+  for (const auto& c : cases) {
+    FakeApp f;
+    EXPECT_FALSE(navigate(f, c.url)) << c.url;
+    EXPECT_EQ(events(f), c.events) << c.url;
+  }
+}
+
+TEST(SchemeMessages, PageTextStaysData) {
+  FakeApp f;
+  const std::string hostile = "\"});alert(1);//</script>\u2028";
+  EXPECT_FALSE(navigate(f, "redevazezir://open-tab?url=%22%7D)%3Balert(1)%3B%2F%2F%3C%2Fscript%3E%E2%80%A8"));
+  ASSERT_EQ(f.shell().events.size(), 1u);
+  EXPECT_EQ(f.shell().events[0].payload, (Json{{"url", hostile}}));
+}
+
+TEST(SchemeMessages, NotifyShowsTitleAndOptionalBody) {
+  struct Case {
+    std::string query;
+    std::vector<std::pair<std::string, std::optional<std::string>>> shown;
+  };
+  const std::vector<Case> cases = {
+      {"title=Hi+there%21", {{"Hi there!", std::nullopt}}},
+      {"title=Hi&body=", {{"Hi", std::nullopt}}},
+      {"title=Hi&body=Some+text", {{"Hi", "Some text"}}},
+      {"title=a&title=b&body=x&body=y", {{"b", "y"}}},
+      {"body=only", {}},
+      {"title=&body=x", {}},
+  };
+  for (const auto& c : cases) {
+    FakeApp f;
+    open_tab(f, "https://example.com/");
+    EXPECT_FALSE(navigate(f, "redevazezir://notify?" + c.query));
+    std::vector<std::pair<std::string, std::optional<std::string>>> shown;
+    for (const auto& n : f.notifier().shown) shown.emplace_back(n.title, n.body);
+    EXPECT_EQ(shown, c.shown) << c.query;
+    EXPECT_TRUE(f.shell().events.empty());
+  }
+}
+
+TEST(SchemeMessages, NotifyRespectsTheSitesNotificationDecision) {
+  struct Case {
+    std::string page;
+    std::string origin;
+    std::string decision;
+    bool shown;
+  };
+  const std::vector<Case> cases = {
+      {"https://example.com/a", "https://example.com", "block", false},
+      {"https://example.com:443/a", "https://example.com", "deny", false},
+      {"https://example.com:8443/a", "https://example.com:8443", "block", false},
+      {"https://example.com:8443/a", "https://example.com", "block", true},
+      {"https://example.com/a", "https://example.com", "allow", true},
+      {"https://example.com/a", "https://example.com", "ask", true},
+      {"https://example.com/a", "https://other.com", "block", true},
+      {"about:blank", "about:blank", "block", true},
+  };
+  for (const auto& c : cases) {
+    FakeApp f;
+    open_tab(f, c.page);
+    (void)update_state(f.app(), [&](BrowserState& s) { s.site_permissions[c.origin]["notifications"] = c.decision; });
+    EXPECT_FALSE(navigate(f, "redevazezir://notify?title=Hi"));
+    EXPECT_EQ(f.notifier().shown.size(), c.shown ? 1u : 0u) << c.page << " " << c.origin << " " << c.decision;
+  }
+}
+
+TEST(SchemeMessages, ReachTheHooksOfLaterSubsystems) {
+  FakeApp f;
+  std::vector<std::string> calls;
+  f.browser().hooks.handle_hl_navigation = [&](App&, const std::string& label, const std::string& url, bool chunked) {
+    calls.push_back(label + " " + url + (chunked ? " chunked" : " whole"));
+  };
+  f.browser().hooks.handle_css_capture_navigation = [&](App&, const QueryPairs& pairs) {
+    std::string text = "css";
+    for (const auto& [name, value] : pairs) text += " " + name + "=" + value;
+    calls.push_back(text);
+  };
+  EXPECT_FALSE(navigate(f, "redevazezir://hl?reqId=1&data=%7B%7D"));
+  EXPECT_FALSE(navigate(f, "redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x"));
+  EXPECT_FALSE(navigate(f, "redevazezir://css-capture?id=c1&part=%2B1&data=a+b"));
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "browser-tab-tab-4 redevazezir://hl?reqId=1&data=%7B%7D whole",
+                       "browser-tab-tab-4 redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x chunked",
+                       "css id=c1 part=+1 data=a b",
+                   }));
+}
+
+}  // namespace
+}  // namespace orvi

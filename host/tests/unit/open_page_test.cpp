@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "browser/active_tab.h"
+#include "browser/browser_state.h"
+#include "browser/data_folders.h"
+#include "browser/open_page.h"
+#include "browser/tab_bootstrap.h"
+#include "support/fake_app.h"
+
+namespace orvi {
+namespace {
+
+using shell::Rect;
+using test::FakeApp;
+
+const Rect CONTENT{0, 112, 1100, 608};
+
+std::vector<std::string> navigated(FakeApp& f) {
+  std::vector<std::string> out;
+  for (const auto& e : f.shell().events_named("browser-navigated")) out.push_back(e.payload.dump());
+  return out;
+}
+
+// Hooks of the highlights and cloud-account subsystems that note what they were
+// asked, and whether the web view was showing at that moment.
+struct RecordingHooks {
+  std::vector<std::string> cookies;
+
+  explicit RecordingHooks(FakeApp& f) {
+    f.browser().hooks.highlights_init_script = [] { return std::string("/* highlighter */"); };
+    f.browser().hooks.apply_session_cookie_to_webview = [this, &f](App&, const std::string& label) {
+      cookies.push_back(label + (f.shell().webview(label).visible ? " shown" : " hidden"));
+    };
+  }
+};
+
+TEST(NavigateTo, RefusesWhatIsNotAWebAddressAndChangesNothing) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"example.com", "Invalid URL: relative URL without a base"},
+      {"   ", "Invalid URL: relative URL without a base"},
+      {"https://", "Invalid URL: empty host"},
+      {"https://example.com:99999/", "Invalid URL: invalid port number"},
+      {"localhost:8080", "Unsupported URL scheme: localhost"},
+      {"about:blank", "Unsupported URL scheme: about"},
+      {"ftp://example.com/file", "Unsupported URL scheme: ftp"},
+      {"FILE:///etc/passwd", "Unsupported URL scheme: file"},
+      {"redevazezir://shortcut?key=t", "Unsupported URL scheme: redevazezir"},
+  };
+  for (const auto& [url, message] : cases) {
+    FakeApp f;
+    f.open_main_window();
+    ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://first.test/"}, {"tabId", "tab-3"}}).ok());
+    f.shell().events.clear();
+    auto r = f.invoke("navigate_to", {{"url", url}, {"tabId", "tab-7"}});
+    ASSERT_FALSE(r.ok()) << url;
+    EXPECT_EQ(r.error(), message) << url;
+    EXPECT_EQ(active_tab_id(f.app()), "tab-3") << url;
+    EXPECT_TRUE(f.shell().webview("browser-tab-tab-3").visible) << url;
+    EXPECT_EQ(f.shell().webviews.size(), 2u) << url;
+    EXPECT_TRUE(f.shell().events.empty()) << url;
+  }
+}
+
+TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
+  FakeApp f;
+  f.open_main_window();
+  RecordingHooks hooks(f);
+  (void)update_state(f.app(), [](BrowserState& s) { s.user_agent = " Custom Agent "; });
+
+  auto r = f.invoke("navigate_to", {{"url", " \n HTTPS://Example.COM \t"}, {"tabId", "tab-5"}, {"isPrivate", nullptr}});
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r->is_null());
+
+  auto& view = f.shell().webview("browser-tab-tab-5");
+  EXPECT_EQ(view.window, "main");
+  EXPECT_EQ(view.options.url, "https://example.com/");
+  EXPECT_EQ(view.bounds, CONTENT);
+  EXPECT_EQ(view.options.bounds, CONTENT);
+  EXPECT_TRUE(view.visible);
+  EXPECT_EQ(view.options.user_agent, " Custom Agent ");
+  EXPECT_FALSE(view.options.is_private);
+  EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script(), "/* highlighter */"}));
+  auto data_dir = webview_data_dir(f.app());
+  ASSERT_TRUE(data_dir.ok());
+  EXPECT_EQ(view.options.data_dir, *data_dir);
+  const auto& handlers = view.options.handlers;
+  EXPECT_TRUE(handlers.on_navigation && handlers.on_page_load && handlers.on_title_changed && handlers.on_new_window);
+
+  EXPECT_EQ(hooks.cookies, (std::vector<std::string>{"browser-tab-tab-5 shown"}));
+  EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://example.com/"}));
+  EXPECT_EQ(navigated(f), (std::vector<std::string>{R"({"tabId":"tab-5","url":"https://example.com/"})"}));
+  EXPECT_EQ(active_tab_id(f.app()), "tab-5");
+}
+
+TEST(NavigateTo, HandlersActForTheirOwnTab) {
+  FakeApp f;
+  f.open_main_window();
+  ASSERT_TRUE(navigate_to(f.app(), "https://a.test/", "tab-5", true).ok());
+  const auto& handlers = f.shell().webview("browser-tab-tab-5").options.handlers;
+  f.shell().events.clear();
+
+  EXPECT_FALSE(handlers.on_navigation("https://ads.doubleclick.net/"));
+  EXPECT_TRUE(handlers.on_navigation("https://a.test/next"));
+  handlers.on_page_load(shell::LoadEvent::Finished, "https://a.test/");
+  handlers.on_title_changed("A");
+  handlers.on_new_window("https://b.test/");
+  (void)f.shell().run_posted();
+
+  std::vector<std::string> lines;
+  for (const auto& e : f.shell().events) lines.push_back(e.name + " " + e.payload.dump());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       R"(browser-blocked-count {"count":1,"tabId":"tab-5"})",
+                       R"(browser-loading {"loading":false,"tabId":"tab-5"})",
+                       R"(browser-navigated {"tabId":"tab-5","url":"https://a.test/"})",
+                       R"(browser-title-changed {"tabId":"tab-5","title":"A"})",
+                       R"(browser-navigated {"tabId":"tab-5","url":"https://b.test/"})",
+                   }));
+  EXPECT_EQ(f.shell().windows.at("main").title, "Orvi Browser \u2014 A");
+  EXPECT_TRUE(load_state(f.app()).history.empty());  // private: the page load and the new window record nothing
+}
+
+TEST(NavigateTo, APrivateTabGetsOnlyTheBootstrapAndNoStore) {
+  FakeApp f;
+  f.open_main_window();
+  RecordingHooks hooks(f);
+  ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://example.com/p"}, {"isPrivate", true}}).ok());
+
+  auto& view = f.shell().webview("browser-tab-tab-1");  // no tab given, none active yet
+  EXPECT_TRUE(view.options.is_private);
+  EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
+  EXPECT_FALSE(view.options.data_dir.has_value());
+  EXPECT_TRUE(hooks.cookies.empty());
+  EXPECT_TRUE(load_state(f.app()).history.empty());
+  EXPECT_EQ(navigated(f), (std::vector<std::string>{R"({"tabId":"tab-1","url":"https://example.com/p"})"}));
+}
+
+TEST(NavigateTo, ReusesTheTabsWebViewAndShowsOnlyIt) {
+  FakeApp f;
+  f.open_main_window();
+  ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://one.test/"}, {"tabId", "tab-1"}}).ok());
+  ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://two.test/"}, {"tabId", "tab-2"}}).ok());
+  EXPECT_FALSE(f.shell().webview("browser-tab-tab-1").visible);
+  EXPECT_TRUE(f.shell().webview("browser-tab-tab-2").visible);
+
+  RecordingHooks hooks(f);
+  ASSERT_TRUE(f.invoke("sync_browser_bounds", {{"sideMenuWidth", 280}}).ok());
+  f.shell().events.clear();
+  ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://one.test/again"}, {"tabId", "tab-1"}}).ok());
+
+  auto& one = f.shell().webview("browser-tab-tab-1");
+  EXPECT_EQ(f.shell().webviews.size(), 3u);
+  EXPECT_TRUE(one.visible);
+  EXPECT_FALSE(f.shell().webview("browser-tab-tab-2").visible);
+  EXPECT_EQ(one.bounds, (Rect{0, 112, 820, 608}));
+  EXPECT_EQ(one.loads, (std::vector<std::string>{"https://one.test/again"}));
+  EXPECT_EQ(one.options.init_scripts.size(), 1u);  // as created, before the highlighter hook: nothing added
+  EXPECT_EQ(hooks.cookies, (std::vector<std::string>{"browser-tab-tab-1 hidden"}));
+  EXPECT_EQ(load_state(f.app()).history.front(), "https://one.test/again");
+  EXPECT_EQ(navigated(f), (std::vector<std::string>{R"({"tabId":"tab-1","url":"https://one.test/again"})"}));
+  EXPECT_EQ(active_tab_id(f.app()), "tab-1");
+
+  // Marked private later: the store stays as created, but no cookie and no history.
+  ASSERT_TRUE(
+      f.invoke("navigate_to", {{"url", "https://one.test/private"}, {"tabId", "tab-1"}, {"isPrivate", true}}).ok());
+  EXPECT_EQ(hooks.cookies.size(), 1u);
+  EXPECT_EQ(load_state(f.app()).history.front(), "https://one.test/again");
+  EXPECT_FALSE(one.options.is_private);
+}
+
+TEST(NavigateTo, FailuresAfterTheTabBecameActive) {
+  struct Case {
+    std::string name;
+    std::function<void(FakeApp&)> arrange;
+    std::string tab;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no main window", [](FakeApp& f) { f.shell().windows.clear(); }, "tab-9", "Main window not found"},
+      {"no content rectangle", [](FakeApp& f) { f.shell().failures["scale_factor"] = "no scale"; }, "tab-9",
+       "no scale"},
+      {"web view refused", [](FakeApp& f) { f.shell().failures["add_tab_view"] = "refused"; }, "tab-9",
+       "Failed to create browser webview: refused"},
+      {"no data folder", [](FakeApp& f) { f.paths().fail_with = "no home"; }, "tab-9", "no home"},
+      {"data folder is a file",
+       [](FakeApp& f) {
+         std::filesystem::remove_all(f.data_dir() / "webview_data");
+         std::ofstream(f.data_dir() / "webview_data") << "x";
+       },
+       "tab-9", "Not a directory"},
+      {"show fails", [](FakeApp& f) { f.shell().failures["set_visible"] = "cannot show"; }, "tab-1", "cannot show"},
+      {"load fails", [](FakeApp& f) { f.shell().failures["load_url"] = "cannot load"; }, "tab-1", "cannot load"},
+  };
+  for (const auto& c : cases) {
+    FakeApp f;
+    f.open_main_window();
+    ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://one.test/"}, {"tabId", "tab-1"}}).ok());
+    f.shell().events.clear();
+    c.arrange(f);
+
+    auto r = f.invoke("navigate_to", {{"url", "https://two.test/"}, {"tabId", c.tab}});
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.error(), c.message) << c.name;
+    EXPECT_EQ(active_tab_id(f.app()), c.tab) << c.name;
+    EXPECT_FALSE(f.shell().has_webview("browser-tab-tab-9")) << c.name;
+    EXPECT_TRUE(f.shell().events.empty()) << c.name;
+    f.paths().fail_with.reset();
+    EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://one.test/"})) << c.name;
+    if (c.name != "show fails") {
+      EXPECT_EQ(f.shell().webview("browser-tab-tab-1").visible, c.tab == "tab-1") << c.name;
+    }
+  }
+}
+
+TEST(NavigateTo, CommandArguments) {
+  FakeApp f;
+  f.open_main_window();
+  auto missing = f.invoke("navigate_to", Json::object());
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(),
+            "invalid args `url` for command `navigate_to`: command navigate_to missing required key url");
+  auto wrong = f.invoke("navigate_to", {{"url", "https://a.test/"}, {"isPrivate", "yes"}});
+  ASSERT_FALSE(wrong.ok());
+  EXPECT_EQ(wrong.error(),
+            "invalid args `isPrivate` for command `navigate_to`: invalid type: string \"yes\", expected a boolean");
+  EXPECT_TRUE(f.shell().events.empty());
+
+  ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://a.test/"}, {"tabId", nullptr}}).ok());
+  EXPECT_TRUE(f.shell().has_webview("browser-tab-tab-1"));
+}
+
+}  // namespace
+}  // namespace orvi
