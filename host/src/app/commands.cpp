@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/notification_commands.h"
 #include "browser/layout.h"
 
 namespace orvi {
@@ -7,6 +8,7 @@ namespace orvi {
 CommandTable build_command_table() {
   CommandTable table;
   register_layout_commands(table);
+  register_notification_commands(table);
   return table;
 }
 

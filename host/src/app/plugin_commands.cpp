@@ -1,11 +1,173 @@
 #include "app/plugin_commands.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include "app/app.h"
+#include "app/args.h"
+#include "app/command_table.h"
+#include "config/permission_set.h"
+#include "shell/event_name.h"
 
 namespace orvi {
+namespace {
 
-void run_plugin_command(App&, shell::Invocation invocation) {
-  invocation.reply(error(invocation.command + " not allowed"));
+// Listener ids are unique for the life of the process, whichever page asks.
+std::atomic<std::int64_t> next_listener_id{1};
+
+std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
+}
+
+std::optional<std::string> check_event_name(std::string_view command, const std::string& event) {
+  if (shell::is_valid_event_name(event)) return std::nullopt;
+  return argument_failure("event", command,
+                          "event name `" + event + "` may hold only letters, digits, \"-\", \"/\", \":\" and \"_\"");
+}
+
+// {title: text, body: text or null, ...}; other members are ignored.
+std::optional<std::string> check_notification_options(const Json& options) {
+  const auto title = options.find("title");
+  if (title == options.end()) return missing_field("title");
+  if (!title->is_string()) return invalid_type(*title, "a string");
+  const auto body = options.find("body");
+  if (body != options.end() && !body->is_null() && !body->is_string()) return invalid_type(*body, "a string");
+  return std::nullopt;
+}
+
+// A target is a web view's label, or an object naming one in `label`.
+Result<std::string> target_label(std::string_view command, const Json& target) {
+  if (target.is_null()) {
+    return error(
+        argument_failure("target", command, "command " + std::string(command) + " missing required key target"));
+  }
+  if (target.is_string()) return target.get<std::string>();
+  if (target.is_object()) {
+    const auto label = target.find("label");
+    if (label == target.end()) return error(argument_failure("target", command, missing_field("label")));
+    if (label->is_string()) return label->get<std::string>();
+    return error(argument_failure("target", command, invalid_type(*label, "a string")));
+  }
+  return error(argument_failure("target", command, invalid_type(target, "a string or a map")));
+}
+
+Result<Json> answer(const Status& status) {
+  if (!status) return error(status.error());
+  return Json(nullptr);
+}
+
+void add_event_commands(CommandTable& table) {
+  table.add({"plugin:event|listen",
+             {required("event", ArgType::Text)},
+             Runs::Main,
+             [](App&, const Args& args) -> Result<Json> {
+               if (auto failure = check_event_name("plugin:event|listen", args.text("event"))) return error(*failure);
+               return Json(next_listener_id.fetch_add(1));
+             }});
+  table.add({"plugin:event|unlisten",
+             {required("event", ArgType::Text), required("eventId", ArgType::Integer)},
+             Runs::Main,
+             [](App&, const Args& args) -> Result<Json> {
+               if (auto failure = check_event_name("plugin:event|unlisten", args.text("event"))) {
+                 return error(*failure);
+               }
+               return Json(nullptr);
+             }});
+  // Only the chrome page listens: an event a page emits goes to `ui`.
+  table.add({"plugin:event|emit",
+             {required("event", ArgType::Text)},
+             Runs::Main,
+             [](App& app, const Args& args) -> Result<Json> {
+               const auto event = args.text("event");
+               if (auto failure = check_event_name("plugin:event|emit", event)) return error(*failure);
+               return answer(app.shell.emit_to_ui(event, args.value("payload")));
+             }});
+  table.add({"plugin:event|emit_to",
+             {required("event", ArgType::Text)},
+             Runs::Main,
+             [](App& app, const Args& args) -> Result<Json> {
+               constexpr std::string_view command = "plugin:event|emit_to";
+               auto target = target_label(command, args.value("target"));
+               if (!target) return error(target.error());
+               const auto event = args.text("event");
+               if (auto failure = check_event_name(command, event)) return error(*failure);
+               if (*target != "ui") return Json(nullptr);
+               return answer(app.shell.emit_to_ui(event, args.value("payload")));
+             }});
+}
+
+void add_notification_commands(CommandTable& table) {
+  // The desktop's own settings decide whether a notification is shown; the
+  // page is never asked to wait for a decision.
+  table.add({"plugin:notification|is_permission_granted", {}, Runs::Main, [](App&, const Args&) -> Result<Json> {
+               return Json(true);
+             }});
+  table.add({"plugin:notification|request_permission", {}, Runs::Main, [](App&, const Args&) -> Result<Json> {
+               return Json("granted");
+             }});
+  table.add({"plugin:notification|notify",
+             {required("options", ArgType::Object, check_notification_options)},
+             Runs::Main,
+             [](App& app, const Args& args) -> Result<Json> {
+               const Json& options = args.value("options");
+               std::optional<std::string> body;
+               if (const auto it = options.find("body");
+                   it != options.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
+                 body = it->get<std::string>();
+               }
+               return answer(app.notifier.notify(options.at("title").get<std::string>(), body));
+             }});
+}
+
+void add_opener_commands(CommandTable& table) {
+  table.add({"plugin:opener|open_url",
+             {required("url", ArgType::Text)},
+             Runs::Main,
+             [](App& app, const Args& args) -> Result<Json> {
+               const auto url = args.text("url");
+               if (!app.permissions.opener_may_open(url)) {
+                 return error("Not allowed to open URL " + url + ": only mailto:, tel:, http: and https: URLs");
+               }
+               return answer(app.opener.open_url(url));
+             }});
+  table.add(
+      {"plugin:opener|reveal_item_in_dir",
+       {required("path", ArgType::Text)},
+       Runs::Main,
+       [](App& app, const Args& args) -> Result<Json> { return answer(app.opener.reveal_path(args.text("path"))); }});
+}
+
+// The plugin commands this shell serves. A granted command missing here is
+// answered as not supported.
+const CommandTable& plugin_table() {
+  static const CommandTable table = [] {
+    CommandTable t;
+    add_event_commands(t);
+    add_notification_commands(t);
+    add_opener_commands(t);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void run_plugin_command(App& app, shell::Invocation invocation) {
+  const PluginCaller caller{invocation.webview_label, invocation.window_label, invocation.local_content};
+  if (!app.permissions.allows(invocation.command, caller)) {
+    invocation.reply(error("Command " + invocation.command + " not allowed by the permission set"));
+    return;
+  }
+  const Command* command = plugin_table().find(invocation.command);
+  if (command == nullptr) {
+    invocation.reply(error("Command " + invocation.command + " is not supported"));
+    return;
+  }
+  if (auto failure = check_args(*command, invocation.args)) {
+    invocation.reply(error(*failure));
+    return;
+  }
+  invocation.reply(command->handler(app, Args(invocation.args)));
 }
 
 }  // namespace orvi

@@ -8,7 +8,9 @@ namespace orvi::test {
 FakeApp::FakeApp()
     : paths_(dir_.path()),
       commands_(build_command_table()),
-      app_{shell_, notifier_, opener_, paths_, tasks_, auth_, commands_, browser_, "https://cloud.invalid"} {}
+      permissions_(build_permission_set().value()),
+      app_{shell_,      notifier_, opener_, paths_, tasks_, auth_, commands_, browser_, "https://cloud.invalid",
+           permissions_} {}
 
 FakeApp::~FakeApp() = default;
 
@@ -21,13 +23,17 @@ void FakeApp::open_main_window(double width, double height, double scale) {
 }
 
 Result<Json> FakeApp::invoke(const std::string& command, Json args) {
+  return invoke_from({"ui", "main", true}, command, std::move(args));
+}
+
+Result<Json> FakeApp::invoke_from(const PluginCaller& caller, const std::string& command, Json args) {
   std::optional<Result<Json>> answer;
   shell::Invocation invocation;
   invocation.command = command;
   invocation.args = std::move(args);
-  invocation.webview_label = "ui";
-  invocation.window_label = "main";
-  invocation.local_content = true;
+  invocation.webview_label = caller.webview_label;
+  invocation.window_label = caller.window_label;
+  invocation.local_content = caller.local_content;
   invocation.reply = [&answer](Result<Json> r) { answer.emplace(std::move(r)); };
   handle_invocation(app_, std::move(invocation));
   shell_.run_posted_until([&] { return answer.has_value(); });

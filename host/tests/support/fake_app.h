@@ -7,6 +7,7 @@
 #include "app/task_runner.h"
 #include "auth/auth_state.h"
 #include "browser/runtime.h"
+#include "config/permission_set.h"
 #include "shell/fake/fake_shell.h"
 #include "support/temp_dir.h"
 
@@ -36,6 +37,8 @@ class FakeApp {
   // Invokes a command as the chrome page would and answers what it replied,
   // waiting for task commands.
   Result<Json> invoke(const std::string& command, Json args = Json::object());
+  // The same from another page: a tab web view, another window, remote content.
+  Result<Json> invoke_from(const PluginCaller& caller, const std::string& command, Json args = Json::object());
 
  private:
   TempDir dir_;
@@ -46,6 +49,7 @@ class FakeApp {
   CommandTable commands_;
   AuthState auth_;
   BrowserRuntime browser_;
+  PermissionSet permissions_;
   App app_;
   TaskRunner tasks_;  // last: it goes first, waiting for tasks that still use the rest
 };

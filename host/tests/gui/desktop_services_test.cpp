@@ -1,0 +1,147 @@
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fake_dbus_service.h"
+#include "session_bus.h"
+#include "shell/gtk/gio_opener.h"
+#include "shell/gtk/libnotify_notifier.h"
+#include "support/temp_dir.h"
+
+namespace orvi {
+namespace {
+
+using test::FakeDbusService;
+using test::TempDir;
+
+constexpr const char* NOTIFICATIONS_XML = R"(<node>
+  <interface name="org.freedesktop.Notifications">
+    <method name="Notify">
+      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
+    </method>
+    <method name="GetServerInformation">
+      <arg type="s" direction="out"/><arg type="s" direction="out"/>
+      <arg type="s" direction="out"/><arg type="s" direction="out"/>
+    </method>
+    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+    <method name="CloseNotification"><arg type="u" direction="in"/></method>
+  </interface>
+</node>)";
+
+constexpr const char* FILE_MANAGER_XML = R"(<node>
+  <interface name="org.freedesktop.FileManager1">
+    <method name="ShowItems"><arg type="as" direction="in"/><arg type="s" direction="in"/></method>
+  </interface>
+</node>)";
+
+std::unique_ptr<FakeDbusService> notification_daemon() {
+  return std::make_unique<FakeDbusService>(
+      "org.freedesktop.Notifications", "/org/freedesktop/Notifications", NOTIFICATIONS_XML,
+      std::map<std::string, FakeDbusService::Reply>{
+          {"Notify", [] { return g_variant_new("(u)", 7u); }},
+          {"GetServerInformation", [] { return g_variant_new("(ssss)", "fake", "orvi", "1.0", "1.2"); }},
+          {"GetCapabilities", [] { return g_variant_new_parsed("(['body'],)"); }},
+          {"CloseNotification", nullptr},
+      });
+}
+
+std::string child_text(GVariant* tuple, gsize index) {
+  GVariant* child = g_variant_get_child_value(tuple, index);
+  std::string text = g_variant_get_string(child, nullptr);
+  g_variant_unref(child);
+  return text;
+}
+
+std::string file_uri(const std::filesystem::path& path) {
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  std::string out = uri;
+  g_free(uri);
+  return out;
+}
+
+// Every test talks to the process's own session bus, never the desktop's.
+class DesktopServices : public ::testing::Test {
+ protected:
+  void SetUp() override { (void)test::private_session_bus(); }
+  TempDir dir_;
+};
+
+TEST_F(DesktopServices, NotificationCarriesTitleAndBodyOnly) {
+  auto daemon = notification_daemon();
+  shell::LibnotifyNotifier notifier("Orvi Browser");
+  auto with_body = notifier.notify("Signed in", "Welcome back, Ann");
+  ASSERT_TRUE(with_body.ok()) << with_body.error();
+  auto bare = notifier.notify("", std::nullopt);
+  ASSERT_TRUE(bare.ok()) << bare.error();
+
+  const auto calls = daemon->calls("Notify");
+  ASSERT_EQ(calls.size(), 2u);
+  // (app_name, replaces_id, app_icon, summary, body, actions, hints, timeout)
+  GVariant* first = calls[0].parameters.get();
+  EXPECT_EQ(child_text(first, 0), "Orvi Browser");
+  EXPECT_EQ(child_text(first, 2), "");
+  EXPECT_EQ(child_text(first, 3), "Signed in");
+  EXPECT_EQ(child_text(first, 4), "Welcome back, Ann");
+  GVariant* actions = g_variant_get_child_value(first, 5);
+  EXPECT_EQ(g_variant_n_children(actions), 0u);
+  g_variant_unref(actions);
+  EXPECT_EQ(child_text(calls[1].parameters.get(), 3), "");
+  EXPECT_EQ(child_text(calls[1].parameters.get(), 4), "");
+}
+
+TEST_F(DesktopServices, NotificationWithoutAServiceFails) {
+  shell::LibnotifyNotifier notifier("Orvi Browser");
+  auto shown = notifier.notify("Nobody listens", "body");
+  ASSERT_FALSE(shown.ok());
+  // The bus's own text; which name it cites depends on whether libnotify has
+  // seen an owner of the service earlier in this process.
+  EXPECT_NE(shown.error().find("was not provided by any .service files"), std::string::npos) << shown.error();
+}
+
+TEST_F(DesktopServices, RevealShowsTheTargetOfALink) {
+  const auto target = dir_.path() / "report.pdf";
+  std::ofstream(target) << "pdf";
+  const auto link = dir_.path() / "latest.pdf";
+  std::filesystem::create_symlink(target, link);
+
+  FakeDbusService file_manager("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", FILE_MANAGER_XML,
+                               {{"ShowItems", nullptr}});
+  shell::GioOpener opener;
+  auto revealed = opener.reveal_path(link);
+  ASSERT_TRUE(revealed.ok()) << revealed.error();
+
+  const auto calls = file_manager.calls("ShowItems");
+  ASSERT_EQ(calls.size(), 1u);
+  const gchar** uris = nullptr;
+  const gchar* startup_id = nullptr;
+  g_variant_get(calls[0].parameters.get(), "(^a&s&s)", &uris, &startup_id);
+  ASSERT_NE(uris, nullptr);
+  ASSERT_NE(uris[0], nullptr);
+  EXPECT_EQ(std::string(uris[0]), file_uri(std::filesystem::canonical(target)));
+  EXPECT_EQ(uris[1], nullptr);
+  EXPECT_STREQ(startup_id, "");
+  g_free(uris);
+}
+
+TEST_F(DesktopServices, RevealAndOpenOfAMissingFileFail) {
+  FakeDbusService file_manager("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", FILE_MANAGER_XML,
+                               {{"ShowItems", nullptr}});
+  shell::GioOpener opener;
+  const auto gone = dir_.path() / "deleted.zip";
+
+  auto revealed = opener.reveal_path(gone);
+  ASSERT_FALSE(revealed.ok());
+  EXPECT_EQ(revealed.error(), "No such file or directory");
+  EXPECT_TRUE(file_manager.calls("ShowItems").empty());
+
+  auto opened = opener.open_path(gone);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_NE(opened.error().find("No such file or directory"), std::string::npos) << opened.error();
+}
+
+}  // namespace
+}  // namespace orvi

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the browser needs to build, run and be tested,
+# skipping those already present. Run as root on Debian 12.
+set -euo pipefail
+
+packages=(
+  build-essential g++ cmake ninja-build pkg-config git ca-certificates
+  libgtk-4-dev libwebkitgtk-6.0-dev libglib2.0-dev libglib2.0-bin libnotify-dev
+  libcurl4-openssl-dev nlohmann-json3-dev
+  # tests
+  libgtest-dev libcpp-httplib-dev xvfb xauth dbus dbus-x11 python3 python3-dbus
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "missing packages (run as root to install): ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

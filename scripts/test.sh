@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, and runs every
+# test: the unit tests, then the GUI tests under a virtual X display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+./scripts/build.sh -DORVI_WERROR=ON -DORVI_BUILD_TESTS=ON -DORVI_BUILD_BENCH=ON
+cd build
+ctest -L unit --output-on-failure --parallel "$(nproc)"
+xvfb-run -a -s "-screen 0 1400x1000x24" ctest -L gui --output-on-failure --parallel 2

@@ -1,0 +1,10 @@
+// The chrome reaches the host only through the page API's invoke and
+// event-listen functions, taken once at load.
+const { invoke } = window.__ORVI__.core;
+const { listen } = window.__ORVI__.event;
+
+window.orviChrome = { invoke, listen };
+
+document.addEventListener("DOMContentLoaded", () => {
+  document.getElementById("product-name").textContent = "Orvi Browser";
+});
