@@ -1,6 +1,5 @@
 #include "app/run.h"
 
-#include <gtk/gtk.h>
 #include <pthread.h>
 
 #include <cstdio>
@@ -19,8 +18,11 @@
 #include "browser/runtime.h"
 #include "config/app_context.h"
 #include "config/build_config.h"
+#include "shell/gtk/application.h"
+#include "shell/gtk/gio_opener.h"
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
+#include "shell/gtk/libnotify_notifier.h"
 
 namespace orvi {
 namespace {
@@ -33,24 +35,6 @@ constexpr std::size_t CONTEXT_THREAD_STACK = 8 * 1024 * 1024;
   std::fflush(stderr);
   std::abort();
 }
-
-// Placeholders until the desktop services are wired in: they refuse every call.
-class UnavailableNotifier final : public shell::Notifier {
- public:
-  Status notify(const std::string&, const std::optional<std::string>&) override {
-    return error("desktop notifications are not available");
-  }
-};
-
-class UnavailableOpener final : public shell::Opener {
- public:
-  Status open_url(const std::string&) override { return unavailable(); }
-  Status open_path(const std::filesystem::path&) override { return unavailable(); }
-  Status reveal_path(const std::filesystem::path&) override { return unavailable(); }
-
- private:
-  static Error unavailable() { return error("opening addresses and files is not available"); }
-};
 
 // Assembles the application context on a thread of its own with a large
 // stack, and waits for it.
@@ -78,17 +62,6 @@ AppContext assemble_context_on_own_thread() {
   return std::move(**assembled);
 }
 
-struct Startup {
-  App& app;
-  bool done = false;
-};
-
-void on_activate(GApplication*, gpointer data) {
-  auto* startup = static_cast<Startup*>(data);
-  if (std::exchange(startup->done, true)) return;
-  if (auto set_up = setup_application(startup->app); !set_up) fail("Failed to setup app", set_up.error());
-}
-
 }  // namespace
 
 void run() {
@@ -96,26 +69,26 @@ void run() {
   if (!client) fail("failed to build the HTTP client", client.error());
   AuthState auth{std::move(*client)};
 
-  // Every start is an application of its own, and the command line is never
-  // read: arguments change nothing.
-  GtkApplication* application = gtk_application_new(BUNDLE_IDENTIFIER, G_APPLICATION_NON_UNIQUE);
-  shell::gtk::GtkShell shell(application);
+  shell::gtk::Application application(BUNDLE_IDENTIFIER);
+  shell::gtk::GtkShell shell(application.get());
   shell::gtk::GtkPaths paths;
-  UnavailableNotifier notifier;
-  UnavailableOpener opener;
+  shell::LibnotifyNotifier notifier(PRODUCT_NAME);
+  shell::GioOpener opener;
   TaskRunner tasks;
   const CommandTable commands = build_command_table();
   BrowserRuntime browser;
-  App app{shell, notifier, opener, paths, tasks, auth, commands, browser, build::CLOUD_BASE_URL};
+
+  const AppContext context = assemble_context_on_own_thread();
+
+  App app{shell, notifier, opener, paths, tasks, auth, commands, browser, build::CLOUD_BASE_URL, context.permissions};
   shell.set_window_event_handler(
       [&app](std::string_view window, shell::WindowEventKind kind) { handle_window_event(app, window, kind); });
   shell.set_invocation_handler([&app](shell::Invocation invocation) { handle_invocation(app, std::move(invocation)); });
 
-  const AppContext context = assemble_context_on_own_thread();
-
-  Startup startup{app};
-  g_signal_connect(application, "activate", G_CALLBACK(on_activate), &startup);
-  const int status = g_application_run(G_APPLICATION(application), 0, nullptr);
+  const int status = application.run([&app] {
+    shell::gtk::use_default_window_icon(WINDOW_ICON_NAME, WINDOW_ICON_THEME_RESOURCE_PATH);
+    if (auto set_up = setup_application(app); !set_up) fail("Failed to setup app", set_up.error());
+  });
   if (status != 0) fail("failed to run the application", "the event loop ended with status " + std::to_string(status));
   // Every change was written when it was made: nothing is torn down or saved.
   std::exit(0);

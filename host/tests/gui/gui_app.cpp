@@ -28,9 +28,10 @@ void init_gtk_once() {
 }  // namespace
 
 GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands)
-    : commands_((init_gtk_once(), commands_with(add_commands))), app_{shell_,    notifier_, opener_,
-                                                                      paths_,    tasks_,    auth_,
-                                                                      commands_, browser_,  "https://cloud.invalid"} {
+    : commands_((init_gtk_once(), commands_with(add_commands))),
+      permissions_(build_permission_set().value()),
+      app_{shell_,      notifier_, opener_, paths_, tasks_, auth_, commands_, browser_, "https://cloud.invalid",
+           permissions_} {
   shell_.set_invocation_handler([this](shell::Invocation call) { handle_invocation(app_, std::move(call)); });
   shell_.set_window_event_handler([this](std::string_view window, shell::WindowEventKind kind) {
     window_events_.push_back(kind);

@@ -10,6 +10,7 @@
 #include "app/task_runner.h"
 #include "auth/auth_state.h"
 #include "browser/runtime.h"
+#include "config/permission_set.h"
 #include "shell/fake/fake_shell.h"
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
@@ -46,6 +47,7 @@ class GuiApp {
   CommandTable commands_;
   AuthState auth_;
   BrowserRuntime browser_;
+  PermissionSet permissions_;
   App app_;
   std::vector<shell::WindowEventKind> window_events_;
   TaskRunner tasks_;  // last: it goes first, waiting for tasks that still use the rest
