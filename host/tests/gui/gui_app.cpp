@@ -62,7 +62,9 @@ Result<Json> GuiApp::call(std::string_view label, std::string_view body) {
 }
 
 bool GuiApp::wait_for_page(std::string_view label, std::string_view ready) {
-  const std::string body = "return document.readyState === 'complete' && Boolean(" + std::string(ready) + ");";
+  // A new view shows an empty, complete document before its first page.
+  const std::string body = "return location.href !== 'about:blank' && document.readyState === 'complete' && Boolean(" +
+                           std::string(ready) + ");";
   return run_until([&] {
     auto answer = call(label, body);
     return answer.ok() && *answer == Json(true);

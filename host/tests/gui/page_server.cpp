@@ -19,10 +19,15 @@ PageServer::PageServer(std::map<std::string, std::string> pages) : impl_(std::ma
       response.set_content(html, "text/html; charset=utf-8");
     });
   }
+  // One request per connection: the browser's idle connections would hold up
+  // stop() for the keep-alive time.
+  impl_->server.set_keep_alive_max_count(1);
   // Bound and listening from here on: requests wait until the loop accepts them.
   impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
   if (impl_->port <= 0) throw std::runtime_error("no free port on 127.0.0.1");
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  // stop() does nothing to a loop that has not started yet.
+  while (!impl_->server.is_running()) std::this_thread::yield();
 }
 
 PageServer::~PageServer() {
