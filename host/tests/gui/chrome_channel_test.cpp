@@ -163,6 +163,27 @@ TEST_F(ChromeChannel, AnEmittedEventReachesAListenerThePageRegistered) {
   EXPECT_EQ(heard, Json::array({Json{{"n", 1}}, Json{{"n", 2}}}));
 }
 
+TEST_F(ChromeChannel, TheChromeFilesAreServedWithTheirTypesAndNoPolicy) {
+  auto served = gui.call("ui", R"(
+    const out = {};
+    for (const path of ['/index.html', '/main.js', 'styles.css']) {
+      const response = await fetch(path);
+      out[path] = [response.status, response.headers.get('content-type'),
+                   response.headers.get('content-security-policy')];
+    }
+    for (const path of ['/missing.js', 'orvi://elsewhere/index.html']) {
+      try { await fetch(path); out[path] = 'served'; } catch (failure) { out[path] = 'refused'; }
+    }
+    return out;)");
+  ASSERT_TRUE(served.ok()) << served.error();
+  const nlohmann::json expected = {
+      {"/index.html", {200, "text/html", nullptr}}, {"/main.js", {200, "text/javascript", nullptr}},
+      {"styles.css", {200, "text/css", nullptr}},   {"/missing.js", "refused"},
+      {"orvi://elsewhere/index.html", "refused"},
+  };
+  EXPECT_EQ(nlohmann::json::parse(served->dump()), expected);
+}
+
 TEST_F(ChromeChannel, EventNamesOutsideTheAllowedCharactersAreRefused) {
   for (const char* name : {"", "bad name", "semi;colon", "caf\u00e9"}) {
     EXPECT_FALSE(gui.shell().emit_to_ui(name, Json()).ok()) << name;

@@ -107,6 +107,11 @@ TEST_F(TabViews, ATabLiesAtItsBoundsAndHidesWhenAsked) {
   EXPECT_TRUE(gui.shell().is_mapped("browser-tab-tab-1"));
   EXPECT_TRUE(
       gui.run_until([&] { return call("browser-tab-tab-1", "return document.visibilityState;") == "visible"; }));
+
+  ASSERT_TRUE(gui.shell().close_webview("browser-tab-tab-1").ok());
+  EXPECT_FALSE(gui.shell().has_webview("browser-tab-tab-1"));
+  EXPECT_EQ(gui.shell().webview_labels(), std::vector<std::string>{"ui"});
+  EXPECT_FALSE(gui.shell().close_webview("browser-tab-tab-1").ok());
 }
 
 TEST_F(TabViews, PrivateTabsKeepTheirCookiesToThemselves) {

@@ -31,6 +31,9 @@ TEST(MainWindow, OpensWithTheChromePageCoveringItsInnerArea) {
   ASSERT_TRUE(gui.wait_for_page("ui"));
   EXPECT_EQ(*gui.shell().current_url("ui"), "orvi://localhost/index.html");
   EXPECT_EQ(*gui.call("ui", "return document.title;"), "Orvi Browser");
+  EXPECT_EQ(gui.shell().title("main"), "Orvi Browser");
+  ASSERT_TRUE(gui.shell().set_title("main", "Orvi Browser \u2014 A page").ok());
+  EXPECT_EQ(gui.shell().title("main"), "Orvi Browser \u2014 A page");
 }
 
 TEST(MainWindow, EveryResizeLaysOutTheChromeAndTheActiveTab) {

@@ -221,6 +221,13 @@ std::optional<Rect> GtkShell::bounds(std::string_view label) const {
   return found->bounds;
 }
 
+std::optional<std::string> GtkShell::title(std::string_view window) const {
+  const ShellWindow* found = find_window(window);
+  if (found == nullptr) return std::nullopt;
+  const char* title = gtk_window_get_title(found->window());
+  return std::string(title != nullptr ? title : "");
+}
+
 Status GtkShell::resize_window(std::string_view window, int width, int height) {
   ShellWindow* found = find_window(window);
   if (found == nullptr) return window_not_found();

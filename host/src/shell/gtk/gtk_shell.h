@@ -62,6 +62,8 @@ class GtkShell final : public Shell {
   bool is_mapped(std::string_view label) const;
   // For tests: the bounds last set for a web view.
   std::optional<Rect> bounds(std::string_view label) const;
+  // For tests: a window's title.
+  std::optional<std::string> title(std::string_view window) const;
   // For tests: asks for a new inner size, as a user's resize would.
   Status resize_window(std::string_view window, int width, int height);
 

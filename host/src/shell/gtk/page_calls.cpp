@@ -51,7 +51,9 @@ Status deliver_event(WebKitWebView* view, std::string_view event, const Json& pa
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&arguments, "{sv}", "event", g_variant_new_string(std::string(event).c_str()));
   g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(text.c_str()));
-  start_call(view, DELIVER, g_variant_builder_end(&arguments), nullptr);
+  // Owned here whether or not WebKit sinks the floating reference.
+  CPtr<GVariant, g_variant_unref> owned(g_variant_ref_sink(g_variant_builder_end(&arguments)));
+  start_call(view, DELIVER, owned.get(), nullptr);
   return {};
 }
 
