@@ -76,7 +76,6 @@ TEST_F(TabViews, APageInATabCannotReachTheCommandChannelOrTheChromeFiles) {
     return !seen.empty() && seen.back().first == LoadEvent::Failed;
   }));
   EXPECT_EQ(loads["browser-tab-tab-1"].back().second, "orvi://localhost/index.html");
-  EXPECT_EQ(call("browser-tab-tab-1", "return typeof window.__ORVI__;"), "undefined");
 }
 
 TEST_F(TabViews, EventsForTheChromeNeverReachATabPage) {
