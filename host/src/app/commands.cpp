@@ -2,6 +2,7 @@
 
 #include "app/notification_commands.h"
 #include "browser/layout.h"
+#include "browser/state_commands.h"
 
 namespace orvi {
 
@@ -9,6 +10,7 @@ CommandTable build_command_table() {
   CommandTable table;
   register_layout_commands(table);
   register_notification_commands(table);
+  register_state_commands(table);
   return table;
 }
 

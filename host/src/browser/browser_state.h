@@ -5,9 +5,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/json.h"
+#include "common/result.h"
 
 namespace orvi {
 
@@ -76,15 +78,28 @@ struct BrowserState {
 // The record as JSON, members in their fixed order: compact for replies,
 // two-space pretty for the file.
 Json to_json(const BrowserState& state);
+Json to_json(const DashboardBackground& background);
+
+// Strict reading of the file's text: one object, exact types, no key given
+// twice (but in the maps of cached sites and permissions, where the later
+// value wins). Any error anywhere answers its reason and no record.
+Result<BrowserState> parse_state(std::string_view text);
+
+// The same rules for a value that arrived as a command argument; the error is
+// the argument failure's reason.
+Result<DashboardBackground> read_background(const Json& value);
+Result<std::vector<SavedTab>> read_saved_tabs(const Json& value);
 
 // Reads browser_state.json. Whatever goes wrong gives the default record.
+// History entries that are noise addresses are left out.
 BrowserState load_state(App& app);
 
 // Writes the whole record. A failure is not reported.
 void save_state(App& app, const BrowserState& state);
 
 // One read-change-write of the file that no other writer interleaves with.
-// Every writer goes through here; `change` must not touch the network.
+// Every writer goes through here; `change` must not touch the network, nor
+// call save_state or update_state (the lock is held while it runs).
 // Answers the record as changed.
 BrowserState update_state(App& app, const std::function<void(BrowserState&)>& change);
 

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <memory>
+
 namespace orvi {
 namespace {
 
@@ -38,6 +40,14 @@ std::string ascii_lowercase(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
+}
+
+std::string unicode_lowercase(std::string_view text) {
+  using GText = std::unique_ptr<gchar, decltype(&g_free)>;
+  // Embedded NULs are replaced too, so the valid text ends at its first NUL.
+  const GText valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())), &g_free);
+  const GText lower(g_utf8_strdown(valid.get(), -1), &g_free);
+  return std::string(lower.get());
 }
 
 }  // namespace orvi

@@ -11,4 +11,8 @@ std::string_view trim(std::string_view text);
 // ASCII letters only; other bytes are kept.
 std::string ascii_lowercase(std::string_view text);
 
+// The full Unicode lower-case mapping of UTF-8 text (one character may become
+// several). Invalid sequences become U+FFFD first.
+std::string unicode_lowercase(std::string_view text);
+
 }  // namespace orvi

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "browser/browser_state.h"
+#include "support/fake_app.h"
+
+namespace orvi {
+namespace {
+
+using test::FakeApp;
+
+std::string read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+BrowserState with_bookmarks(std::vector<Bookmark> bookmarks) {
+  BrowserState s;
+  s.bookmarks = std::move(bookmarks);
+  return s;
+}
+
+BrowserState with_permissions(std::map<std::string, std::map<std::string, std::string>> permissions) {
+  BrowserState s;
+  s.site_permissions = std::move(permissions);
+  return s;
+}
+
+TEST(StateCommands, ChangeTheRecordAnswerItAndWriteItBack) {
+  struct Case {
+    std::string name;
+    BrowserState before;
+    std::string command;
+    Json args;
+    BrowserState after;
+  };
+  BrowserState browsed;
+  browsed.history = {"https://b/", "https://a/"};
+  browsed.last_url = "https://b/";
+  browsed.bookmarks = {{"A", "https://a/"}};
+  browsed.site_permissions = {{"https://a", {{"camera", "allow"}}}};
+  browsed.downloads = {{"f", "https://a/f", "/d/f", "finished"}};
+  BrowserState cleared = browsed;
+  cleared.history.clear();
+  cleared.last_url.reset();
+  BrowserState no_downloads = browsed;
+  no_downloads.downloads.clear();
+  BrowserState tabs_saved;
+  tabs_saved.saved_tabs = {{"tab-1", "One", "https://1/", true, false}, {"tab-2", "Two", "https://2/", false, true}};
+  tabs_saved.active_tab_id = " tab-2 ";
+  BrowserState adblock_off;
+  adblock_off.adblock_enabled = false;
+  BrowserState bar_on;
+  bar_on.bookmarks_bar_visible = true;
+  BrowserState dark;
+  dark.theme = "dark";
+  BrowserState agent;
+  agent.user_agent = "Agent/2 (X11)";
+  BrowserState blank_background;
+  blank_background.background = DashboardBackground{};
+  BrowserState set_background;
+  set_background.background = DashboardBackground{true, "", "https://c/bg.png", 3, 55.5};
+
+  const std::vector<Case> cases = {
+      {"bookmark added first with trimmed title",
+       with_bookmarks({{"A", "https://a/"}}),
+       "toggle_bookmark",
+       {{"title", "  News \n"}, {"url", "https://n/"}},
+       with_bookmarks({{"News", "https://n/"}, {"A", "https://a/"}})},
+      {"bookmark with the same url removed whatever the title",
+       with_bookmarks({{"X", "https://x/"}, {"News", "https://n/"}, {"A", "https://a/"}}),
+       "toggle_bookmark",
+       {{"title", "other"}, {"url", "https://n/"}},
+       with_bookmarks({{"X", "https://x/"}, {"A", "https://a/"}})},
+      {"blank title gives the url",
+       BrowserState{},
+       "toggle_bookmark",
+       {{"title", "  "}, {"url", "https://n/"}},
+       with_bookmarks({{"https://n/", "https://n/"}})},
+      {"url kept with its blanks",
+       BrowserState{},
+       "toggle_bookmark",
+       {{"title", "N"}, {"url", " https://n/ "}},
+       with_bookmarks({{"N", " https://n/ "}})},
+      {"url matched byte for byte",
+       with_bookmarks({{"N", " https://n/ "}}),
+       "toggle_bookmark",
+       {{"title", "N"}, {"url", "https://n/"}},
+       with_bookmarks({{"N", "https://n/"}, {"N", " https://n/ "}})},
+      {"blank url changes nothing",
+       with_bookmarks({{"A", "https://a/"}}),
+       "toggle_bookmark",
+       {{"title", "T"}, {"url", " \t"}},
+       with_bookmarks({{"A", "https://a/"}})},
+      {"only the first of two equal urls removed",
+       with_bookmarks({{"1", "https://d/"}, {"2", "https://d/"}}),
+       "toggle_bookmark",
+       {{"title", ""}, {"url", "https://d/"}},
+       with_bookmarks({{"2", "https://d/"}})},
+      {"clear history", browsed, "clear_history", Json::object(), cleared},
+      {"clear downloads", browsed, "clear_downloads", Json::object(), no_downloads},
+      {"tabs saved with five members, active id unchanged",
+       BrowserState{},
+       "save_tabs_state",
+       {{"tabs",
+         {{{"id", "tab-1"},
+           {"title", "One"},
+           {"url", "https://1/"},
+           {"pinned", true},
+           {"isViewingPage", true},
+           {"isPrivate", false},
+           {"zoom", 1.5}},
+          {{"id", "tab-2"}, {"title", "Two"}, {"url", "https://2/"}, {"muted", true}}}},
+        {"activeTabId", " tab-2 "}},
+       tabs_saved},
+      {"empty tabs and no active id", tabs_saved, "save_tabs_state", {{"tabs", Json::array()}}, BrowserState{}},
+      {"null active id",
+       tabs_saved,
+       "save_tabs_state",
+       {{"tabs", Json::array()}, {"activeTabId", nullptr}},
+       BrowserState{}},
+      {"adblock off", BrowserState{}, "set_adblock_enabled", {{"enabled", false}}, adblock_off},
+      {"bookmarks bar on", BrowserState{}, "set_bookmarks_bar", {{"visible", true}}, bar_on},
+      {"theme trimmed", BrowserState{}, "set_theme", {{"theme", " \tdark  "}}, dark},
+      {"blank theme stores null", dark, "set_theme", {{"theme", "   "}}, BrowserState{}},
+      {"user agent trimmed", BrowserState{}, "set_user_agent", {{"userAgent", "  Agent/2 (X11)\n"}}, agent},
+      {"empty user agent stores null", agent, "set_user_agent", {{"userAgent", ""}}, BrowserState{}},
+      {"empty background object", BrowserState{}, "set_background", {{"background", Json::object()}}, blank_background},
+      {"background read, other members ignored",
+       BrowserState{},
+       "set_background",
+       {{"background",
+         {{"enabled", true}, {"custom_url", "https://c/bg.png"}, {"blur", 3}, {"opacity", 55.5}, {"x", 1}}}},
+       set_background},
+      {"permission stored trimmed, kind and decision lower-cased",
+       BrowserState{},
+       "set_site_permission",
+       {{"origin", "  https://Example.COM "}, {"kind", " Camera "}, {"decision", "ALLOW"}},
+       with_permissions({{"https://Example.COM", {{"camera", "allow"}}}})},
+      {"permission replaced",
+       with_permissions({{"https://a", {{"camera", "allow"}}}}),
+       "set_site_permission",
+       {{"origin", "https://a"}, {"kind", "camera"}, {"decision", "Block"}},
+       with_permissions({{"https://a", {{"camera", "block"}}}})},
+      {"other decision text stored",
+       BrowserState{},
+       "set_site_permission",
+       {{"origin", "https://a"}, {"kind", "geolocation"}, {"decision", " Later "}},
+       with_permissions({{"https://a", {{"geolocation", "later"}}}})},
+      {"default removes the kind",
+       with_permissions({{"https://a", {{"camera", "allow"}, {"microphone", "ask"}}}}),
+       "set_site_permission",
+       {{"origin", "https://a"}, {"kind", "CAMERA"}, {"decision", "Default"}},
+       with_permissions({{"https://a", {{"microphone", "ask"}}}})},
+      {"blank decision removes the last kind and the origin",
+       with_permissions({{"https://a", {{"camera", "allow"}}}, {"https://b", {{"camera", "block"}}}}),
+       "set_site_permission",
+       {{"origin", "https://a"}, {"kind", "camera"}, {"decision", " "}},
+       with_permissions({{"https://b", {{"camera", "block"}}}})},
+      {"removing an absent kind changes nothing",
+       with_permissions({{"https://a", {{"camera", "allow"}}}}),
+       "set_site_permission",
+       {{"origin", "https://a"}, {"kind", "microphone"}, {"decision", "default"}},
+       with_permissions({{"https://a", {{"camera", "allow"}}}})},
+      {"blank origin changes nothing",
+       BrowserState{},
+       "set_site_permission",
+       {{"origin", "  "}, {"kind", "camera"}, {"decision", "allow"}},
+       BrowserState{}},
+      {"blank kind changes nothing",
+       BrowserState{},
+       "set_site_permission",
+       {{"origin", "https://a"}, {"kind", ""}, {"decision", "allow"}},
+       BrowserState{}},
+  };
+  for (const auto& c : cases) {
+    FakeApp f;
+    save_state(f.app(), c.before);
+    auto reply = f.invoke(c.command, c.args);
+    ASSERT_TRUE(reply.ok()) << c.name << ": " << reply.error();
+    EXPECT_EQ(reply->dump(), to_json(c.after).dump()) << c.name;
+    EXPECT_EQ(to_json(load_state(f.app())).dump(), to_json(c.after).dump()) << c.name << " (file)";
+  }
+}
+
+TEST(StateCommands, UnchangedRecordIsWrittenAnyway) {
+  FakeApp f;
+  const auto file = f.data_dir() / "browser_state.json";
+  std::filesystem::create_directories(f.data_dir());
+  std::ofstream(file) << R"({"theme":"lost"})";  // unreadable: no history
+  auto reply = f.invoke("toggle_bookmark", {{"title", "T"}, {"url", ""}});
+  ASSERT_TRUE(reply.ok());
+  EXPECT_EQ(read_file(file), to_json(BrowserState{}).dump(2));
+}
+
+TEST(StateCommands, GetBrowserStateLeavesNoiseInTheFile) {
+  FakeApp f;
+  const auto file = f.data_dir() / "browser_state.json";
+  std::filesystem::create_directories(f.data_dir());
+  const std::string content = R"({"history":["https://a/","about:blank"]})";
+  std::ofstream(file) << content;
+  auto reply = f.invoke("get_browser_state");
+  ASSERT_TRUE(reply.ok());
+  EXPECT_EQ((*reply)["history"], Json::array({"https://a/"}));
+  EXPECT_EQ(read_file(file), content);
+}
+
+TEST(StateCommands, ArgumentFailuresLeaveTheFileAlone) {
+  struct Case {
+    std::string command;
+    Json args;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {"save_tabs_state",
+       {{"tabs", {{{"id", "tab-1"}, {"title", "T"}, {"url", "https://t/"}}, {{"id", "tab-2"}, {"url", "https://u/"}}}}},
+       "invalid args `tabs` for command `save_tabs_state`: missing field `title`"},
+      {"save_tabs_state",
+       {{"tabs", {{{"id", "tab-1"}, {"title", "T"}, {"url", "https://t/"}, {"pinned", "yes"}}}}},
+       "invalid args `tabs` for command `save_tabs_state`: invalid type: string \"yes\", expected a boolean"},
+      {"save_tabs_state",
+       {{"tabs", {3}}},
+       "invalid args `tabs` for command `save_tabs_state`: invalid type: integer `3`, expected struct SavedTab"},
+      {"save_tabs_state",
+       {{"tabs", Json::object()}},
+       "invalid args `tabs` for command `save_tabs_state`: invalid type: map, expected a sequence"},
+      {"save_tabs_state",
+       {{"tabs", Json::array()}, {"activeTabId", 2}},
+       "invalid args `activeTabId` for command `save_tabs_state`: invalid type: integer `2`, expected a string"},
+      {"set_background",
+       {{"background", nullptr}},
+       "invalid args `background` for command `set_background`: invalid type: null, expected a map"},
+      {"set_background",
+       {{"background", {{"blur", "3"}}}},
+       "invalid args `background` for command `set_background`: invalid type: string \"3\", expected f64"},
+      {"set_background", Json::object(),
+       "invalid args `background` for command `set_background`: command set_background missing required key "
+       "background"},
+      {"toggle_bookmark",
+       {{"url", "https://a/"}},
+       "invalid args `title` for command `toggle_bookmark`: command toggle_bookmark missing required key title"},
+      {"set_theme",
+       {{"theme", nullptr}},
+       "invalid args `theme` for command `set_theme`: invalid type: null, expected a string"},
+      {"set_site_permission",
+       {{"origin", "https://a"}, {"kind", "camera"}},
+       "invalid args `decision` for command `set_site_permission`: command set_site_permission missing required key "
+       "decision"},
+  };
+  for (const auto& c : cases) {
+    FakeApp f;
+    BrowserState before;
+    before.saved_tabs = {{"tab-9", "Kept", "https://k/", false, false}};
+    before.background = DashboardBackground{true, "p", "https://c/", 1, 2};
+    save_state(f.app(), before);
+    const auto file = f.data_dir() / "browser_state.json";
+    const auto content = read_file(file);
+    const auto written = std::filesystem::last_write_time(file);
+    auto reply = f.invoke(c.command, c.args);
+    ASSERT_FALSE(reply.ok()) << c.command << " " << c.args.dump();
+    EXPECT_EQ(reply.error(), c.failure);
+    EXPECT_EQ(read_file(file), content);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+  }
+}
+
+}  // namespace
+}  // namespace orvi
