@@ -1,9 +1,97 @@
 #include "app/run.h"
 
+#include <pthread.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "app/app.h"
+#include "app/commands.h"
+#include "app/dispatch.h"
+#include "app/setup.h"
+#include "app/task_runner.h"
+#include "app/window_events.h"
+#include "auth/auth_state.h"
+#include "browser/runtime.h"
+#include "config/app_context.h"
+#include "config/build_config.h"
+#include "shell/gtk/application.h"
+#include "shell/gtk/gio_opener.h"
+#include "shell/gtk/gtk_paths.h"
+#include "shell/gtk/gtk_shell.h"
+#include "shell/gtk/libnotify_notifier.h"
 
 namespace orvi {
+namespace {
 
-void run() { std::exit(0); }
+constexpr std::size_t CONTEXT_THREAD_STACK = 8 * 1024 * 1024;
+
+// Start-up failures end the process: one line on the standard error stream.
+[[noreturn]] void fail(const std::string& what, const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", what.c_str(), why.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+// Assembles the application context on a thread of its own with a large
+// stack, and waits for it.
+AppContext assemble_context_on_own_thread() {
+  std::optional<Result<AppContext>> assembled;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  int code = pthread_attr_setstacksize(&attributes, CONTEXT_THREAD_STACK);
+  pthread_t thread{};
+  if (code == 0) {
+    code = pthread_create(
+        &thread, &attributes,
+        [](void* slot) -> void* {
+          pthread_setname_np(pthread_self(), "gen-app-context");
+          static_cast<std::optional<Result<AppContext>>*>(slot)->emplace(assemble_context());
+          return nullptr;
+        },
+        &assembled);
+  }
+  pthread_attr_destroy(&attributes);
+  if (code != 0) fail("unable to create thread with 8MiB stack", std::strerror(code));
+  if (code = pthread_join(thread, nullptr); code != 0) fail("failed to join the context thread", std::strerror(code));
+  if (!assembled) fail("failed to join the context thread", "the thread ended without a result");
+  if (!*assembled) fail("failed to assemble the application context", assembled->error());
+  return std::move(**assembled);
+}
+
+}  // namespace
+
+void run() {
+  auto client = HttpClient::create({CLOUD_USER_AGENT, true});
+  if (!client) fail("failed to build the HTTP client", client.error());
+  AuthState auth{std::move(*client)};
+
+  shell::gtk::Application application(BUNDLE_IDENTIFIER);
+  shell::gtk::GtkShell shell(application.get());
+  shell::gtk::GtkPaths paths;
+  shell::LibnotifyNotifier notifier(PRODUCT_NAME);
+  shell::GioOpener opener;
+  TaskRunner tasks;
+  const CommandTable commands = build_command_table();
+  BrowserRuntime browser;
+
+  const AppContext context = assemble_context_on_own_thread();
+
+  App app{shell, notifier, opener, paths, tasks, auth, commands, browser, build::CLOUD_BASE_URL, context.permissions};
+  shell.set_window_event_handler(
+      [&app](std::string_view window, shell::WindowEventKind kind) { handle_window_event(app, window, kind); });
+  shell.set_invocation_handler([&app](shell::Invocation invocation) { handle_invocation(app, std::move(invocation)); });
+
+  const int status = application.run([&app] {
+    shell::gtk::use_default_window_icon(WINDOW_ICON_NAME, WINDOW_ICON_THEME_RESOURCE_PATH);
+    if (auto set_up = setup_application(app); !set_up) fail("Failed to setup app", set_up.error());
+  });
+  if (status != 0) fail("failed to run the application", "the event loop ended with status " + std::to_string(status));
+  // Every change was written when it was made: nothing is torn down or saved.
+  std::exit(0);
+}
 
 }  // namespace orvi

@@ -58,7 +58,8 @@ enum class LoadEvent { Started, Finished, Failed };
 // What a tab page tells the host. Each is optional: an absent handler means
 // the engine's default.
 struct TabHandlers {
-  // Before each top-level navigation; true lets it proceed.
+  // Before each document is loaded, in the page or in a frame inside it;
+  // true lets it proceed.
   std::function<bool(const std::string& url)> on_navigation;
   std::function<void(LoadEvent, const std::string& url)> on_page_load;
   std::function<void(const std::string& title)> on_title_changed;

@@ -1,0 +1,25 @@
+#include "app/setup.h"
+
+#include "app/app.h"
+#include "config/app_context.h"
+
+namespace orvi {
+namespace {
+
+constexpr double WINDOW_WIDTH = 1100;
+constexpr double WINDOW_HEIGHT = 720;
+constexpr double MIN_WINDOW_WIDTH = 480;
+constexpr double MIN_WINDOW_HEIGHT = 360;
+
+}  // namespace
+
+Status setup_application(App& app) {
+  if (auto made = app.shell.create_window(
+          {"main", PRODUCT_NAME, WINDOW_WIDTH, WINDOW_HEIGHT, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT});
+      !made) {
+    return made;
+  }
+  return app.shell.add_chrome_view("main", "ui", "/index.html", {0, 0, WINDOW_WIDTH, WINDOW_HEIGHT});
+}
+
+}  // namespace orvi

@@ -1,0 +1,127 @@
+#include "shell/gtk/chrome_view.h"
+
+#include "config/asset_table.h"
+#include "shell/gtk/script_reply.h"
+
+namespace orvi::shell::gtk {
+namespace {
+
+constexpr const char* SCHEME = "orvi";
+constexpr const char* CHANNEL = "orvi";
+
+void refuse(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* reason) {
+  GErrorPtr failure(g_error_new_literal(G_IO_ERROR, code, reason));
+  webkit_uri_scheme_request_finish_error(request, failure.get());
+}
+
+struct Message {
+  std::string command;
+  Json args;
+};
+
+Result<Message> read_message(JSCValue* value) {
+  GCharPtr text(jsc_value_to_json(value, 0));
+  if (!text) return error("the invoke message is not JSON");
+  Json message = Json::parse(text.get(), nullptr, false);
+  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+    return error("the invoke message names no command");
+  }
+  Json args = message.value("args", Json::object());
+  if (args.is_null()) args = Json::object();
+  if (!args.is_object()) return error("the arguments of " + message["cmd"].get<std::string>() + " are not an object");
+  return Message{message["cmd"].get<std::string>(), std::move(args)};
+}
+
+}  // namespace
+
+ChromeView::ChromeView(std::string label, std::string window, std::shared_ptr<MainQueue> main,
+                       InvocationHandler on_invocation)
+    : label_(std::move(label)),
+      window_(std::move(window)),
+      main_(std::move(main)),
+      on_invocation_(std::move(on_invocation)),
+      context_(GRef<WebKitWebContext>::adopt(webkit_web_context_new())),
+      content_manager_(GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())) {
+  webkit_web_context_register_uri_scheme(context_.get(), SCHEME, on_scheme_request, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, SCHEME);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
+
+  if (auto page_api = find_host_asset("/page_api.js")) {
+    CPtr<WebKitUserScript, webkit_user_script_unref> script(
+        webkit_user_script_new(page_api->bytes.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content_manager_.get(), script.get());
+  }
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(), CHANNEL, nullptr);
+  g_signal_connect(content_manager_.get(), "script-message-with-reply-received::orvi", G_CALLBACK(on_message), this);
+
+  view_ = GRef<GtkWidget>::sink(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                                        "user-content-manager", content_manager_.get(), nullptr)));
+}
+
+ChromeView::~ChromeView() {
+  g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
+  webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), CHANNEL, nullptr);
+}
+
+void ChromeView::load_asset(std::string_view asset_path) {
+  const std::string uri = std::string(ORIGIN) + std::string(asset_path);
+  webkit_web_view_load_uri(view(), uri.c_str());
+}
+
+bool ChromeView::shows_local_content() const {
+  const char* uri = webkit_web_view_get_uri(view());
+  return uri != nullptr && std::string_view(uri).starts_with(std::string(ORIGIN) + "/");
+}
+
+void ChromeView::on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
+  static_cast<ChromeView*>(self)->serve(request);
+}
+
+void ChromeView::serve(WebKitURISchemeRequest* request) const {
+  // Only the chrome page may read the chrome's files.
+  if (webkit_uri_scheme_request_get_web_view(request) != view()) {
+    refuse(request, G_IO_ERROR_PERMISSION_DENIED, "not allowed");
+    return;
+  }
+  const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto asset = uri.starts_with(std::string(ORIGIN) + "/") && path != nullptr ? find_chrome_asset(path) : std::nullopt;
+  if (!asset) {
+    refuse(request, G_IO_ERROR_NOT_FOUND, "not found");
+    return;
+  }
+  CPtr<GBytes, g_bytes_unref> bytes(g_bytes_new(asset->bytes.data(), asset->bytes.size()));
+  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto response = GRef<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes.size())));
+  webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
+  // The type alone does not reach the page's fetch(): send it as a header too.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", asset->content_type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+gboolean ChromeView::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                gpointer self) {
+  auto* me = static_cast<ChromeView*>(self);
+  auto answer = make_script_reply(reply, jsc_value_get_context(message), me->main_);
+  auto read = read_message(message);
+  if (!read) {
+    answer(Error{read.error()});
+    return TRUE;
+  }
+  Invocation invocation;
+  invocation.command = std::move(read->command);
+  invocation.args = std::move(read->args);
+  invocation.webview_label = me->label_;
+  invocation.window_label = me->window_;
+  invocation.local_content = me->shows_local_content();
+  invocation.reply = std::move(answer);
+  me->on_invocation_(std::move(invocation));
+  return TRUE;
+}
+
+}  // namespace orvi::shell::gtk

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/gtk/g_ref.h"
+#include "shell/gtk/main_queue.h"
+#include "shell/shell.h"
+
+namespace orvi::shell::gtk {
+
+// The chrome page's web view. It runs in a web context of its own, the only
+// one where the "orvi" scheme serves the compiled-in chrome files, and its
+// content manager alone carries the page API and the command channel.
+class ChromeView {
+ public:
+  static constexpr const char* ORIGIN = "orvi://localhost";
+
+  using InvocationHandler = std::function<void(Invocation)>;
+
+  ChromeView(std::string label, std::string window, std::shared_ptr<MainQueue> main, InvocationHandler on_invocation);
+  ~ChromeView();
+  ChromeView(const ChromeView&) = delete;
+  ChromeView& operator=(const ChromeView&) = delete;
+
+  // Loads a compiled-in file, such as "/index.html".
+  void load_asset(std::string_view asset_path);
+  // Whether the page shown is a compiled-in file.
+  bool shows_local_content() const;
+
+  const std::string& label() const { return label_; }
+  WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
+  GtkWidget* widget() const { return view_.get(); }
+
+ private:
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  void serve(WebKitURISchemeRequest* request) const;
+
+  std::string label_;
+  std::string window_;
+  std::shared_ptr<MainQueue> main_;
+  InvocationHandler on_invocation_;
+  GRef<WebKitWebContext> context_;
+  GRef<WebKitUserContentManager> content_manager_;
+  GRef<GtkWidget> view_;
+};
+
+}  // namespace orvi::shell::gtk

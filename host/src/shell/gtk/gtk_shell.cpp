@@ -1,0 +1,238 @@
+#include "shell/gtk/gtk_shell.h"
+
+#include <cmath>
+
+#include "shell/event_name.h"
+#include "shell/gtk/cookies.h"
+#include "shell/gtk/page_calls.h"
+
+namespace orvi::shell::gtk {
+namespace {
+
+constexpr std::string_view CHROME_LABEL = "ui";
+
+Error window_not_found() { return error("window not found"); }
+Error webview_not_found() { return error("webview not found"); }
+Error label_taken(std::string_view label) {
+  return error("a webview with label `" + std::string(label) + "` already exists");
+}
+
+}  // namespace
+
+GtkShell::GtkShell(GtkApplication* application) : main_(std::make_shared<MainQueue>()), application_(application) {}
+
+GtkShell::~GtkShell() = default;
+
+void GtkShell::post_to_main(std::function<void()> work) { main_->post(std::move(work)); }
+
+ShellWindow* GtkShell::find_window(std::string_view label) const {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+const GtkShell::WebView* GtkShell::find_webview(std::string_view label) const {
+  auto it = webviews_.find(label);
+  return it == webviews_.end() ? nullptr : &it->second;
+}
+
+GtkShell::WebView* GtkShell::find_webview(std::string_view label) {
+  auto it = webviews_.find(label);
+  return it == webviews_.end() ? nullptr : &it->second;
+}
+
+Status GtkShell::create_window(const WindowOptions& options) {
+  if (windows_.contains(options.label)) return error("a window with label `" + options.label + "` already exists");
+  auto window =
+      std::make_unique<ShellWindow>(options, application_, [this, label = options.label](WindowEventKind kind) {
+        if (on_window_event_) on_window_event_(label, kind);
+      });
+  windows_.emplace(options.label, std::move(window));
+  return {};
+}
+
+bool GtkShell::has_window(std::string_view label) const { return find_window(label) != nullptr; }
+
+Result<double> GtkShell::scale_factor(std::string_view window) const {
+  const ShellWindow* found = find_window(window);
+  if (found == nullptr) return window_not_found();
+  return static_cast<double>(found->scale_factor());
+}
+
+Result<PhysicalSize> GtkShell::inner_size(std::string_view window) const {
+  const ShellWindow* found = find_window(window);
+  if (found == nullptr) return window_not_found();
+  const auto [width, height] = found->logical_size();
+  const int scale = found->scale_factor();
+  return PhysicalSize{static_cast<std::uint32_t>(std::max(width * scale, 0)),
+                      static_cast<std::uint32_t>(std::max(height * scale, 0))};
+}
+
+Status GtkShell::set_title(std::string_view window, std::string_view title) {
+  ShellWindow* found = find_window(window);
+  if (found == nullptr) return window_not_found();
+  found->set_title(title);
+  return {};
+}
+
+Status GtkShell::add_chrome_view(std::string_view window, std::string_view label, std::string_view asset_path,
+                                 const Rect& bounds) {
+  ShellWindow* parent = find_window(window);
+  if (parent == nullptr) return window_not_found();
+  if (webviews_.contains(label)) return label_taken(label);
+  auto chrome = std::make_unique<ChromeView>(std::string(label), std::string(window), main_, [this](Invocation call) {
+    if (on_invocation_) {
+      on_invocation_(std::move(call));
+    } else {
+      call.reply(error("Command " + call.command + " not found"));
+    }
+  });
+  // The main child of the overlay: it always fills the window.
+  parent->set_main_child(chrome->widget());
+  chrome->load_asset(asset_path);
+  webviews_.emplace(std::string(label), WebView{std::string(window), bounds, std::move(chrome), nullptr});
+  return {};
+}
+
+std::vector<std::string> GtkShell::webview_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& [label, view] : webviews_) labels.push_back(label);
+  return labels;
+}
+
+bool GtkShell::has_webview(std::string_view label) const { return find_webview(label) != nullptr; }
+
+WebKitWebContext* GtkShell::tab_context() {
+  // Tabs never share the chrome's context: the chrome's scheme and command
+  // channel do not exist there.
+  if (!tab_context_) tab_context_ = GRef<WebKitWebContext>::adopt(webkit_web_context_new());
+  return tab_context_.get();
+}
+
+Status GtkShell::add_tab_view(std::string_view window, TabViewOptions options) {
+  ShellWindow* parent = find_window(window);
+  if (parent == nullptr) return window_not_found();
+  if (webviews_.contains(options.label)) return label_taken(options.label);
+  auto tab = std::make_unique<TabView>(options, tab_context(), sessions_);
+  parent->place(tab->widget(), options.bounds);
+  webviews_.emplace(options.label, WebView{std::string(window), options.bounds, nullptr, std::move(tab)});
+  return {};
+}
+
+Status GtkShell::set_bounds(std::string_view label, const Rect& bounds) {
+  WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  found->bounds = bounds;
+  // The chrome view fills its window by itself; a tab view is placed.
+  if (found->tab) {
+    if (ShellWindow* window = find_window(found->window)) window->place(found->widget(), bounds);
+  }
+  return {};
+}
+
+Status GtkShell::set_visible(std::string_view label, bool visible) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  gtk_widget_set_visible(found->widget(), visible);
+  return {};
+}
+
+Status GtkShell::load_url(std::string_view label, std::string_view url) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  webkit_web_view_load_uri(found->view(), std::string(url).c_str());
+  return {};
+}
+
+Result<std::string> GtkShell::current_url(std::string_view label) const {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  const char* uri = webkit_web_view_get_uri(found->view());
+  if (uri == nullptr) return error("the webview has no address yet");
+  return std::string(uri);
+}
+
+Status GtkShell::evaluate_script(std::string_view label, std::string_view script) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  webkit_web_view_evaluate_javascript(found->view(), script.data(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+  return {};
+}
+
+Status GtkShell::close_webview(std::string_view label) {
+  auto it = webviews_.find(label);
+  if (it == webviews_.end()) return webview_not_found();
+  WebView closing = std::move(it->second);
+  webviews_.erase(it);
+  if (ShellWindow* window = find_window(closing.window)) {
+    if (closing.tab) {
+      window->remove(closing.widget());
+    } else {
+      window->set_main_child(nullptr);
+    }
+  }
+  // The view may be closed from one of its own handlers: it goes once that
+  // handler has returned.
+  main_->post([closing = std::make_shared<WebView>(std::move(closing))] {});
+  return {};
+}
+
+Status GtkShell::set_cookie(std::string_view label, const Cookie& cookie) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  add_cookie(found->view(), cookie);
+  return {};
+}
+
+Status GtkShell::emit_to_ui(std::string_view event, const Json& payload) {
+  if (!is_valid_event_name(event)) return error("invalid event name `" + std::string(event) + "`");
+  const WebView* ui = find_webview(CHROME_LABEL);
+  if (ui == nullptr) return {};
+  return deliver_event(ui->view(), event, payload);
+}
+
+void GtkShell::call_function(std::string_view label, std::string_view body, std::function<void(Result<Json>)> done) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) {
+    done(webview_not_found());
+    return;
+  }
+  gtk::call_function(found->view(), body, std::move(done));
+}
+
+std::optional<Rect> GtkShell::allocation(std::string_view label) const {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return std::nullopt;
+  const ShellWindow* window = find_window(found->window);
+  if (window == nullptr) return std::nullopt;
+  graphene_rect_t rect;
+  if (!gtk_widget_compute_bounds(found->widget(), window->content(), &rect)) return std::nullopt;
+  return Rect{rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+}
+
+bool GtkShell::is_mapped(std::string_view label) const {
+  const WebView* found = find_webview(label);
+  return found != nullptr && gtk_widget_get_mapped(found->widget());
+}
+
+std::optional<Rect> GtkShell::bounds(std::string_view label) const {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return std::nullopt;
+  return found->bounds;
+}
+
+std::optional<std::string> GtkShell::title(std::string_view window) const {
+  const ShellWindow* found = find_window(window);
+  if (found == nullptr) return std::nullopt;
+  const char* title = gtk_window_get_title(found->window());
+  return std::string(title != nullptr ? title : "");
+}
+
+Status GtkShell::resize_window(std::string_view window, int width, int height) {
+  ShellWindow* found = find_window(window);
+  if (found == nullptr) return window_not_found();
+  gtk_window_set_default_size(found->window(), width, height);
+  return {};
+}
+
+}  // namespace orvi::shell::gtk

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <memory>
+
+#include "shell/gtk/chrome_view.h"
+#include "shell/gtk/main_queue.h"
+#include "shell/gtk/shell_window.h"
+#include "shell/gtk/tab_sessions.h"
+#include "shell/gtk/tab_view.h"
+#include "shell/shell.h"
+
+namespace orvi::shell::gtk {
+
+// The Shell over GTK 4 and WebKitGTK. Create it on the main thread after GTK
+// is initialised.
+class GtkShell final : public Shell {
+ public:
+  using InvocationHandler = std::function<void(Invocation)>;
+  using WindowEventHandler = std::function<void(std::string_view window, WindowEventKind)>;
+
+  // With an application, windows belong to it (it quits when the last closes).
+  explicit GtkShell(GtkApplication* application = nullptr);
+  ~GtkShell() override;
+  GtkShell(const GtkShell&) = delete;
+  GtkShell& operator=(const GtkShell&) = delete;
+
+  // Every invoke call of the chrome page; without a handler, every command is
+  // unknown.
+  void set_invocation_handler(InvocationHandler handler) { on_invocation_ = std::move(handler); }
+  void set_window_event_handler(WindowEventHandler handler) { on_window_event_ = std::move(handler); }
+
+  void post_to_main(std::function<void()> work) override;
+
+  Status create_window(const WindowOptions& options) override;
+  bool has_window(std::string_view label) const override;
+  Result<double> scale_factor(std::string_view window) const override;
+  Result<PhysicalSize> inner_size(std::string_view window) const override;
+  Status set_title(std::string_view window, std::string_view title) override;
+  Status add_chrome_view(std::string_view window, std::string_view label, std::string_view asset_path,
+                         const Rect& bounds) override;
+  std::vector<std::string> webview_labels() const override;
+  bool has_webview(std::string_view label) const override;
+  Status add_tab_view(std::string_view window, TabViewOptions options) override;
+  Status set_bounds(std::string_view label, const Rect& bounds) override;
+  Status set_visible(std::string_view label, bool visible) override;
+  Status load_url(std::string_view label, std::string_view url) override;
+  Result<std::string> current_url(std::string_view label) const override;
+  Status evaluate_script(std::string_view label, std::string_view script) override;
+  Status close_webview(std::string_view label) override;
+  Status set_cookie(std::string_view label, const Cookie& cookie) override;
+  Status emit_to_ui(std::string_view event, const Json& payload) override;
+
+  // For tests: runs `body` as an async function in the page of `label` and
+  // hands back its awaited result as JSON.
+  void call_function(std::string_view label, std::string_view body, std::function<void(Result<Json>)> done);
+  // For tests: where a web view is drawn in its window's inner area, in
+  // logical pixels, and whether it is on screen.
+  std::optional<Rect> allocation(std::string_view label) const;
+  bool is_mapped(std::string_view label) const;
+  // For tests: the bounds last set for a web view.
+  std::optional<Rect> bounds(std::string_view label) const;
+  // For tests: a window's title.
+  std::optional<std::string> title(std::string_view window) const;
+  // For tests: asks for a new inner size, as a user's resize would.
+  Status resize_window(std::string_view window, int width, int height);
+
+ private:
+  struct WebView {
+    std::string window;
+    Rect bounds;
+    std::unique_ptr<ChromeView> chrome;  // one of the two
+    std::unique_ptr<TabView> tab;
+    WebKitWebView* view() const { return chrome ? chrome->view() : tab->view(); }
+    GtkWidget* widget() const { return chrome ? chrome->widget() : tab->widget(); }
+  };
+
+  ShellWindow* find_window(std::string_view label) const;
+  const WebView* find_webview(std::string_view label) const;
+  WebView* find_webview(std::string_view label);
+  WebKitWebContext* tab_context();
+
+  std::shared_ptr<MainQueue> main_;
+  GtkApplication* application_;
+  InvocationHandler on_invocation_;
+  WindowEventHandler on_window_event_;
+  std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
+  GRef<WebKitWebContext> tab_context_;
+  TabSessions sessions_;
+  std::map<std::string, WebView, std::less<>> webviews_;  // destroyed before the windows
+};
+
+}  // namespace orvi::shell::gtk

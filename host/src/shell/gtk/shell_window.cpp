@@ -1,0 +1,119 @@
+#include "shell/gtk/shell_window.h"
+
+#include <cmath>
+#include <string>
+
+namespace orvi::shell::gtk {
+namespace {
+
+int logical(double value) { return static_cast<int>(std::lround(value)); }
+
+}  // namespace
+
+ShellWindow::ShellWindow(const WindowOptions& options, GtkApplication* application, EventHandler on_event)
+    : on_event_(std::move(on_event)) {
+  GtkWidget* window = application != nullptr ? gtk_application_window_new(application) : gtk_window_new();
+  // GTK owns toplevels; this reference keeps the object valid until we destroy it.
+  window_ = GRef<GtkWidget>::retain(window);
+  gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), logical(options.width), logical(options.height));
+
+  overlay_ = gtk_overlay_new();
+  // The overlay is the inner area: its size request is the window's minimum.
+  gtk_widget_set_size_request(overlay_, logical(options.min_width), logical(options.min_height));
+  gtk_window_set_child(GTK_WINDOW(window), overlay_);
+  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(on_child_position), this);
+
+  g_signal_connect(window, "realize", G_CALLBACK(on_realize), this);
+  g_signal_connect(window, "unrealize", G_CALLBACK(on_unrealize), this);
+  g_signal_connect(window, "notify::scale-factor", G_CALLBACK(on_scale_factor), this);
+  g_signal_connect(window, "notify::is-active", G_CALLBACK(on_active), this);
+  gtk_window_present(GTK_WINDOW(window));
+}
+
+ShellWindow::~ShellWindow() {
+  on_unrealize(nullptr, this);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  g_signal_handlers_disconnect_by_data(overlay_, this);
+  gtk_window_destroy(GTK_WINDOW(window_.get()));
+}
+
+int ShellWindow::scale_factor() const { return gtk_widget_get_scale_factor(window_.get()); }
+
+std::pair<int, int> ShellWindow::logical_size() const {
+  const int width = gtk_widget_get_width(overlay_);
+  const int height = gtk_widget_get_height(overlay_);
+  if (width > 0 && height > 0) return {width, height};
+  int default_width = 0;
+  int default_height = 0;
+  gtk_window_get_default_size(GTK_WINDOW(window_.get()), &default_width, &default_height);
+  return {default_width, default_height};
+}
+
+void ShellWindow::set_title(std::string_view title) {
+  gtk_window_set_title(GTK_WINDOW(window_.get()), std::string(title).c_str());
+}
+
+void ShellWindow::set_main_child(GtkWidget* child) { gtk_overlay_set_child(GTK_OVERLAY(overlay_), child); }
+
+void ShellWindow::place(GtkWidget* child, const Rect& bounds) {
+  const bool added = placements_.insert_or_assign(child, bounds).second;
+  if (added) {
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), child);
+  } else {
+    gtk_widget_queue_allocate(overlay_);
+  }
+}
+
+void ShellWindow::remove(GtkWidget* child) {
+  if (placements_.erase(child) == 0) return;
+  gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), child);
+}
+
+gboolean ShellWindow::on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self) {
+  const auto& placements = static_cast<ShellWindow*>(self)->placements_;
+  auto it = placements.find(child);
+  if (it == placements.end()) return FALSE;
+  const Rect& r = it->second;
+  allocation->x = logical(r.x);
+  allocation->y = logical(r.y);
+  allocation->width = logical(r.width);
+  allocation->height = logical(r.height);
+  return TRUE;
+}
+
+void ShellWindow::on_realize(GtkWidget* window, gpointer self) {
+  auto* me = static_cast<ShellWindow*>(self);
+  // The frame clock's layout phase allocates the window; a handler connected
+  // after it sees every new size once it is in place.
+  me->frame_clock_ = gtk_widget_get_frame_clock(window);
+  me->layout_handler_ = g_signal_connect_after(me->frame_clock_, "layout", G_CALLBACK(on_frame_layout), self);
+}
+
+void ShellWindow::on_unrealize(GtkWidget*, gpointer self) {
+  auto* me = static_cast<ShellWindow*>(self);
+  if (me->frame_clock_ == nullptr) return;
+  g_signal_handler_disconnect(me->frame_clock_, me->layout_handler_);
+  me->frame_clock_ = nullptr;
+}
+
+void ShellWindow::on_frame_layout(GdkFrameClock*, gpointer self) {
+  auto* me = static_cast<ShellWindow*>(self);
+  const int width = gtk_widget_get_width(me->overlay_);
+  const int height = gtk_widget_get_height(me->overlay_);
+  if (width == me->last_width_ && height == me->last_height_) return;
+  me->last_width_ = width;
+  me->last_height_ = height;
+  me->on_event_(WindowEventKind::Resized);
+}
+
+void ShellWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) {
+  static_cast<ShellWindow*>(self)->on_event_(WindowEventKind::ScaleFactorChanged);
+}
+
+void ShellWindow::on_active(GObject* window, GParamSpec*, gpointer self) {
+  const bool active = gtk_window_is_active(GTK_WINDOW(window));
+  static_cast<ShellWindow*>(self)->on_event_(active ? WindowEventKind::FocusGained : WindowEventKind::FocusLost);
+}
+
+}  // namespace orvi::shell::gtk

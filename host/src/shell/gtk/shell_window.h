@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "shell/gtk/g_ref.h"
+#include "shell/shell.h"
+
+namespace orvi::shell::gtk {
+
+// One top-level window. Its content is an overlay: the chrome web view is the
+// main child and fills it; tab web views lie above it, each at the rectangle
+// stored for it.
+class ShellWindow {
+ public:
+  using EventHandler = std::function<void(WindowEventKind)>;
+
+  // With an application, the window belongs to it, so that the application
+  // quits once its last window is closed.
+  ShellWindow(const WindowOptions& options, GtkApplication* application, EventHandler on_event);
+  ~ShellWindow();
+  ShellWindow(const ShellWindow&) = delete;
+  ShellWindow& operator=(const ShellWindow&) = delete;
+
+  int scale_factor() const;
+  // Logical pixels: the overlay's allocation, or the requested size before the
+  // first layout.
+  std::pair<int, int> logical_size() const;
+  void set_title(std::string_view title);
+
+  void set_main_child(GtkWidget* child);
+  // Adds or moves an overlay child; its rectangle is in logical pixels.
+  void place(GtkWidget* child, const Rect& bounds);
+  void remove(GtkWidget* child);
+
+  GtkWindow* window() const { return GTK_WINDOW(window_.get()); }
+  GtkWidget* content() const { return overlay_; }
+
+ private:
+  static gboolean on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
+  static void on_realize(GtkWidget*, gpointer self);
+  static void on_unrealize(GtkWidget*, gpointer self);
+  static void on_frame_layout(GdkFrameClock*, gpointer self);
+  static void on_scale_factor(GObject*, GParamSpec*, gpointer self);
+  static void on_active(GObject*, GParamSpec*, gpointer self);
+
+  GRef<GtkWidget> window_;
+  GtkWidget* overlay_ = nullptr;  // owned by the window
+  EventHandler on_event_;
+  std::map<GtkWidget*, Rect> placements_;
+  GdkFrameClock* frame_clock_ = nullptr;
+  gulong layout_handler_ = 0;
+  int last_width_ = 0;
+  int last_height_ = 0;
+};
+
+}  // namespace orvi::shell::gtk

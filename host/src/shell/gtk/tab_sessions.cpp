@@ -1,0 +1,23 @@
+#include "shell/gtk/tab_sessions.h"
+
+#include <system_error>
+
+namespace orvi::shell::gtk {
+
+GRef<WebKitNetworkSession> TabSessions::for_tab(bool is_private, const std::optional<std::filesystem::path>& data_dir) {
+  if (is_private) return GRef<WebKitNetworkSession>::adopt(webkit_network_session_new_ephemeral());
+  if (persistent_) return persistent_;
+  if (!data_dir) return GRef<WebKitNetworkSession>::retain(webkit_network_session_get_default());
+
+  const std::filesystem::path cache_dir = *data_dir / "cache";
+  std::error_code ignored;
+  std::filesystem::create_directories(*data_dir, ignored);
+  persistent_ = GRef<WebKitNetworkSession>::adopt(webkit_network_session_new(data_dir->c_str(), cache_dir.c_str()));
+  // Without a persistent cookie store the session keeps cookies in memory only.
+  const std::filesystem::path cookies = *data_dir / "cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(persistent_.get()),
+                                               cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  return persistent_;
+}
+
+}  // namespace orvi::shell::gtk

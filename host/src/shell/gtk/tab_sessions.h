@@ -1,0 +1,23 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "shell/gtk/g_ref.h"
+
+namespace orvi::shell::gtk {
+
+// The data stores of tab web views: one persistent store that every
+// non-private tab shares, made on first use, and a memory-only store of its
+// own for each private tab.
+class TabSessions {
+ public:
+  GRef<WebKitNetworkSession> for_tab(bool is_private, const std::optional<std::filesystem::path>& data_dir);
+
+ private:
+  GRef<WebKitNetworkSession> persistent_;
+};
+
+}  // namespace orvi::shell::gtk

@@ -1,0 +1,98 @@
+#include "shell/gtk/tab_view.h"
+
+#include "shell/gtk/tab_sessions.h"
+
+namespace orvi::shell::gtk {
+namespace {
+
+std::string uri_of(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri != nullptr ? uri : "";
+}
+
+std::string request_uri(WebKitNavigationPolicyDecision* decision) {
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri != nullptr ? uri : "";
+}
+
+GRef<WebKitUserContentManager> content_manager_with(const std::vector<std::string>& scripts) {
+  auto manager = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  for (const auto& source : scripts) {
+    CPtr<WebKitUserScript, webkit_user_script_unref> script(
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager.get(), script.get());
+  }
+  return manager;
+}
+
+}  // namespace
+
+TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, TabSessions& sessions)
+    : handlers_(options.handlers), bounds_(options.bounds) {
+  auto session = sessions.for_tab(options.is_private, options.data_dir);
+  auto settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
+  if (!options.user_agent.empty()) webkit_settings_set_user_agent(settings.get(), options.user_agent.c_str());
+  auto content_manager = content_manager_with(options.init_scripts);
+  view_ = GRef<GtkWidget>::sink(
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session.get(),
+                              "user-content-manager", content_manager.get(), "settings", settings.get(), nullptr)));
+  g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_.get(), "load-failed", G_CALLBACK(on_load_failed), this);
+  g_signal_connect(view_.get(), "notify::title", G_CALLBACK(on_title), this);
+  webkit_web_view_load_uri(view(), options.url.c_str());
+}
+
+TabView::~TabView() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
+
+gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self) {
+  auto& handlers = static_cast<TabView*>(self)->handlers_;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    if (!handlers.on_navigation) return FALSE;
+    if (handlers.on_navigation(request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision)))) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // Copied before the handler runs: it may close this very view.
+    const std::string uri = request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    webkit_policy_decision_ignore(decision);
+    if (handlers.on_new_window) handlers.on_new_window(uri);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* me = static_cast<TabView*>(self);
+  if (event == WEBKIT_LOAD_STARTED) {
+    me->failed_uri_.reset();
+    if (me->handlers_.on_page_load) me->handlers_.on_page_load(LoadEvent::Started, uri_of(view));
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    // A failed load, a response turned into a download included, still ends
+    // with FINISHED.
+    auto failed = std::exchange(me->failed_uri_, std::nullopt);
+    if (!me->handlers_.on_page_load) return;
+    if (failed) {
+      me->handlers_.on_page_load(LoadEvent::Failed, *failed);
+    } else {
+      me->handlers_.on_page_load(LoadEvent::Finished, uri_of(view));
+    }
+  }
+}
+
+gboolean TabView::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*, gpointer self) {
+  static_cast<TabView*>(self)->failed_uri_ = failing_uri != nullptr ? failing_uri : "";
+  return FALSE;
+}
+
+void TabView::on_title(GObject* view, GParamSpec*, gpointer self) {
+  auto& handlers = static_cast<TabView*>(self)->handlers_;
+  const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view));
+  if (handlers.on_title_changed) handlers.on_title_changed(title != nullptr ? title : "");
+}
+
+}  // namespace orvi::shell::gtk

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <string>
+
+#include "shell/gtk/g_ref.h"
+#include "shell/shell.h"
+
+namespace orvi::shell::gtk {
+
+class TabSessions;
+
+// One tab's web view with the handlers the browser gave it. Signals reach the
+// handlers only while this object lives.
+class TabView {
+ public:
+  // Builds the web view in `context` with its own settings, scripts and data
+  // store, and starts loading the first address.
+  TabView(const TabViewOptions& options, WebKitWebContext* context, TabSessions& sessions);
+  ~TabView();
+  TabView(const TabView&) = delete;
+  TabView& operator=(const TabView&) = delete;
+
+  WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
+  GtkWidget* widget() const { return view_.get(); }
+  const Rect& bounds() const { return bounds_; }
+  void set_bounds(const Rect& bounds) { bounds_ = bounds; }
+
+ private:
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*, gpointer self);
+  static void on_title(GObject*, GParamSpec*, gpointer self);
+
+  TabHandlers handlers_;
+  Rect bounds_;
+  GRef<GtkWidget> view_;
+  // The failing address of the load under way, once it has failed.
+  std::optional<std::string> failed_uri_;
+};
+
+}  // namespace orvi::shell::gtk

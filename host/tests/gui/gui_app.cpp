@@ -1,0 +1,74 @@
+#include "gui_app.h"
+
+#include <gtk/gtk.h>
+
+#include <optional>
+
+#include "app/commands.h"
+#include "app/dispatch.h"
+#include "app/window_events.h"
+
+namespace orvi::test {
+namespace {
+
+CommandTable commands_with(const std::function<void(CommandTable&)>& add_commands) {
+  CommandTable table = build_command_table();
+  if (add_commands) add_commands(table);
+  return table;
+}
+
+void init_gtk_once() {
+  static const bool ready = [] {
+    gtk_init();
+    return true;
+  }();
+  (void)ready;
+}
+
+}  // namespace
+
+GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands)
+    : commands_((init_gtk_once(), commands_with(add_commands))),
+      permissions_(build_permission_set().value()),
+      app_{shell_,      notifier_, opener_, paths_, tasks_, auth_, commands_, browser_, "https://cloud.invalid",
+           permissions_} {
+  shell_.set_invocation_handler([this](shell::Invocation call) { handle_invocation(app_, std::move(call)); });
+  shell_.set_window_event_handler([this](std::string_view window, shell::WindowEventKind kind) {
+    window_events_.push_back(kind);
+    handle_window_event(app_, window, kind);
+  });
+}
+
+GuiApp::~GuiApp() = default;
+
+bool GuiApp::run_until(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    // Wakes at least every 10 ms so that the deadline is checked.
+    guint tick = g_timeout_add(
+        10, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    if (GSource* source = g_main_context_find_source_by_id(nullptr, tick)) g_source_destroy(source);
+  }
+  return true;
+}
+
+Result<Json> GuiApp::call(std::string_view label, std::string_view body) {
+  std::optional<Result<Json>> answer;
+  shell_.call_function(label, body, [&answer](Result<Json> result) { answer.emplace(std::move(result)); });
+  if (!run_until([&] { return answer.has_value(); })) return error("no answer from the page");
+  return std::move(*answer);
+}
+
+bool GuiApp::wait_for_page(std::string_view label, std::string_view ready) {
+  // A new view shows an empty, complete document before its first page.
+  const std::string body = "return location.href !== 'about:blank' && document.readyState === 'complete' && Boolean(" +
+                           std::string(ready) + ");";
+  return run_until([&] {
+    auto answer = call(label, body);
+    return answer.ok() && *answer == Json(true);
+  });
+}
+
+}  // namespace orvi::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "app/app.h"
+#include "app/command_table.h"
+#include "app/task_runner.h"
+#include "auth/auth_state.h"
+#include "browser/runtime.h"
+#include "config/permission_set.h"
+#include "shell/fake/fake_shell.h"
+#include "shell/gtk/gtk_paths.h"
+#include "shell/gtk/gtk_shell.h"
+
+namespace orvi::test {
+
+// The real GTK shell with the application wired to it as the program wires it,
+// over the product's command table and the rows a test adds.
+class GuiApp {
+ public:
+  explicit GuiApp(const std::function<void(CommandTable&)>& add_commands = {});
+  ~GuiApp();
+  GuiApp(const GuiApp&) = delete;
+  GuiApp& operator=(const GuiApp&) = delete;
+
+  App& app() { return app_; }
+  shell::gtk::GtkShell& shell() { return shell_; }
+  const std::vector<shell::WindowEventKind>& window_events() const { return window_events_; }
+
+  // Runs the main loop until `done` holds; false when it did not in time.
+  bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
+  // Runs `body` as an async function in the page of `label`, and answers its
+  // awaited result.
+  Result<Json> call(std::string_view label, std::string_view body);
+  // Waits until the page of `label` has loaded and `ready` (a JavaScript
+  // expression) is true there.
+  bool wait_for_page(std::string_view label, std::string_view ready = "true");
+
+ private:
+  shell::gtk::GtkShell shell_;
+  shell::gtk::GtkPaths paths_;
+  shell::FakeNotifier notifier_;
+  shell::FakeOpener opener_;
+  CommandTable commands_;
+  AuthState auth_;
+  BrowserRuntime browser_;
+  PermissionSet permissions_;
+  App app_;
+  std::vector<shell::WindowEventKind> window_events_;
+  TaskRunner tasks_;  // last: it goes first, waiting for tasks that still use the rest
+};
+
+}  // namespace orvi::test
