@@ -22,6 +22,12 @@ int main(int argc, char** argv) {
     setenv(variable, path.c_str(), 1);
   }
   chmod((root / "runtime").c_str(), 0700);
+  // No session bus unless a test starts its own. Otherwise GLib autolaunches
+  // one for the display, which starts an accessibility bus with its socket in
+  // this process's runtime folder; the display keeps pointing at that socket
+  // after the folder is gone, and WebKit's sandbox in the next test process
+  // fails to start over it.
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "no-session-bus").string()).c_str(), 1);
 
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
