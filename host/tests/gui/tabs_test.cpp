@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "app/setup.h"
+#include "browser/active_tab.h"
+#include "browser/browser_state.h"
+#include "browser/navigation.h"
+#include "browser/open_page.h"
+#include "browser/tab_bootstrap.h"
+#include "gui_app.h"
+#include "page_server.h"
+
+namespace orvi {
+namespace {
+
+using shell::Rect;
+using test::GuiApp;
+using test::PageServer;
+
+using Payload = nlohmann::json;
+
+const Rect CONTENT{0, 112, 1100, 608};
+
+constexpr const char* PAGE_A = R"(<!doctype html><title>Page A</title>
+  <a id="next" href="/b">next</a>
+  <a id="relative" href="/b?from=a">relative</a>
+  <a id="mail" href="mailto:someone@example.com">mail</a>
+  <a id="ad" href="http://ads.doubleclick.net/click?id=1">ad</a>
+  <script>
+    window.pageKeys = [];
+    window.addEventListener('keydown', (e) => window.pageKeys.push(e.key));
+  </script>)";
+constexpr const char* PAGE_B = "<!doctype html><title>Page B</title><p>B";
+
+class Tabs : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(setup_application(gui.app()).ok());
+    ASSERT_TRUE(gui.wait_for_page("ui", "window.__ORVI__"));
+    // The chrome page hears the host's events; the test reads what it heard.
+    ASSERT_EQ(call("ui", R"(
+      window.heard = [];
+      for (const name of ['browser-navigated', 'browser-title-changed', 'browser-blocked-count', 'browser-shortcut',
+                          'browser-open-tab', 'passkey-fallback', 'browser-loading']) {
+        await window.__ORVI__.event.listen(name, (e) => window.heard.push([e.event, e.payload]));
+      }
+      return true;)"),
+              true);
+  }
+
+  Json call(const std::string& label, const std::string& body) {
+    auto answer = gui.call(label, body);
+    return answer ? *answer : Json("failed: " + answer.error());
+  }
+
+  // Opens `path` in a tab and waits for its page.
+  void open(const std::string& tab, const std::string& path, bool is_private = false) {
+    ASSERT_TRUE(navigate_to(gui.app(), server.url(path), tab, is_private).ok());
+    ASSERT_TRUE(gui.wait_for_page(tab_label(tab), "location.pathname + location.search === '" + path + "'"));
+  }
+
+  // The payloads of the events named `name` the chrome has heard so far. Read
+  // back through the page, so compared without regard to member order.
+  std::vector<Payload> heard(const std::string& name) {
+    std::vector<Payload> payloads;
+    for (const auto& entry : call("ui", "return window.heard;")) {
+      if (entry[0] == name) payloads.push_back(Payload::parse(entry[1].dump()));
+    }
+    return payloads;
+  }
+
+  bool wait_heard(const std::string& name, std::size_t count) {
+    return gui.run_until([&] { return heard(name).size() >= count; });
+  }
+
+  GuiApp gui;
+  PageServer server{{{"/a", PAGE_A}, {"/b", PAGE_B}}};
+};
+
+TEST_F(Tabs, APageOpensInItsTabsViewAtTheContentRectangleAndOnlyTheActiveTabShows) {
+  open("tab-1", "/a");
+  EXPECT_TRUE(gui.run_until([&] { return gui.shell().allocation("browser-tab-tab-1") == CONTENT; }));
+  EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-1"), server.url("/a"));
+
+  open("tab-2", "/b");
+  EXPECT_FALSE(gui.shell().is_mapped("browser-tab-tab-1"));
+  EXPECT_TRUE(gui.shell().is_mapped("browser-tab-tab-2"));
+  EXPECT_TRUE(gui.run_until([&] { return gui.shell().allocation("browser-tab-tab-2") == CONTENT; }));
+
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/b"), "tab-1").ok());
+  EXPECT_TRUE(gui.shell().is_mapped("browser-tab-tab-1"));
+  EXPECT_FALSE(gui.shell().is_mapped("browser-tab-tab-2"));
+  EXPECT_TRUE(gui.run_until([&] { return *gui.shell().current_url("browser-tab-tab-1") == server.url("/b"); }));
+  EXPECT_EQ(gui.shell().webview_labels(), (std::vector<std::string>{"browser-tab-tab-1", "browser-tab-tab-2", "ui"}));
+}
+
+TEST_F(Tabs, TitleAndHistoryFollowARealNavigation) {
+  open("tab-1", "/a");
+  EXPECT_TRUE(gui.run_until([&] { return gui.shell().title("main") == "Orvi Browser \u2014 Page A"; }));
+  ASSERT_TRUE(gui.shell().evaluate_script("browser-tab-tab-1", "document.getElementById('next').click();").ok());
+  EXPECT_TRUE(gui.run_until([&] { return gui.shell().title("main") == "Orvi Browser \u2014 Page B"; }));
+  ASSERT_TRUE(gui.run_until([&] { return load_state(gui.app()).history.size() == 2; }));
+
+  const auto state = load_state(gui.app());
+  EXPECT_EQ(state.history, (std::vector<std::string>{server.url("/b"), server.url("/a")}));
+  EXPECT_EQ(state.last_url, server.url("/b"));
+  ASSERT_TRUE(wait_heard("browser-title-changed", 2));
+  EXPECT_EQ(heard("browser-title-changed").back(), (Payload{{"tabId", "tab-1"}, {"title", "Page B"}}));
+  // Opened, then the link's page at its start and its finish.
+  ASSERT_TRUE(gui.run_until([&] { return heard("browser-navigated").size() >= 5; }));
+  EXPECT_EQ(heard("browser-navigated").back(), (Payload{{"tabId", "tab-1"}, {"url", server.url("/b")}}));
+}
+
+TEST_F(Tabs, APrivateTabsCookiesStayInItAndOffTheDisk) {
+  open("tab-1", "/a");
+  open("tab-2", "/a", true);
+  ASSERT_EQ(
+      call("browser-tab-tab-2", "document.cookie = 'private=c4f1e9d2; path=/; max-age=3600'; return document.cookie;"),
+      "private=c4f1e9d2");
+  ASSERT_EQ(
+      call("browser-tab-tab-1", "document.cookie = 'shared=7b3a0e55; path=/; max-age=3600'; return document.cookie;"),
+      "shared=7b3a0e55");
+  EXPECT_EQ(call("browser-tab-tab-1", "return document.cookie;"), "shared=7b3a0e55");
+  EXPECT_EQ(call("browser-tab-tab-2", "return document.cookie;"), "private=c4f1e9d2");
+
+  // Once the shared store has written its cookie, look for the private one in
+  // every file of the test's home and data folders.
+  const auto home = std::filesystem::path(g_get_home_dir()).parent_path();
+  auto files_holding = [&](const std::string& needle) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             home, std::filesystem::directory_options::skip_permission_denied)) {
+      if (!entry.is_regular_file()) continue;
+      gchar* raw = nullptr;
+      gsize length = 0;
+      if (!g_file_get_contents(entry.path().c_str(), &raw, &length, nullptr)) continue;
+      const std::unique_ptr<gchar, decltype(&g_free)> contents(raw, &g_free);
+      if (std::string_view(raw, length).find(needle) != std::string_view::npos) found.push_back(entry.path());
+    }
+    return found;
+  };
+  ASSERT_TRUE(gui.run_until([&] { return !files_holding("7b3a0e55").empty(); }));
+  EXPECT_TRUE(files_holding("c4f1e9d2").empty());
+  EXPECT_TRUE(load_state(gui.app()).history == std::vector<std::string>{server.url("/a")});
+}
+
+TEST_F(Tabs, ALinkToABlockedDomainIsCancelledAndCounted) {
+  open("tab-1", "/a");
+  ASSERT_TRUE(gui.shell().evaluate_script("browser-tab-tab-1", "document.getElementById('ad').click();").ok());
+  ASSERT_TRUE(wait_heard("browser-blocked-count", 2));
+  EXPECT_EQ(heard("browser-blocked-count").back(), (Payload{{"count", 1}, {"tabId", "tab-1"}}));
+  EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-1"), server.url("/a"));
+  EXPECT_EQ(call("browser-tab-tab-1", "return document.title;"), "Page A");
+}
+
+TEST_F(Tabs, ASchemeMessageFromAPageIsCancelledAndBecomesAnEventOrANotification) {
+  open("tab-1", "/a");
+  const auto loads = heard("browser-loading").size();
+  ASSERT_TRUE(gui.shell()
+                  .evaluate_script("browser-tab-tab-1",
+                                   "location.href = 'redevazezir://open-tab?url=' + "
+                                   "encodeURIComponent('https://x.test/a b?c=1&d=+</script>');")
+                  .ok());
+  ASSERT_TRUE(wait_heard("browser-open-tab", 1));
+  EXPECT_EQ(heard("browser-open-tab"), (std::vector<Payload>{{{"url", "https://x.test/a b?c=1&d=+</script>"}}}));
+
+  auto& notifier = static_cast<shell::FakeNotifier&>(gui.app().notifier);
+  ASSERT_TRUE(
+      gui.shell().evaluate_script("browser-tab-tab-1", "new Notification('Hi there!', {body: 'From the page'});").ok());
+  ASSERT_TRUE(gui.run_until([&] { return !notifier.shown.empty(); }));
+  EXPECT_EQ(notifier.shown[0].title, "Hi there!");
+  EXPECT_EQ(notifier.shown[0].body, "From the page");
+
+  EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-1"), server.url("/a"));
+  EXPECT_EQ(call("browser-tab-tab-1", "return document.title;"), "Page A");
+  EXPECT_EQ(heard("browser-loading").size(), loads);
+}
+
+TEST_F(Tabs, TheBootstrapScriptForwardsShortcutsAndNewTabClicks) {
+  open("tab-1", "/a");
+  // One key per task, as a user types: see the back-to-back test below.
+  EXPECT_EQ(call("browser-tab-tab-1", R"(
+    for (const init of [{key: 'T', ctrlKey: true, shiftKey: true}, {key: 'b', ctrlKey: true}, {key: '+', metaKey: true},
+                        {key: 't'}]) {
+      document.body.dispatchEvent(new KeyboardEvent('keydown', Object.assign({bubbles: true, cancelable: true}, init)));
+      await new Promise((next) => setTimeout(next, 0));
+    }
+    return window.pageKeys;)"),
+            Json::array({"b", "t"}));
+  ASSERT_TRUE(wait_heard("browser-shortcut", 2));
+  EXPECT_EQ(heard("browser-shortcut"),
+            (std::vector<Payload>{{{"key", "t"}, {"shift", true}}, {{"key", "+"}, {"shift", false}}}));
+
+  EXPECT_EQ(call("browser-tab-tab-1", R"(
+    for (const [id, type, init] of [['mail', 'auxclick', {button: 1}], ['relative', 'auxclick', {button: 1}],
+                                    ['next', 'click', {button: 0, ctrlKey: true}]]) {
+      document.getElementById(id).dispatchEvent(
+          new MouseEvent(type, Object.assign({bubbles: true, cancelable: true}, init)));
+      await new Promise((next) => setTimeout(next, 0));
+    }
+    return true;)"),
+            true);
+  ASSERT_TRUE(wait_heard("browser-open-tab", 2));
+  EXPECT_EQ(heard("browser-open-tab"),
+            (std::vector<Payload>{{{"url", server.url("/b?from=a")}}, {{"url", server.url("/b")}}}));
+  EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-1"), server.url("/a"));
+
+  EXPECT_EQ(call("browser-tab-tab-1", R"(
+    return [navigator.doNotTrack, navigator.globalPrivacyControl, Notification.permission,
+            await Notification.requestPermission()];)"),
+            Json::array({"1", true, "granted", "granted"}));
+}
+
+TEST_F(Tabs, AFailedPasskeyRequestAsksForTheFallbackAndThePageStillSeesTheError) {
+  // A stand-in credentials store, installed before the bootstrap script, that
+  // fails each request with the error the request names.
+  constexpr const char* CREDENTIALS_STUB = R"(
+    Object.defineProperty(navigator, 'credentials', {configurable: true, value: {
+      get: async (options) => { throw new DOMException('refused', options.failWith); },
+      create: async (options) => { throw new DOMException('refused', options.failWith); },
+    }});)";
+  shell::TabViewOptions tab;
+  tab.label = "browser-tab-tab-1";
+  tab.url = server.url("/a");
+  tab.bounds = CONTENT;
+  tab.is_private = true;
+  tab.init_scripts = {CREDENTIALS_STUB, tab_bootstrap_script()};
+  tab.handlers.on_navigation = [this](const std::string& url) {
+    return handle_tab_navigation(gui.app(), "tab-1", "browser-tab-tab-1", url);
+  };
+  ASSERT_TRUE(gui.shell().add_tab_view("main", std::move(tab)).ok());
+  ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1"));
+
+  EXPECT_EQ(call("browser-tab-tab-1", R"(
+    const outcomes = [];
+    for (const [call, failWith, publicKey] of [['get', 'AbortError', {}], ['get', 'NotAllowedError', undefined],
+                                               ['create', 'SecurityError', {}]]) {
+      try {
+        await navigator.credentials[call]({publicKey, failWith});
+        outcomes.push('resolved');
+      } catch (error) {
+        outcomes.push(error.name);
+      }
+    }
+    return outcomes;)"),
+            Json::array({"AbortError", "NotAllowedError", "SecurityError"}));
+  ASSERT_TRUE(wait_heard("passkey-fallback", 1));
+  EXPECT_EQ(heard("passkey-fallback"), (std::vector<Payload>{{{"tabId", "tab-1"}, {"url", server.url("/a")}}}));
+}
+
+// WebKit refuses window.open without a user gesture before it asks the host
+// (the page gets null), and a test cannot make a trusted gesture; a link with
+// a target asks through the same new-window request.
+TEST_F(Tabs, ANewWindowFromABackgroundTabLoadsInThatTabWhichBecomesActive) {
+  open("tab-1", "/a");
+  open("tab-2", "/b");
+  ASSERT_TRUE(gui.shell()
+                  .evaluate_script("browser-tab-tab-1", R"(
+    const link = Object.assign(document.createElement('a'), {href: '/b?popup', target: '_blank'});
+    document.body.appendChild(link);
+    link.click();)")
+                  .ok());
+  ASSERT_TRUE(gui.run_until([&] { return *gui.shell().current_url("browser-tab-tab-1") == server.url("/b?popup"); }));
+  EXPECT_EQ(active_tab_id(gui.app()), "tab-1");
+  EXPECT_TRUE(gui.shell().is_mapped("browser-tab-tab-1"));
+  EXPECT_FALSE(gui.shell().is_mapped("browser-tab-tab-2"));
+  EXPECT_EQ(gui.shell().webview_labels(), (std::vector<std::string>{"browser-tab-tab-1", "browser-tab-tab-2", "ui"}));
+  EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-2"), server.url("/b"));
+}
+
+// WebKit keeps only the last of several location changes made in one task:
+// a page that sends several messages must yield between them.
+TEST_F(Tabs, BackToBackSchemeMessagesArriveWhenEachIsSentInATaskOfItsOwn) {
+  open("tab-1", "/a");
+  auto keys = [&] {
+    std::vector<std::string> out;
+    for (const auto& payload : heard("browser-shortcut")) out.push_back(payload["key"]);
+    return out;
+  };
+  ASSERT_EQ(call("browser-tab-tab-1", R"(
+    for (let i = 0; i < 30; i++) {
+      location.href = 'redevazezir://shortcut?key=' + i;
+      await new Promise((next) => setTimeout(next, 0));
+    }
+    return true;)"),
+            true);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 30; ++i) expected.push_back(std::to_string(i));
+  EXPECT_TRUE(gui.run_until([&] { return keys().size() >= expected.size(); }));
+  EXPECT_EQ(keys(), expected);
+
+  ASSERT_TRUE(
+      gui.shell()
+          .evaluate_script("browser-tab-tab-1",
+                           "for (const key of ['x', 'y', 'z']) location.href = 'redevazezir://shortcut?key=' + key;")
+          .ok());
+  ASSERT_TRUE(gui.run_until([&] { return keys().size() > expected.size(); }));
+  // In order: had "x" or "y" got through, they would be there before "z".
+  expected.push_back("z");
+  EXPECT_EQ(keys(), expected);
+}
+
+}  // namespace
+}  // namespace orvi
