@@ -214,6 +214,12 @@ TEST_F(Tabs, TheBootstrapScriptForwardsShortcutsAndNewTabClicks) {
     return [navigator.doNotTrack, navigator.globalPrivacyControl, Notification.permission,
             await Notification.requestPermission()];)"),
             Json::array({"1", true, "granted", "granted"}));
+
+  // Run again in the same document, the script leaves what it installed alone.
+  EXPECT_EQ(
+      call("browser-tab-tab-1", "const before = window.Notification; (0, eval)(" + Json(tab_bootstrap_script()).dump() +
+                                    "); return window.Notification === before && before.name;"),
+      "OrviNotification");
 }
 
 TEST_F(Tabs, AFailedPasskeyRequestAsksForTheFallbackAndThePageStillSeesTheError) {
