@@ -66,8 +66,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   std::fflush(stdout);
   if (calls <= 0) std::_Exit(0);
   const std::string script = orvi::bench::roundtrip_script(calls);
-  webkit_web_view_call_async_javascript_function(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                                 on_times, nullptr);
+  webkit_web_view_call_async_javascript_function(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, on_times,
+                                                 nullptr);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ inline std::string roundtrip_script(int calls) {
 
 // Prints p50 and p99 of sorted times in milliseconds.
 inline void print_percentiles(const char* who, const Json& sorted) {
-  const auto at = [&](double q) { return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))].get<double>(); };
+  const auto at = [&](double q) {
+    return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))].get<double>();
+  };
   std::printf("  %-8s p50 %.3f ms  p99 %.3f ms  (%zu batches of 10 calls)\n", who, at(0.50), at(0.99), sorted.size());
   std::fflush(stdout);
 }
