@@ -64,7 +64,7 @@ AppContext assemble_context_on_own_thread() {
 
 }  // namespace
 
-void run() {
+void run(const StartupObserver& observer) {
   auto client = HttpClient::create({CLOUD_USER_AGENT, true});
   if (!client) fail("failed to build the HTTP client", client.error());
   AuthState auth{std::move(*client)};
@@ -84,6 +84,7 @@ void run() {
   shell.set_window_event_handler(
       [&app](std::string_view window, shell::WindowEventKind kind) { handle_window_event(app, window, kind); });
   shell.set_invocation_handler([&app](shell::Invocation invocation) { handle_invocation(app, std::move(invocation)); });
+  if (observer.chrome_loaded) shell.set_chrome_loaded_handler([&app, &observer] { observer.chrome_loaded(app); });
 
   const int status = application.run([&app] {
     shell::gtk::use_default_window_icon(WINDOW_ICON_NAME, WINDOW_ICON_THEME_RESOURCE_PATH);

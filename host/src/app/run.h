@@ -1,10 +1,21 @@
 #pragma once
 
+#include <functional>
+
 namespace orvi {
+
+struct App;
+
+// What a measurement of the real start-up may watch. The program watches
+// nothing.
+struct StartupObserver {
+  // Each time the chrome page has finished loading, on the main thread.
+  std::function<void(App&)> chrome_loaded;
+};
 
 // Assembles the application and hands the main thread to the event loop until
 // the application quits. Start-up failures end the process with one line on
 // the standard error stream.
-[[noreturn]] void run();
+[[noreturn]] void run(const StartupObserver& observer = {});
 
 }  // namespace orvi

@@ -1,6 +1,6 @@
-// Every GUI test process starts with fresh per-user folders: WebKit and GLib
-// read them once, so they are pointed at a new temporary folder before any
-// GLib call.
+// Every GUI test process starts with fresh per-user folders and a session bus
+// of its own. WebKit and GLib read the folders once, so they are pointed at a
+// new temporary folder before any GLib call.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "session_bus.h"
 
 int main(int argc, char** argv) {
   std::string pattern = (std::filesystem::temp_directory_path() / "orvi-gui-XXXXXX").string();
@@ -22,12 +24,10 @@ int main(int argc, char** argv) {
     setenv(variable, path.c_str(), 1);
   }
   chmod((root / "runtime").c_str(), 0700);
-  // No session bus unless a test starts its own. Otherwise GLib autolaunches
-  // one for the display, which starts an accessibility bus with its socket in
-  // this process's runtime folder; the display keeps pointing at that socket
-  // after the folder is gone, and WebKit's sandbox in the next test process
-  // fails to start over it.
-  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "no-session-bus").string()).c_str(), 1);
+  // A bus of the process's own, with no service activation: a desktop portal
+  // or accessibility service the machine may have installed is never started,
+  // and asking for one fails at once instead of after the bus's time-out.
+  (void)orvi::test::private_session_bus();
 
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

@@ -58,9 +58,11 @@ ChromeView::ChromeView(std::string label, std::string window, std::shared_ptr<Ma
 
   view_ = GRef<GtkWidget>::sink(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                                         "user-content-manager", content_manager_.get(), nullptr)));
+  g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
 }
 
 ChromeView::~ChromeView() {
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
   webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), CHANNEL, nullptr);
 }
@@ -73,6 +75,11 @@ void ChromeView::load_asset(std::string_view asset_path) {
 bool ChromeView::shows_local_content() const {
   const char* uri = webkit_web_view_get_uri(view());
   return uri != nullptr && std::string_view(uri).starts_with(std::string(ORIGIN) + "/");
+}
+
+void ChromeView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* me = static_cast<ChromeView*>(self);
+  if (event == WEBKIT_LOAD_FINISHED && me->on_loaded_) me->on_loaded_();
 }
 
 void ChromeView::on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {

@@ -30,6 +30,8 @@ class ChromeView {
   void load_asset(std::string_view asset_path);
   // Whether the page shown is a compiled-in file.
   bool shows_local_content() const;
+  // Told each time the chrome page has finished loading.
+  void set_loaded_handler(std::function<void()> on_loaded) { on_loaded_ = std::move(on_loaded); }
 
   const std::string& label() const { return label_; }
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
@@ -37,6 +39,7 @@ class ChromeView {
 
  private:
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              gpointer self);
   void serve(WebKitURISchemeRequest* request) const;
@@ -45,6 +48,7 @@ class ChromeView {
   std::string window_;
   std::shared_ptr<MainQueue> main_;
   InvocationHandler on_invocation_;
+  std::function<void()> on_loaded_;
   GRef<WebKitWebContext> context_;
   GRef<WebKitUserContentManager> content_manager_;
   GRef<GtkWidget> view_;

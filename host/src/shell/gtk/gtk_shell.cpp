@@ -86,6 +86,9 @@ Status GtkShell::add_chrome_view(std::string_view window, std::string_view label
       call.reply(error("Command " + call.command + " not found"));
     }
   });
+  chrome->set_loaded_handler([this] {
+    if (on_chrome_loaded_) on_chrome_loaded_();
+  });
   // The main child of the overlay: it always fills the window.
   parent->set_main_child(chrome->widget());
   chrome->load_asset(asset_path);

@@ -31,6 +31,8 @@ class GtkShell final : public Shell {
   // unknown.
   void set_invocation_handler(InvocationHandler handler) { on_invocation_ = std::move(handler); }
   void set_window_event_handler(WindowEventHandler handler) { on_window_event_ = std::move(handler); }
+  // Told each time the chrome page has finished loading (start-up figures).
+  void set_chrome_loaded_handler(std::function<void()> handler) { on_chrome_loaded_ = std::move(handler); }
 
   void post_to_main(std::function<void()> work) override;
 
@@ -86,6 +88,7 @@ class GtkShell final : public Shell {
   GtkApplication* application_;
   InvocationHandler on_invocation_;
   WindowEventHandler on_window_event_;
+  std::function<void()> on_chrome_loaded_;
   std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
   GRef<WebKitWebContext> tab_context_;
   TabSessions sessions_;
