@@ -2,8 +2,8 @@
 
 #include "app/notification_commands.h"
 #include "browser/layout.h"
-#include "browser/state_commands.h"
 #include "browser/open_page.h"
+#include "browser/state_commands.h"
 
 namespace orvi {
 
