@@ -5,18 +5,15 @@
 #include <sstream>
 
 #include "config/asset_table.h"
+#include "support/files.h"
 
 namespace orvi {
 namespace {
 
-namespace fs = std::filesystem;
+using test::read_file;
+using test::write_file;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+namespace fs = std::filesystem;
 
 TEST(AssetTable, EveryChromeFileRoundTripsByteForByte) {
   const fs::path root = fs::path(ORVI_SOURCE_DIR) / "src";

@@ -5,16 +5,15 @@
 
 #include "browser/browser_state.h"
 #include "support/fake_app.h"
+#include "support/files.h"
 
 namespace orvi {
 namespace {
 
-using test::FakeApp;
+using test::read_file;
+using test::write_file;
 
-void write_file(const std::filesystem::path& file, std::string_view content) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
-}
+using test::FakeApp;
 
 // The default record with some members replaced, in reply form.
 std::string record_with(const Json& members) {

@@ -8,18 +8,15 @@
 
 #include "browser/browser_state.h"
 #include "support/fake_app.h"
+#include "support/files.h"
 
 namespace orvi {
 namespace {
 
-using test::FakeApp;
+using test::read_file;
+using test::write_file;
 
-std::string read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using test::FakeApp;
 
 BrowserState populated_state() {
   BrowserState s;

@@ -2,39 +2,30 @@
 
 #include <gio/gio.h>
 
-#include <memory>
 #include <system_error>
+
+#include "shell/gtk/g_ref.h"
 
 namespace orvi::shell {
 namespace {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct GErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-struct GFree {
-  void operator()(gpointer p) const { g_free(p); }
-};
-struct GVariantUnref {
-  void operator()(GVariant* v) const { g_variant_unref(v); }
-};
-
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
+using gtk::CPtr;
+using gtk::GCharPtr;
+using gtk::GErrorPtr;
+using gtk::GRef;
 
 // Long enough for a file manager that D-Bus has to start first; the main
 // thread waits this long at most before falling back to the folder.
 constexpr int SHOW_ITEMS_TIMEOUT_MS = 10'000;
 
 std::string message_of(GError* raw, const char* fallback) {
-  ErrorPtr failure(raw);
+  GErrorPtr failure(raw);
   return failure ? failure->message : fallback;
 }
 
 Result<std::string> file_uri(const std::filesystem::path& path) {
   GError* raw = nullptr;
-  std::unique_ptr<gchar, GFree> uri(g_filename_to_uri(path.c_str(), nullptr, &raw));
+  GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, &raw));
   if (!uri) return error(message_of(raw, "The path cannot be written as a file URI"));
   return std::string(uri.get());
 }
@@ -50,12 +41,12 @@ Status launch_default_for(const std::string& uri) {
 // org.freedesktop.FileManager1.ShowItems([uri], "") on the session bus.
 Status show_in_file_manager(const std::string& uri) {
   GError* raw = nullptr;
-  std::unique_ptr<GDBusConnection, GObjectUnref> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
+  auto bus = GRef<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
   if (!bus) return error(message_of(raw, "No session bus"));
   GVariantBuilder uris;
   g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
   g_variant_builder_add(&uris, "s", uri.c_str());
-  std::unique_ptr<GVariant, GVariantUnref> reply(
+  CPtr<GVariant, g_variant_unref> reply(
       g_dbus_connection_call_sync(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                   "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""),
                                   nullptr, G_DBUS_CALL_FLAGS_NONE, SHOW_ITEMS_TIMEOUT_MS, nullptr, &raw));
@@ -68,12 +59,12 @@ Status show_in_file_manager(const std::string& uri) {
 Status GioOpener::open_url(const std::string& url) { return launch_default_for(url); }
 
 Status GioOpener::open_path(const std::filesystem::path& path) {
-  std::unique_ptr<GFile, GObjectUnref> file(g_file_new_for_path(path.c_str()));
+  auto file = GRef<GFile>::adopt(g_file_new_for_path(path.c_str()));
   GError* raw = nullptr;
-  std::unique_ptr<GFileInfo, GObjectUnref> info(
+  auto info = GRef<GFileInfo>::adopt(
       g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, &raw));
   if (!info) return error(message_of(raw, "Nothing exists at the path"));
-  std::unique_ptr<gchar, GFree> uri(g_file_get_uri(file.get()));
+  GCharPtr uri(g_file_get_uri(file.get()));
   return launch_default_for(uri.get());
 }
 
