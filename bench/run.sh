@@ -5,16 +5,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh -DORVI_BUILD_BENCH=ON >/dev/null
 bench=build/bench
+# A session bus that activates no service: a desktop portal the machine may
+# have would otherwise hold up WebKit's first load for the bus's time-out.
+session=(dbus-run-session --config-file=bench/session-bus.conf --)
 display=(xvfb-run -a -s "-screen 0 1400x1000x24")
 
 echo "== browser state: one read-change-write"
 "$bench/state_update_bench"
 
 echo "== start-up"
-dbus-run-session -- "${display[@]}" "$bench/measure_startup" "${STARTUP_RUNS:-10}" \
+"${session[@]}" "${display[@]}" "$bench/measure_startup" "${STARTUP_RUNS:-10}" \
   "$bench/orvi_startup_probe" "$bench/bare_webkit"
 
 echo "== command round trip (chrome invoke -> host -> reply)"
 for program in orvi_startup_probe bare_webkit; do
-  dbus-run-session -- "${display[@]}" "$bench/$program" --roundtrip 1000 2>/dev/null | grep -v -e '^loaded$' -e SpiRegistry
+  "${session[@]}" "${display[@]}" "$bench/$program" --roundtrip 1000 2>/dev/null | grep -v -e '^loaded$' -e SpiRegistry
 done
+
+echo "== tabs: open a page in a new or an existing tab, and memory per tab"
+"${session[@]}" "${display[@]}" "$bench/measure_tabs" "${TABS_RUNS:-5}" "$bench/orvi_tabs" "$bench/bare_tabs" \
+  2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e '^$' >&2)

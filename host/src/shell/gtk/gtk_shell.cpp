@@ -231,6 +231,11 @@ std::optional<std::string> GtkShell::title(std::string_view window) const {
   return std::string(title != nullptr ? title : "");
 }
 
+WebKitWebView* GtkShell::web_view(std::string_view label) const {
+  const WebView* found = find_webview(label);
+  return found != nullptr ? found->view() : nullptr;
+}
+
 Status GtkShell::resize_window(std::string_view window, int width, int height) {
   ShellWindow* found = find_window(window);
   if (found == nullptr) return window_not_found();

@@ -68,6 +68,8 @@ class GtkShell final : public Shell {
   std::optional<std::string> title(std::string_view window) const;
   // For tests: asks for a new inner size, as a user's resize would.
   Status resize_window(std::string_view window, int width, int height);
+  // For tests and benchmarks: the engine's view behind a label, or null.
+  WebKitWebView* web_view(std::string_view label) const;
 
  private:
   struct WebView {

@@ -1,0 +1,151 @@
+// Runs the browser's tab program and the floor's in turns (A B A B ...), each
+// several times, pools their figures and prints them side by side with the
+// ratios of the medians.
+//
+//   measure_tabs RUNS PROGRAM FLOOR_PROGRAM
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int TABS = 10;  // as the programs open
+
+// What one program reported over all its runs.
+struct Figures {
+  std::vector<double> first_tab;  // ms, one a run
+  std::vector<double> new_tab;    // ms
+  std::vector<double> existing_tab;
+  std::map<int, std::vector<double>> pss_mib;  // by tabs open, one a run
+  std::vector<double> pss_per_tab_mib;         // one a run
+};
+
+// The standard output of a run of `program`, when it ended well.
+std::optional<std::string> output_of(const std::string& program) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string program_copy = program;
+  char* argv[] = {program_copy.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  int status = 1;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  // WebKit's processes may still hold the pipe open: read what is there and
+  // wait for no end of file. A run's few lines fit in the pipe.
+  std::string seen;
+  pollfd fd{out[0], POLLIN, 0};
+  char buffer[4096];
+  ssize_t n = 0;
+  while (poll(&fd, 1, 0) > 0 && (n = read(out[0], buffer, sizeof buffer)) > 0)
+    seen.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return seen;
+}
+
+bool add_run(Figures& figures, const std::string& output) {
+  std::istringstream lines(output);
+  std::string line;
+  std::map<int, double> pss;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    fields >> name;
+    double value = 0;
+    if (name == "first_tab_ms" && fields >> value) figures.first_tab.push_back(value);
+    if (name == "new_tab_ms")
+      while (fields >> value) figures.new_tab.push_back(value);
+    if (name == "existing_tab_ms")
+      while (fields >> value) figures.existing_tab.push_back(value);
+    int tabs = 0;
+    if (name == "pss_kib" && fields >> tabs >> value) pss[tabs] = value / 1024.0;
+  }
+  if (!pss.contains(1) || !pss.contains(TABS)) return false;
+  for (const auto& [tabs, mib] : pss) figures.pss_mib[tabs].push_back(mib);
+  figures.pss_per_tab_mib.push_back((pss[TABS] - pss[1]) / (TABS - 1));
+  return true;
+}
+
+struct Summary {
+  double min, median, max;
+};
+
+Summary summarise(std::vector<double> v) {
+  if (v.empty()) return {0, 0, 0};
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2], v.back()};
+}
+
+double median(const std::vector<double>& v) { return summarise(v).median; }
+
+void print_times(const char* title, const std::vector<double>& browser, const std::vector<double>& floor,
+                 const char* goal) {
+  const auto a = summarise(browser);
+  const auto b = summarise(floor);
+  std::printf("%s, %zu and %zu samples (ms): min / median / max\n", title, browser.size(), floor.size());
+  std::printf("  browser  %9.1f %9.1f %9.1f\n", a.min, a.median, a.max);
+  std::printf("  floor    %9.1f %9.1f %9.1f\n", b.min, b.median, b.max);
+  std::printf("  ratio of medians: %.3f%s\n", a.median / b.median, goal);
+}
+
+void print_pss_row(const char* name, const Figures& f) {
+  std::printf("  %-8s", name);
+  for (int tabs : {0, 1, 5, TABS}) {
+    auto it = f.pss_mib.find(tabs);
+    std::printf(" %9.1f", it == f.pss_mib.end() ? 0.0 : median(it->second));
+  }
+  std::printf(" %14.1f\n", median(f.pss_per_tab_mib));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s RUNS PROGRAM FLOOR_PROGRAM\n", argv[0]);
+    return 2;
+  }
+  const int runs = std::max(1, std::atoi(argv[1]));
+  Figures browser, floor;
+  for (int i = 0; i < runs; ++i) {
+    for (auto [program, figures] : {std::pair{argv[2], &browser}, std::pair{argv[3], &floor}}) {
+      auto output = output_of(program);
+      if (!output || !add_run(*figures, *output)) {
+        std::fprintf(stderr, "a run of %s failed\n", program);
+        return 1;
+      }
+    }
+  }
+
+  std::printf("tab open and memory: %d runs of each, in turns\n", runs);
+  print_times("open in a new tab (navigate_to to load finished)", browser.new_tab, floor.new_tab,
+              " (goal: within 1.10)");
+  std::printf("first tab of a run, which starts the tabs' processes (ms), median: browser %.1f, floor %.1f\n",
+              median(browser.first_tab), median(floor.first_tab));
+  print_times("open in an existing tab", browser.existing_tab, floor.existing_tab, "");
+  std::printf("peak PSS of the process tree (MiB), median of the runs:\n");
+  std::printf("  %-8s %9s %9s %9s %9s %14s\n", "", "chrome", "+1 tab", "+5 tabs", "+10 tabs", "per extra tab");
+  print_pss_row("browser", browser);
+  print_pss_row("floor", floor);
+  std::printf("  ratio of PSS per extra tab: %.3f (goal: at most 1.00)\n",
+              median(browser.pss_per_tab_mib) / median(floor.pss_per_tab_mib));
+  return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orvi::bench {
+
+// Points HOME and the XDG folders at a new temporary folder, removed with this
+// object. Make it before any GLib call: GLib and WebKit read them once.
+class FreshUserFolders {
+ public:
+  FreshUserFolders();
+  ~FreshUserFolders();
+  FreshUserFolders(const FreshUserFolders&) = delete;
+  FreshUserFolders& operator=(const FreshUserFolders&) = delete;
+
+ private:
+  std::filesystem::path root_;
+};
+
+// Two small pages, "/page" and "/other", served from 127.0.0.1 on a free port
+// while this object lives.
+class LocalPages {
+ public:
+  LocalPages();
+  ~LocalPages();
+  LocalPages(const LocalPages&) = delete;
+  LocalPages& operator=(const LocalPages&) = delete;
+
+  // "http://127.0.0.1:{port}{path}", as a browser writes it.
+  std::string url(std::string_view path) const;
+
+ private:
+  struct Server;
+  std::unique_ptr<Server> server_;
+};
+
+}  // namespace orvi::bench

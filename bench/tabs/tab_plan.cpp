@@ -1,0 +1,135 @@
+#include "bench/tabs/tab_plan.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "bench/tabs/process_pss.h"
+
+namespace orvi::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int TABS = 10;
+constexpr int EXISTING_TAB_OPENS = 20;
+constexpr int PSS_SAMPLES = 10;
+constexpr milliseconds PSS_INTERVAL{100};
+constexpr milliseconds LOAD_LIMIT{30000};
+// How long each new tab is shown before the next opens, as a person would
+// look at it: long enough for its page to be drawn, so that every tab holds
+// what a drawn page holds.
+constexpr milliseconds LOOK_AT_TAB{500};
+
+// Runs the main loop until `done` holds or `limit` has passed; answers `done`.
+bool run_until(const std::function<bool()>& done, milliseconds limit) {
+  bool expired = false;
+  const guint timer = g_timeout_add(
+      static_cast<guint>(limit.count()),
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &expired);
+  while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
+  if (!expired) g_source_remove(timer);
+  return done();
+}
+
+struct Load {
+  std::optional<Clock::time_point> finished;
+  std::string uri;
+};
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* load = static_cast<Load*>(data);
+  if (event != WEBKIT_LOAD_FINISHED || load->finished) return;
+  load->finished = Clock::now();
+  const char* uri = webkit_web_view_get_uri(view);
+  load->uri = uri != nullptr ? uri : "";
+}
+
+// Times `start`, which answers a view that is loading, to the end of that load,
+// in milliseconds. With `expected`, the load must end at that address.
+Result<double> time_load(const std::function<Result<WebKitWebView*>()>& start,
+                         const std::optional<std::string>& expected = std::nullopt) {
+  Load load;
+  const auto begin = Clock::now();
+  auto view = start();
+  if (!view) return Error{view.error()};
+  // The load ends on a later turn of the main loop, never inside start().
+  const gulong handler = g_signal_connect(*view, "load-changed", G_CALLBACK(on_load_changed), &load);
+  const bool finished = run_until([&load] { return load.finished.has_value(); }, LOAD_LIMIT);
+  g_signal_handler_disconnect(*view, handler);
+  if (!finished) return error("no load finished in time");
+  if (expected && load.uri != *expected) return error("the load ended at " + load.uri + ", not at " + *expected);
+  return std::chrono::duration<double, std::milli>(*load.finished - begin).count();
+}
+
+// The highest PSS of the process tree over a second of running the main loop,
+// as the processes settle after a load.
+std::uint64_t settled_peak_pss_kib() {
+  std::uint64_t peak = 0;
+  for (int i = 0; i < PSS_SAMPLES; ++i) {
+    run_until([] { return false; }, PSS_INTERVAL);
+    peak = std::max(peak, process_tree_pss_kib());
+  }
+  return peak;
+}
+
+void print_times(const char* name, const std::vector<double>& times) {
+  std::printf("%s", name);
+  for (double t : times) std::printf(" %.2f", t);
+  std::printf("\n");
+}
+
+}  // namespace
+
+int run_tab_plan(TabSide& side, const LocalPages& pages) {
+  auto fail = [](const std::string& what, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", what.c_str(), why.c_str());
+    return 1;
+  };
+  if (auto chrome = time_load([&side] { return side.open_window(); }); !chrome) {
+    return fail("the chrome page", chrome.error());
+  }
+  std::printf("pss_kib 0 %llu\n", static_cast<unsigned long long>(settled_peak_pss_kib()));
+
+  const std::string page = pages.url("/page");
+  std::vector<double> new_tab;
+  for (int tab = 1; tab <= TABS; ++tab) {
+    const std::string id = "tab-" + std::to_string(tab);
+    auto opened = time_load([&] { return side.open_in_tab(id, page); }, page);
+    if (!opened) return fail("new tab " + id, opened.error());
+    if (tab == 1) {
+      std::printf("first_tab_ms %.2f\n", *opened);
+    } else {
+      new_tab.push_back(*opened);
+    }
+    if (tab == 1 || tab == 5 || tab == TABS) {
+      std::printf("pss_kib %d %llu\n", tab, static_cast<unsigned long long>(settled_peak_pss_kib()));
+    } else {
+      run_until([] { return false; }, LOOK_AT_TAB);
+    }
+  }
+  print_times("new_tab_ms", new_tab);
+
+  // The last tab shows "/page": alternating from "/other" really navigates.
+  const std::string last_tab = "tab-" + std::to_string(TABS);
+  std::vector<double> existing_tab;
+  for (int i = 0; i < EXISTING_TAB_OPENS; ++i) {
+    const std::string url = pages.url(i % 2 == 0 ? "/other" : "/page");
+    auto opened = time_load([&] { return side.open_in_tab(last_tab, url); }, url);
+    if (!opened) return fail("existing tab", opened.error());
+    existing_tab.push_back(*opened);
+  }
+  print_times("existing_tab_ms", existing_tab);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace orvi::bench

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <string>
+
+#include "bench/tabs/run_env.h"
+#include "common/result.h"
+
+namespace orvi::bench {
+
+// One side of the tab benchmark: the browser's own layer, or the bare floor.
+// Everything runs on the main thread.
+class TabSide {
+ public:
+  virtual ~TabSide() = default;
+  // Opens the window with the chrome page; answers the chrome's view, which is
+  // loading.
+  virtual Result<WebKitWebView*> open_window() = 0;
+  // Opens `url` in the tab `tab_id`, making its view the only one shown, and
+  // answers that view, which is loading: a new one for a tab not seen before.
+  virtual Result<WebKitWebView*> open_in_tab(const std::string& tab_id, const std::string& url) = 0;
+};
+
+// Opens the window, then ten new tabs one after the other, each shown for a
+// while before the next, then one page after another in the last tab. Prints, one figure set a line:
+//   first_tab_ms T               the first tab (it starts the tabs' processes)
+//   new_tab_ms T T ...           each further new tab
+//   existing_tab_ms T T ...      each page opened in the existing tab
+//   pss_kib TABS KIB             peak PSS of the process tree with the chrome
+//                                and TABS tabs (0, 1, 5, 10)
+// A time runs from the call that opens the page to the page's load-finished.
+// Answers the exit status.
+int run_tab_plan(TabSide& side, const LocalPages& pages);
+
+}  // namespace orvi::bench
