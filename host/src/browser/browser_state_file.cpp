@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "app/app.h"
 #include "browser/browser_state.h"
@@ -27,12 +29,17 @@ constexpr std::string_view STATE_FILE = "browser_state.json";
 
 using GText = std::unique_ptr<gchar, decltype(&g_free)>;
 
-BrowserState read_state_file(const std::filesystem::path& file) {
+std::optional<std::string> read_file_text(const std::filesystem::path& file) {
   gchar* contents = nullptr;
   gsize length = 0;
-  if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return {};
+  if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return std::nullopt;
   const GText owned(contents, &g_free);
-  auto state = parse_state(std::string_view(contents, length));
+  return std::string(contents, length);
+}
+
+BrowserState state_from_text(const std::optional<std::string>& text) {
+  if (!text) return {};
+  auto state = parse_state(*text);
   if (!state) return {};
   auto& history = state->history;
   history.erase(
@@ -42,11 +49,14 @@ BrowserState read_state_file(const std::filesystem::path& file) {
   return std::move(state).value();
 }
 
-void write_state_file(const std::filesystem::path& file, const BrowserState& state) {
+std::string file_text(const BrowserState& state) {
+  return to_json(state).dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+void write_state_file(const std::filesystem::path& file, const std::string& text) {
   // A file the user made read-only keeps its content, as it would with a
   // write in place; the rename below would replace it regardless.
   if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return;
-  const std::string text = to_json(state).dump(2, ' ', false, Json::error_handler_t::replace);
   const auto flags = static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE);
   // A failed write leaves the previous file in place and is not reported.
   (void)g_file_set_contents_full(file.c_str(), text.data(), static_cast<gssize>(text.size()), flags, 0666, nullptr);
@@ -63,20 +73,24 @@ std::optional<std::filesystem::path> state_file(App& app) {
 BrowserState load_state(App& app) {
   auto file = state_file(app);
   if (!file) return {};
-  return read_state_file(*file);
+  return state_from_text(read_file_text(*file));
 }
 
 void save_state(App& app, const BrowserState& state) {
   const std::lock_guard lock(app.browser.state_mutex);
-  if (auto file = state_file(app)) write_state_file(*file, state);
+  if (auto file = state_file(app)) write_state_file(*file, file_text(state));
 }
 
 BrowserState update_state(App& app, const std::function<void(BrowserState&)>& change) {
   const std::lock_guard lock(app.browser.state_mutex);
   auto file = state_file(app);
-  BrowserState state = file ? read_state_file(*file) : BrowserState{};
+  const auto before = file ? read_file_text(*file) : std::nullopt;
+  BrowserState state = state_from_text(before);
   change(state);
-  if (file) write_state_file(*file, state);
+  // A page load records its address when it is opened, when it starts and
+  // when it finishes: a file that already holds the very same text is not
+  // written and flushed to disk again, on the main thread, each time.
+  if (std::string after = file_text(state); file && after != before) write_state_file(*file, after);
   return state;
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -184,6 +185,38 @@ TEST(BrowserStateWrite, FailedWriteStillAnswersTheChange) {
   ASSERT_TRUE(reply.ok());
   EXPECT_EQ((*reply)["theme"], "dark");
   EXPECT_FALSE(std::filesystem::exists(g.data_dir()));
+}
+
+// The file is replaced by a rename, so a rewrite shows as a new inode.
+TEST(BrowserStateWrite, ChangeThatChangesNothingLeavesTheFileUnwritten) {
+  FakeApp f;
+  save_state(f.app(), populated_state());
+  const auto file = f.data_dir() / "browser_state.json";
+  const auto text = read_file(file);
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+  // The newest address recorded again, as each step of a page load does.
+  (void)update_state(f.app(), [](BrowserState& s) {
+    s.last_url = "https://b.example/page";
+    std::erase(s.history, "https://b.example/page");
+    s.history.insert(s.history.begin(), "https://b.example/page");
+  });
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(read_file(file), text);
+}
+
+TEST(BrowserStateWrite, ChangeThatChangesNothingStillReplacesAnUnreadableFile) {
+  FakeApp f;
+  const auto file = f.data_dir() / "browser_state.json";
+  std::filesystem::create_directories(f.data_dir());
+  write_file(file, "{ not json");
+  (void)update_state(f.app(), [](BrowserState&) {});
+  auto state = parse_state(read_file(file));
+  ASSERT_TRUE(state.ok());
+  EXPECT_EQ(to_json(*state), to_json(BrowserState{}));
 }
 
 TEST(BrowserStateWrite, ReadOnlyFileKeepsItsContent) {
