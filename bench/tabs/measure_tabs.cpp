@@ -29,8 +29,11 @@ struct Figures {
   std::vector<double> first_tab;  // ms, one a run
   std::vector<double> new_tab;    // ms
   std::vector<double> existing_tab;
+  std::vector<double> new_tab_run_medians;  // one a run
+  std::vector<double> existing_tab_run_medians;
   std::map<int, std::vector<double>> pss_mib;  // by tabs open, one a run
   std::vector<double> pss_per_tab_mib;         // one a run
+  std::vector<double> anon_per_tab_mib;        // one a run
 };
 
 // The standard output of a run of `program`, when it ended well.
@@ -62,29 +65,6 @@ std::optional<std::string> output_of(const std::string& program) {
   return seen;
 }
 
-bool add_run(Figures& figures, const std::string& output) {
-  std::istringstream lines(output);
-  std::string line;
-  std::map<int, double> pss;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string name;
-    fields >> name;
-    double value = 0;
-    if (name == "first_tab_ms" && fields >> value) figures.first_tab.push_back(value);
-    if (name == "new_tab_ms")
-      while (fields >> value) figures.new_tab.push_back(value);
-    if (name == "existing_tab_ms")
-      while (fields >> value) figures.existing_tab.push_back(value);
-    int tabs = 0;
-    if (name == "pss_kib" && fields >> tabs >> value) pss[tabs] = value / 1024.0;
-  }
-  if (!pss.contains(1) || !pss.contains(TABS)) return false;
-  for (const auto& [tabs, mib] : pss) figures.pss_mib[tabs].push_back(mib);
-  figures.pss_per_tab_mib.push_back((pss[TABS] - pss[1]) / (TABS - 1));
-  return true;
-}
-
 struct Summary {
   double min, median, max;
 };
@@ -97,14 +77,57 @@ Summary summarise(std::vector<double> v) {
 
 double median(const std::vector<double>& v) { return summarise(v).median; }
 
+bool add_run(Figures& figures, const std::string& output) {
+  std::istringstream lines(output);
+  std::string line;
+  std::map<int, double> pss, anon;
+  std::vector<double> new_tab, existing_tab;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    fields >> name;
+    double value = 0;
+    if (name == "first_tab_ms" && fields >> value) figures.first_tab.push_back(value);
+    if (name == "new_tab_ms")
+      while (fields >> value) new_tab.push_back(value);
+    if (name == "existing_tab_ms")
+      while (fields >> value) existing_tab.push_back(value);
+    int tabs = 0;
+    double anon_value = 0;
+    if (name == "pss_kib" && fields >> tabs >> value >> anon_value) {
+      pss[tabs] = value / 1024.0;
+      anon[tabs] = anon_value / 1024.0;
+    }
+  }
+  if (!pss.contains(1) || !pss.contains(TABS) || new_tab.empty() || existing_tab.empty()) return false;
+  figures.new_tab.insert(figures.new_tab.end(), new_tab.begin(), new_tab.end());
+  figures.existing_tab.insert(figures.existing_tab.end(), existing_tab.begin(), existing_tab.end());
+  figures.new_tab_run_medians.push_back(median(new_tab));
+  figures.existing_tab_run_medians.push_back(median(existing_tab));
+  for (const auto& [tabs, mib] : pss) figures.pss_mib[tabs].push_back(mib);
+  figures.pss_per_tab_mib.push_back((pss[TABS] - pss[1]) / (TABS - 1));
+  figures.anon_per_tab_mib.push_back((anon[TABS] - anon[1]) / (TABS - 1));
+  return true;
+}
+
+// Runs of the two programs alternate, so each browser run has a floor run
+// beside it under much the same load of the machine: the median of those
+// pairs' ratios shows the difference with less of the load's drift in it.
+double median_of_paired_ratios(const std::vector<double>& browser, const std::vector<double>& floor) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < std::min(browser.size(), floor.size()); ++i) ratios.push_back(browser[i] / floor[i]);
+  return median(ratios);
+}
+
 void print_times(const char* title, const std::vector<double>& browser, const std::vector<double>& floor,
-                 const char* goal) {
+                 double paired_ratio, const char* goal) {
   const auto a = summarise(browser);
   const auto b = summarise(floor);
   std::printf("%s, %zu and %zu samples (ms): min / median / max\n", title, browser.size(), floor.size());
   std::printf("  browser  %9.1f %9.1f %9.1f\n", a.min, a.median, a.max);
   std::printf("  floor    %9.1f %9.1f %9.1f\n", b.min, b.median, b.max);
-  std::printf("  ratio of medians: %.3f%s\n", a.median / b.median, goal);
+  std::printf("  ratio of medians: %.3f%s; median ratio of each run's median to its pair's: %.3f\n",
+              a.median / b.median, goal, paired_ratio);
 }
 
 void print_pss_row(const char* name, const Figures& f) {
@@ -113,7 +136,7 @@ void print_pss_row(const char* name, const Figures& f) {
     auto it = f.pss_mib.find(tabs);
     std::printf(" %9.1f", it == f.pss_mib.end() ? 0.0 : median(it->second));
   }
-  std::printf(" %14.1f\n", median(f.pss_per_tab_mib));
+  std::printf(" %14.2f\n", median(f.pss_per_tab_mib));
 }
 
 }  // namespace
@@ -137,15 +160,20 @@ int main(int argc, char** argv) {
 
   std::printf("tab open and memory: %d runs of each, in turns\n", runs);
   print_times("open in a new tab (navigate_to to load finished)", browser.new_tab, floor.new_tab,
-              " (goal: within 1.10)");
+              median_of_paired_ratios(browser.new_tab_run_medians, floor.new_tab_run_medians), " (goal: within 1.10)");
   std::printf("first tab of a run, which starts the tabs' processes (ms), median: browser %.1f, floor %.1f\n",
               median(browser.first_tab), median(floor.first_tab));
-  print_times("open in an existing tab", browser.existing_tab, floor.existing_tab, "");
+  print_times("open in an existing tab", browser.existing_tab, floor.existing_tab,
+              median_of_paired_ratios(browser.existing_tab_run_medians, floor.existing_tab_run_medians), "");
   std::printf("peak PSS of the process tree (MiB), median of the runs:\n");
   std::printf("  %-8s %9s %9s %9s %9s %14s\n", "", "chrome", "+1 tab", "+5 tabs", "+10 tabs", "per extra tab");
   print_pss_row("browser", browser);
   print_pss_row("floor", floor);
-  std::printf("  ratio of PSS per extra tab: %.3f (goal: at most 1.00)\n",
-              median(browser.pss_per_tab_mib) / median(floor.pss_per_tab_mib));
+  std::printf("  ratio of PSS per extra tab: %.3f (goal: at most 1.00); median of paired ratios: %.3f\n",
+              median(browser.pss_per_tab_mib) / median(floor.pss_per_tab_mib),
+              median_of_paired_ratios(browser.pss_per_tab_mib, floor.pss_per_tab_mib));
+  std::printf("  of which anonymous, per extra tab: browser %.2f, floor %.2f; median of paired ratios: %.3f\n",
+              median(browser.anon_per_tab_mib), median(floor.anon_per_tab_mib),
+              median_of_paired_ratios(browser.anon_per_tab_mib, floor.anon_per_tab_mib));
   return 0;
 }

@@ -29,15 +29,19 @@ std::optional<long> parent_of(const std::filesystem::path& process) {
   return parent;
 }
 
-std::uint64_t pss_kib(long pid) {
+Pss pss_of(long pid) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  // A heading line, then "Key: value kB" lines.
+  rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  Pss pss;
   std::string key;
   std::uint64_t kib = 0;
-  while (rollup >> key) {
-    if (key == "Pss:" && rollup >> kib) return kib;
+  while (rollup >> key >> kib) {
+    if (key == "Pss:") pss.total_kib = kib;
+    if (key == "Pss_Anon:") pss.anon_kib = kib;
     rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
-  return 0;
+  return pss;
 }
 
 std::multimap<long, long> children_by_parent() {
@@ -52,14 +56,16 @@ std::multimap<long, long> children_by_parent() {
 
 }  // namespace
 
-std::uint64_t process_tree_pss_kib() {
+Pss process_tree_pss() {
   const auto children = children_by_parent();
   std::vector<long> pending{static_cast<long>(getpid())};
-  std::uint64_t total = 0;
+  Pss total;
   while (!pending.empty()) {
     const long pid = pending.back();
     pending.pop_back();
-    total += pss_kib(pid);
+    const Pss pss = pss_of(pid);
+    total.total_kib += pss.total_kib;
+    total.anon_kib += pss.anon_kib;
     const auto [first, last] = children.equal_range(pid);
     for (auto it = first; it != last; ++it) pending.push_back(it->second);
   }

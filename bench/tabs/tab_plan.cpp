@@ -70,15 +70,18 @@ Result<double> time_load(const std::function<Result<WebKitWebView*>()>& start,
   return std::chrono::duration<double, std::milli>(*load.finished - begin).count();
 }
 
-// The highest PSS of the process tree over a second of running the main loop,
-// as the processes settle after a load.
-std::uint64_t settled_peak_pss_kib() {
-  std::uint64_t peak = 0;
+// The highest PSS of the process tree, and of its anonymous part, over a
+// second of running the main loop, as the processes settle after a load.
+void print_settled_peak_pss(int tabs) {
+  Pss peak;
   for (int i = 0; i < PSS_SAMPLES; ++i) {
     run_until([] { return false; }, PSS_INTERVAL);
-    peak = std::max(peak, process_tree_pss_kib());
+    const Pss now = process_tree_pss();
+    peak.total_kib = std::max(peak.total_kib, now.total_kib);
+    peak.anon_kib = std::max(peak.anon_kib, now.anon_kib);
   }
-  return peak;
+  std::printf("pss_kib %d %llu %llu\n", tabs, static_cast<unsigned long long>(peak.total_kib),
+              static_cast<unsigned long long>(peak.anon_kib));
 }
 
 void print_times(const char* name, const std::vector<double>& times) {
@@ -97,7 +100,7 @@ int run_tab_plan(TabSide& side, const LocalPages& pages) {
   if (auto chrome = time_load([&side] { return side.open_window(); }); !chrome) {
     return fail("the chrome page", chrome.error());
   }
-  std::printf("pss_kib 0 %llu\n", static_cast<unsigned long long>(settled_peak_pss_kib()));
+  print_settled_peak_pss(0);
 
   const std::string page = pages.url("/page");
   std::vector<double> new_tab;
@@ -111,7 +114,7 @@ int run_tab_plan(TabSide& side, const LocalPages& pages) {
       new_tab.push_back(*opened);
     }
     if (tab == 1 || tab == 5 || tab == TABS) {
-      std::printf("pss_kib %d %llu\n", tab, static_cast<unsigned long long>(settled_peak_pss_kib()));
+      print_settled_peak_pss(tab);
     } else {
       run_until([] { return false; }, LOOK_AT_TAB);
     }

@@ -27,8 +27,9 @@ class TabSide {
 //   first_tab_ms T               the first tab (it starts the tabs' processes)
 //   new_tab_ms T T ...           each further new tab
 //   existing_tab_ms T T ...      each page opened in the existing tab
-//   pss_kib TABS KIB             peak PSS of the process tree with the chrome
-//                                and TABS tabs (0, 1, 5, 10)
+//   pss_kib TABS KIB ANON_KIB    peak PSS of the process tree, and of its
+//                                anonymous part, with the chrome and TABS tabs
+//                                (0, 1, 5, 10)
 // A time runs from the call that opens the page to the page's load-finished.
 // Answers the exit status.
 int run_tab_plan(TabSide& side, const LocalPages& pages);
