@@ -103,4 +103,8 @@ void save_state(App& app, const BrowserState& state);
 // Answers the record as changed.
 BrowserState update_state(App& app, const std::function<void(BrowserState&)>& change);
 
+// The same for a change that may find nothing to do: `change` answers whether
+// it changed the record, and the file is written only when it did.
+void update_state_if_changed(App& app, const std::function<bool(BrowserState&)>& change);
+
 }  // namespace orvi

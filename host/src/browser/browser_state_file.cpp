@@ -80,4 +80,11 @@ BrowserState update_state(App& app, const std::function<void(BrowserState&)>& ch
   return state;
 }
 
+void update_state_if_changed(App& app, const std::function<bool(BrowserState&)>& change) {
+  const std::lock_guard lock(app.browser.state_mutex);
+  auto file = state_file(app);
+  BrowserState state = file ? read_state_file(*file) : BrowserState{};
+  if (change(state) && file) write_state_file(*file, state);
+}
+
 }  // namespace orvi

@@ -4,6 +4,7 @@
 #include "browser/browser_state.h"
 #include "browser/page_events.h"
 #include "support/fake_app.h"
+#include "support/files.h"
 
 namespace orvi {
 namespace {
@@ -128,6 +129,22 @@ TEST(History, NewestFirstWithoutDuplicatesCappedAtFifty) {
   const auto state = load_state(f.app());
   EXPECT_EQ(state.history[0], "https://example.com/NEW");
   EXPECT_EQ(state.last_url, "https://example.com/NEW");
+}
+
+TEST(History, TheAddressAlreadyAtTheFrontLeavesTheFileAlone) {
+  FakeApp f;
+  const auto file = f.data_dir() / "browser_state.json";
+  // Compact, as no save writes it: any write would show.
+  const std::string stored =
+      R"({"history":["https://example.com/a","https://example.com/b"],"last_url":"https://example.com/a"})";
+  test::write_file(file, stored);
+  record_navigation(f.app(), "https://example.com/a");
+  EXPECT_EQ(test::read_file(file), stored);
+
+  // Front of the history but not the last address: recorded.
+  test::write_file(file, R"({"history":["https://example.com/a"],"last_url":null})");
+  record_navigation(f.app(), "https://example.com/a");
+  EXPECT_EQ(load_state(f.app()).last_url, "https://example.com/a");
 }
 
 TEST(Title, NamesTheWindowForTheActiveTabOnly) {
