@@ -42,12 +42,34 @@ GtkShell::WebView* GtkShell::find_webview(std::string_view label) {
 
 Status GtkShell::create_window(const WindowOptions& options) {
   if (windows_.contains(options.label)) return error("a window with label `" + options.label + "` already exists");
-  auto window =
-      std::make_unique<ShellWindow>(options, application_, [this, label = options.label](WindowEventKind kind) {
+  auto window = std::make_unique<ShellWindow>(
+      options, application_,
+      [this, label = options.label](WindowEventKind kind) {
         if (on_window_event_) on_window_event_(label, kind);
-      });
+      },
+      [this, label = options.label] { forget_window(label); });
   windows_.emplace(options.label, std::move(window));
   return {};
+}
+
+void GtkShell::forget_window(const std::string& label) {
+  auto found = windows_.find(label);
+  if (found == windows_.end()) return;
+  for (auto it = webviews_.begin(); it != webviews_.end();) {
+    if (it->second.window == label) {
+      retire(std::move(it->second));
+      it = webviews_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Told from inside the window's own close signal: the object goes later.
+  main_->post([closed = std::shared_ptr<ShellWindow>(std::move(found->second))] {});
+  windows_.erase(found);
+}
+
+void GtkShell::retire(WebView view) {
+  main_->post([closing = std::make_shared<WebView>(std::move(view))] {});
 }
 
 bool GtkShell::has_window(std::string_view label) const { return find_window(label) != nullptr; }
@@ -174,9 +196,8 @@ Status GtkShell::close_webview(std::string_view label) {
       window->set_main_child(nullptr);
     }
   }
-  // The view may be closed from one of its own handlers: it goes once that
-  // handler has returned.
-  main_->post([closing = std::make_shared<WebView>(std::move(closing))] {});
+  // The view may be closed from one of its own handlers.
+  retire(std::move(closing));
   return {};
 }
 
@@ -235,6 +256,13 @@ Status GtkShell::resize_window(std::string_view window, int width, int height) {
   ShellWindow* found = find_window(window);
   if (found == nullptr) return window_not_found();
   gtk_window_set_default_size(found->window(), width, height);
+  return {};
+}
+
+Status GtkShell::request_close(std::string_view window) {
+  ShellWindow* found = find_window(window);
+  if (found == nullptr) return window_not_found();
+  gtk_window_close(found->window());
   return {};
 }
 

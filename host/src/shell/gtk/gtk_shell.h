@@ -68,6 +68,8 @@ class GtkShell final : public Shell {
   std::optional<std::string> title(std::string_view window) const;
   // For tests: asks for a new inner size, as a user's resize would.
   Status resize_window(std::string_view window, int width, int height);
+  // For tests: asks a window to close, as its close button does.
+  Status request_close(std::string_view window);
 
  private:
   struct WebView {
@@ -83,6 +85,12 @@ class GtkShell final : public Shell {
   const WebView* find_webview(std::string_view label) const;
   WebView* find_webview(std::string_view label);
   WebKitWebContext* tab_context();
+  // A window the user closed and its web views are forgotten at once: every
+  // later call finds neither.
+  void forget_window(const std::string& label);
+  // Destroys a web view once the signal handler that may be running has
+  // returned.
+  void retire(WebView view);
 
   std::shared_ptr<MainQueue> main_;
   GtkApplication* application_;
