@@ -59,6 +59,7 @@ ChromeView::ChromeView(std::string label, std::string window, std::shared_ptr<Ma
   view_ = GRef<GtkWidget>::sink(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                                         "user-content-manager", content_manager_.get(), nullptr)));
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
 }
 
 ChromeView::~ChromeView() {
@@ -80,6 +81,23 @@ bool ChromeView::shows_local_content() const {
 void ChromeView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* me = static_cast<ChromeView*>(self);
   if (event == WEBKIT_LOAD_FINISHED && me->on_loaded_) me->on_loaded_();
+}
+
+gboolean ChromeView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      gpointer) {
+  // The chrome shows its own files and nothing else: a stray link, a script
+  // or a file dropped on the window would otherwise replace it for the rest
+  // of the run. New windows are never opened from it.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr && std::string_view(uri).starts_with(std::string(ORIGIN) + "/")) return FALSE;
+  } else if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 void ChromeView::on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
