@@ -88,6 +88,10 @@ std::string invalid_type(const Json& found, std::string_view expected) {
 
 std::string missing_field(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
 
+std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
+}
+
 std::optional<std::string> check_args(const Command& command, const Json& args) {
   for (const auto& spec : command.args) {
     const bool present = args.is_object() && args.contains(spec.key);
@@ -101,7 +105,7 @@ std::optional<std::string> check_args(const Command& command, const Json& args) 
     } else {
       reason = check_type(spec, value);
     }
-    if (reason) return "invalid args `" + spec.key + "` for command `" + command.name + "`: " + *reason;
+    if (reason) return argument_failure(spec.key, command.name, *reason);
   }
   return std::nullopt;
 }

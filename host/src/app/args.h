@@ -15,6 +15,9 @@ namespace orvi {
 std::string invalid_type(const Json& found, std::string_view expected);
 // "missing field `{key}`", for a member of a nested record.
 std::string missing_field(std::string_view key);
+// The failure text of an argument: "invalid args `{key}` for command
+// `{command}`: {reason}".
+std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason);
 
 // Checks the arguments of `command` in table order. Answers the argument
 // failure text of the first one that is missing or of the wrong type.

@@ -15,10 +15,6 @@ namespace {
 // Listener ids are unique for the life of the process, whichever page asks.
 std::atomic<std::int64_t> next_listener_id{1};
 
-std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
-}
-
 std::optional<std::string> check_event_name(std::string_view command, const std::string& event) {
   if (shell::is_valid_event_name(event)) return std::nullopt;
   return argument_failure("event", command,
