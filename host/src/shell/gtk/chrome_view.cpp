@@ -34,11 +34,9 @@ Result<Message> read_message(JSCValue* value) {
 
 }  // namespace
 
-ChromeView::ChromeView(std::string label, std::string window, std::shared_ptr<MainQueue> main,
-                       InvocationHandler on_invocation)
+ChromeView::ChromeView(std::string label, std::string window, InvocationHandler on_invocation)
     : label_(std::move(label)),
       window_(std::move(window)),
-      main_(std::move(main)),
       on_invocation_(std::move(on_invocation)),
       context_(GRef<WebKitWebContext>::adopt(webkit_web_context_new())),
       content_manager_(GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())) {
@@ -132,7 +130,7 @@ void ChromeView::serve(WebKitURISchemeRequest* request) const {
 gboolean ChromeView::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                 gpointer self) {
   auto* me = static_cast<ChromeView*>(self);
-  auto answer = make_script_reply(reply, jsc_value_get_context(message), me->main_);
+  auto answer = make_script_reply(reply, jsc_value_get_context(message));
   auto read = read_message(message);
   if (!read) {
     answer(Error{read.error()});

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "shell/gtk/g_ref.h"
-#include "shell/gtk/main_queue.h"
 #include "shell/shell.h"
 
 namespace orvi::shell::gtk {
@@ -21,7 +20,7 @@ class ChromeView {
 
   using InvocationHandler = std::function<void(Invocation)>;
 
-  ChromeView(std::string label, std::string window, std::shared_ptr<MainQueue> main, InvocationHandler on_invocation);
+  ChromeView(std::string label, std::string window, InvocationHandler on_invocation);
   ~ChromeView();
   ChromeView(const ChromeView&) = delete;
   ChromeView& operator=(const ChromeView&) = delete;
@@ -48,7 +47,6 @@ class ChromeView {
 
   std::string label_;
   std::string window_;
-  std::shared_ptr<MainQueue> main_;
   InvocationHandler on_invocation_;
   std::function<void()> on_loaded_;
   GRef<WebKitWebContext> context_;

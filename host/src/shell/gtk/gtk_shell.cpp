@@ -101,7 +101,7 @@ Status GtkShell::add_chrome_view(std::string_view window, std::string_view label
   ShellWindow* parent = find_window(window);
   if (parent == nullptr) return window_not_found();
   if (webviews_.contains(label)) return label_taken(label);
-  auto chrome = std::make_unique<ChromeView>(std::string(label), std::string(window), main_, [this](Invocation call) {
+  auto chrome = std::make_unique<ChromeView>(std::string(label), std::string(window), [this](Invocation call) {
     if (on_invocation_) {
       on_invocation_(std::move(call));
     } else {
