@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "common/c_ptr.h"
+
 extern "C" {
 GResource* orvi_chrome_get_resource(void);
 GResource* orvi_host_get_resource(void);
@@ -17,13 +19,12 @@ std::optional<Asset> lookup(GResource* resource, std::string_view prefix, std::s
   if (path.empty() || path == "/") path = "/index.html";
   if (!path.starts_with('/') || path.find("/../") != std::string_view::npos) return std::nullopt;
   const std::string key = std::string(prefix) + std::string(path);
-  GBytes* bytes = g_resource_lookup_data(resource, key.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-  if (bytes == nullptr) return std::nullopt;
+  const CPtr<GBytes, g_bytes_unref> bytes(
+      g_resource_lookup_data(resource, key.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
+  if (!bytes) return std::nullopt;
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  Asset asset{std::string(data == nullptr ? "" : data, size), content_type_for(path)};
-  g_bytes_unref(bytes);
-  return asset;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  return Asset{std::string(data == nullptr ? "" : data, size), content_type_for(path)};
 }
 
 }  // namespace

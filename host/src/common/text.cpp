@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include <memory>
+#include "common/c_ptr.h"
 
 namespace orvi {
 namespace {
@@ -43,10 +43,9 @@ std::string ascii_lowercase(std::string_view text) {
 }
 
 std::string unicode_lowercase(std::string_view text) {
-  using GText = std::unique_ptr<gchar, decltype(&g_free)>;
   // Embedded NULs are replaced too, so the valid text ends at its first NUL.
-  const GText valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())), &g_free);
-  const GText lower(g_utf8_strdown(valid.get(), -1), &g_free);
+  const GCharPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+  const GCharPtr lower(g_utf8_strdown(valid.get(), -1));
   return std::string(lower.get());
 }
 

@@ -4,8 +4,9 @@
 #include <glib.h>
 
 #include <array>
-#include <memory>
 #include <vector>
+
+#include "common/c_ptr.h"
 
 namespace orvi {
 namespace {
@@ -17,19 +18,6 @@ constexpr const char* INVALID_IPV4 = "invalid IPv4 address";
 constexpr const char* INVALID_IPV6 = "invalid IPv6 address";
 constexpr const char* INVALID_DOMAIN_CHARACTER = "invalid domain character";
 constexpr const char* INVALID_IDNA = "invalid international domain name";
-
-struct GUriUnref {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-struct GErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-struct GFree {
-  void operator()(gchar* text) const { g_free(text); }
-};
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
 
 struct SchemeInfo {
   std::string_view name;
@@ -207,9 +195,9 @@ Result<std::string> parse_ipv4(std::string_view host) {
 
 Result<std::string> canonical_ipv6(std::string_view host) {
   const std::string text(host);
-  std::unique_ptr<GInetAddress, GObjectUnref> address(g_inet_address_new_from_string(text.c_str()));
+  CPtr<GInetAddress, g_object_unref> address(g_inet_address_new_from_string(text.c_str()));
   if (!address || g_inet_address_get_family(address.get()) != G_SOCKET_FAMILY_IPV6) return error(INVALID_IPV6);
-  std::unique_ptr<gchar, GFree> canonical(g_inet_address_to_string(address.get()));
+  GCharPtr canonical(g_inet_address_to_string(address.get()));
   return "[" + lowercase(canonical.get()) + "]";
 }
 
@@ -248,7 +236,7 @@ Result<std::string> web_host(std::string_view decoded) {
   std::string ascii(decoded);
   for (char c : decoded) {
     if (static_cast<unsigned char>(c) > 0x7F) {
-      std::unique_ptr<gchar, GFree> converted(g_hostname_to_ascii(ascii.c_str()));
+      GCharPtr converted(g_hostname_to_ascii(ascii.c_str()));
       if (!converted) return error(INVALID_IDNA);
       ascii = converted.get();
       break;
@@ -332,8 +320,8 @@ Result<Url> parse_url(std::string_view text) {
   auto flags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED);
   if (special == nullptr) flags = static_cast<GUriFlags>(flags | G_URI_FLAGS_NON_DNS);
   GError* raw_error = nullptr;
-  std::unique_ptr<GUri, GUriUnref> uri(g_uri_parse(address.c_str(), flags, &raw_error));
-  std::unique_ptr<GError, GErrorFree> parse_error(raw_error);
+  CPtr<GUri, g_uri_unref> uri(g_uri_parse(address.c_str(), flags, &raw_error));
+  GErrorPtr parse_error(raw_error);
   if (!uri) return guri_error(*parse_error, address);
 
   const char* host = g_uri_get_host(uri.get());

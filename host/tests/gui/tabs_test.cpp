@@ -12,6 +12,7 @@
 #include "browser/navigation.h"
 #include "browser/open_page.h"
 #include "browser/tab_bootstrap.h"
+#include "common/c_ptr.h"
 #include "gui_app.h"
 #include "page_server.h"
 
@@ -139,7 +140,7 @@ TEST_F(Tabs, APrivateTabsCookiesStayInItAndOffTheDisk) {
       gchar* raw = nullptr;
       gsize length = 0;
       if (!g_file_get_contents(entry.path().c_str(), &raw, &length, nullptr)) continue;
-      const std::unique_ptr<gchar, decltype(&g_free)> contents(raw, &g_free);
+      const GCharPtr contents(raw);
       if (std::string_view(raw, length).find(needle) != std::string_view::npos) found.push_back(entry.path());
     }
     return found;
