@@ -1,6 +1,6 @@
 #pragma once
 
-// Sole ownership of values from C libraries of the GLib family.
+// Sole ownership of values from C libraries (GLib, libcurl...).
 
 #include <glib.h>
 
@@ -8,7 +8,7 @@
 
 namespace orvi {
 
-// Releases a C value with `Free` (g_free, g_error_free, g_bytes_unref...).
+// Releases a C value with `Free` (g_free, g_bytes_unref, curl_easy_cleanup...).
 template <auto Free>
 struct CFree {
   template <class T>
