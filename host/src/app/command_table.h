@@ -65,7 +65,6 @@ class CommandTable {
  public:
   void add(Command command);
   const Command* find(std::string_view name) const;
-  std::vector<std::string> names() const;
 
  private:
   std::map<std::string, Command, std::less<>> commands_;

@@ -30,7 +30,7 @@ GRef<WebKitUserContentManager> content_manager_with(const std::vector<std::strin
 }  // namespace
 
 TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, TabSessions& sessions)
-    : handlers_(options.handlers), bounds_(options.bounds) {
+    : handlers_(options.handlers) {
   auto session = sessions.for_tab(options.is_private, options.data_dir);
   auto settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
   if (!options.user_agent.empty()) webkit_settings_set_user_agent(settings.get(), options.user_agent.c_str());

@@ -24,8 +24,6 @@ class TabView {
 
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
   GtkWidget* widget() const { return view_.get(); }
-  const Rect& bounds() const { return bounds_; }
-  void set_bounds(const Rect& bounds) { bounds_ = bounds; }
 
  private:
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -35,7 +33,6 @@ class TabView {
   static void on_title(GObject*, GParamSpec*, gpointer self);
 
   TabHandlers handlers_;
-  Rect bounds_;
   GRef<GtkWidget> view_;
   // The failing address of the load under way, once it has failed.
   std::optional<std::string> failed_uri_;
