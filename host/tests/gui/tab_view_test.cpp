@@ -113,6 +113,16 @@ TEST_F(TabViews, ATabLiesAtItsBoundsAndHidesWhenAsked) {
   EXPECT_FALSE(gui.shell().close_webview("browser-tab-tab-1").ok());
 }
 
+TEST_F(TabViews, ANonPrivateTabWithoutADataFolderIsRefused) {
+  shell::TabViewOptions tab;
+  tab.label = "browser-tab-tab-1";
+  tab.url = server.url("/plain");
+  auto added = gui.shell().add_tab_view("main", tab);
+  ASSERT_FALSE(added.ok());
+  EXPECT_EQ(added.error(), "a non-private tab needs a data folder");
+  EXPECT_EQ(gui.shell().webview_labels(), std::vector<std::string>{"ui"});
+}
+
 TEST_F(TabViews, PrivateTabsKeepTheirCookiesToThemselves) {
   open("browser-tab-tab-1", "/plain");
   open("browser-tab-tab-2", "/plain", true);
@@ -140,6 +150,7 @@ TEST_F(TabViews, TheHandlersHearWhatThePageDoes) {
   shell::TabViewOptions tab;
   tab.label = "browser-tab-tab-1";
   tab.url = server.url("/links");
+  tab.data_dir = *gui.app().paths.app_data_dir() / "webview_data";
   tab.handlers.on_navigation = [&](const std::string& url) {
     asked.push_back(url);
     return url.find("/plain") == std::string::npos;  // the blocker: no /plain

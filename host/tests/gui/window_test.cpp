@@ -46,6 +46,7 @@ TEST(MainWindow, EveryResizeLaysOutTheChromeAndTheActiveTab) {
   shell::TabViewOptions tab;
   tab.label = "browser-tab-tab-1";
   tab.url = "about:blank";
+  tab.is_private = true;
   tab.bounds = {0, 112, 1100, 608};
   ASSERT_TRUE(gui.shell().add_tab_view("main", tab).ok());
 
@@ -76,6 +77,7 @@ TEST(MainWindow, AWindowTheUserClosedIsGoneWithItsWebViews) {
   shell::TabViewOptions tab;
   tab.label = "browser-tab-tab-1";
   tab.url = "about:blank";
+  tab.is_private = true;
   ASSERT_TRUE(gui.shell().add_tab_view("main", tab).ok());
 
   // Work a page handler posted just before the close runs after it.

@@ -137,7 +137,9 @@ Status GtkShell::add_tab_view(std::string_view window, TabViewOptions options) {
   ShellWindow* parent = find_window(window);
   if (parent == nullptr) return window_not_found();
   if (webviews_.contains(options.label)) return label_taken(options.label);
-  auto tab = std::make_unique<TabView>(options, tab_context(), sessions_);
+  auto session = sessions_.for_tab(options.is_private, options.data_dir);
+  if (!session) return Error{session.error()};
+  auto tab = std::make_unique<TabView>(options, tab_context(), session->get());
   parent->place(tab->widget(), options.bounds);
   webviews_.emplace(options.label, WebView{std::string(window), options.bounds, nullptr, std::move(tab)});
   return {};

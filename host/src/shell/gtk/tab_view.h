@@ -9,15 +9,13 @@
 
 namespace orvi::shell::gtk {
 
-class TabSessions;
-
 // One tab's web view with the handlers the browser gave it. Signals reach the
 // handlers only while this object lives.
 class TabView {
  public:
-  // Builds the web view in `context` with its own settings, scripts and data
-  // store, and starts loading the first address.
-  TabView(const TabViewOptions& options, WebKitWebContext* context, TabSessions& sessions);
+  // Builds the web view in `context` and `session` with its own settings and
+  // scripts, and starts loading the first address.
+  TabView(const TabViewOptions& options, WebKitWebContext* context, WebKitNetworkSession* session);
   ~TabView();
   TabView(const TabView&) = delete;
   TabView& operator=(const TabView&) = delete;
