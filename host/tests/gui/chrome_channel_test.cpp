@@ -167,7 +167,7 @@ TEST_F(ChromeChannel, AnEmittedEventReachesAListenerThePageRegistered) {
 TEST_F(ChromeChannel, TheChromeFilesAreServedWithTheirTypesAndNoPolicy) {
   auto served = gui.call("ui", R"(
     const out = {};
-    for (const path of ['/index.html', '/main.js', 'styles.css']) {
+    for (const path of ['/index.html', '/main.js', 'styles.css', document.querySelector('link[rel=icon]').href]) {
       const response = await fetch(path);
       out[path] = [response.status, response.headers.get('content-type'),
                    response.headers.get('content-security-policy')];
@@ -178,8 +178,11 @@ TEST_F(ChromeChannel, TheChromeFilesAreServedWithTheirTypesAndNoPolicy) {
     return out;)");
   ASSERT_TRUE(served.ok()) << served.error();
   const nlohmann::json expected = {
-      {"/index.html", {200, "text/html", nullptr}}, {"/main.js", {200, "text/javascript", nullptr}},
-      {"styles.css", {200, "text/css", nullptr}},   {"/missing.js", "refused"},
+      {"/index.html", {200, "text/html", nullptr}},
+      {"/main.js", {200, "text/javascript", nullptr}},
+      {"styles.css", {200, "text/css", nullptr}},
+      {"orvi://localhost/assets/icon.png", {200, "image/png", nullptr}},
+      {"/missing.js", "refused"},
       {"orvi://elsewhere/index.html", "refused"},
   };
   EXPECT_EQ(nlohmann::json::parse(served->dump()), expected);
