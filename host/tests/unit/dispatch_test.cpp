@@ -132,17 +132,21 @@ TEST(Dispatch, ARecordArgumentIsReadOnceAndItsValueHandedToTheHandler) {
 
 TEST(Dispatch, OnlyTheChromePageMayInvoke) {
   FakeApp f;
-  f.commands().add(echo_command());
-  std::optional<Result<Json>> answer;
-  shell::Invocation from_tab{"echo", {{"text", "a"}}, "browser-tab-tab-1",
-                             "main", false,           [&](Result<Json> r) { answer.emplace(std::move(r)); }};
-  handle_invocation(f.app(), std::move(from_tab));
-  ASSERT_TRUE(answer && !answer->ok());
-  answer.reset();
-  shell::Invocation remote_ui{"echo", {{"text", "a"}}, "ui",
-                              "main", false,           [&](Result<Json> r) { answer.emplace(std::move(r)); }};
-  handle_invocation(f.app(), std::move(remote_ui));
-  ASSERT_TRUE(answer && !answer->ok());
+  int runs = 0;
+  f.commands().add({"echo", {required("text", ArgType::Text)}, Runs::Main, [&runs](App&, const Args&) -> Result<Json> {
+                      ++runs;
+                      return Json();
+                    }});
+  // A tab's page, and the chrome view once it shows anything but the
+  // compiled-in page.
+  for (const auto& caller : {PluginCaller{"browser-tab-tab-1", "main", false}, PluginCaller{"ui", "main", false}}) {
+    auto answer = f.invoke_from(caller, "echo", {{"text", "a"}});
+    ASSERT_FALSE(answer.ok()) << caller.webview_label;
+    EXPECT_EQ(answer.error(), "Command echo not allowed from this page") << caller.webview_label;
+  }
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(f.invoke("echo", {{"text", "a"}}).ok());
+  EXPECT_EQ(runs, 1);
 }
 
 TEST(Dispatch, TaskCommandsDoNotHoldBackMainCommands) {

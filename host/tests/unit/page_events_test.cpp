@@ -94,13 +94,28 @@ TEST(PageLoad, KeepsBlankNoiseAndPrivatePagesOutOfTheHistory) {
 }
 
 TEST(PageLoad, ALoadWithoutAPageIsNotReportedAsOne) {
+  // As WebKit reports a response turned into a download: the load starts,
+  // then fails instead of finishing.
   FakeApp f;
   open_tab(f, LABEL, "https://example.com/file.zip");
   int reapplied = 0;
   f.browser().hooks.inject_cached_css_if_present = [&](App&, const std::string&, const std::string&) { ++reapplied; };
+
+  load(f, false, "https://example.com/file.zip", {LoadEvent::Started});
+  // At its start a load cannot tell that it will end without a page.
+  EXPECT_EQ(event_lines(f), (std::vector<std::string>{
+                                R"(browser-blocked-count {"count":0,"tabId":"tab-2"})",
+                                R"(browser-loading {"loading":true,"tabId":"tab-2"})",
+                                R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/file.zip"})",
+                            }));
+  const auto started = load_state(f.app());
+
+  f.shell().events.clear();
   load(f, false, "https://example.com/file.zip", {LoadEvent::Failed});
   EXPECT_EQ(event_lines(f), (std::vector<std::string>{R"(browser-loading {"loading":false,"tabId":"tab-2"})"}));
-  EXPECT_TRUE(load_state(f.app()).history.empty());
+  const auto failed = load_state(f.app());
+  EXPECT_EQ(failed.history, started.history);
+  EXPECT_EQ(failed.last_url, started.last_url);
   EXPECT_EQ(reapplied, 0);
 }
 
