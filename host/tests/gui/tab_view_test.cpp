@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/setup.h"
+#include "closed_port.h"
 #include "gui_app.h"
 #include "page_server.h"
 
@@ -176,11 +177,8 @@ TEST_F(TabViews, TheHandlersHearWhatThePageDoes) {
   EXPECT_EQ(gui.shell().webview_labels(), (std::vector<std::string>{"browser-tab-tab-1", "ui"}));
 
   // A page that cannot be reached ends as a failed load.
-  std::string unreachable;
-  {
-    PageServer closed{{}};
-    unreachable = closed.url("/gone");
-  }
+  const test::ClosedPort closed;
+  const std::string unreachable = closed.url("/gone");
   ASSERT_TRUE(gui.shell().load_url("browser-tab-tab-1", unreachable).ok());
   ASSERT_TRUE(gui.run_until([&] { return loads["tab"].size() >= 4; }));
   EXPECT_EQ(loads["tab"][2].first, LoadEvent::Started);
