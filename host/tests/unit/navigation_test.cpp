@@ -29,14 +29,6 @@ std::vector<Event> events(FakeApp& f) {
 std::ostream& operator<<(std::ostream& out, const Event& e) { return out << e.name << " " << e.payload.dump(); }
 
 // A tab web view showing `page`, as navigate_to would leave it.
-void open_tab(FakeApp& f, const std::string& page) {
-  f.open_main_window();
-  shell::TabViewOptions options;
-  options.label = LABEL;
-  options.url = page;
-  ASSERT_TRUE(f.shell().add_tab_view("main", options).ok());
-}
-
 bool navigate(FakeApp& f, const std::string& url) { return handle_tab_navigation(f.app(), TAB, LABEL, url); }
 
 TEST(AdBlocker, BlocksListedDomainsAndTheirSubdomainsOnly) {
@@ -159,7 +151,7 @@ TEST(SchemeMessages, NotifyShowsTitleAndOptionalBody) {
   };
   for (const auto& c : cases) {
     FakeApp f;
-    open_tab(f, "https://example.com/");
+    f.open_tab_view(LABEL, "https://example.com/");
     EXPECT_FALSE(navigate(f, "redevazezir://notify?" + c.query));
     std::vector<std::pair<std::string, std::optional<std::string>>> shown;
     for (const auto& n : f.notifier().shown) shown.emplace_back(n.title, n.body);
@@ -187,7 +179,7 @@ TEST(SchemeMessages, NotifyRespectsTheSitesNotificationDecision) {
   };
   for (const auto& c : cases) {
     FakeApp f;
-    open_tab(f, c.page);
+    f.open_tab_view(LABEL, c.page);
     (void)update_state(f.app(), [&](BrowserState& s) { s.site_permissions[c.origin]["notifications"] = c.decision; });
     EXPECT_FALSE(navigate(f, "redevazezir://notify?title=Hi"));
     EXPECT_EQ(f.notifier().shown.size(), c.shown ? 1u : 0u) << c.page << " " << c.origin << " " << c.decision;

@@ -20,15 +20,6 @@ std::vector<std::string> event_lines(FakeApp& f) {
   return out;
 }
 
-// A tab web view whose current address is `url`.
-void open_tab(FakeApp& f, const std::string& label, const std::string& url) {
-  if (!f.shell().has_window("main")) f.open_main_window();
-  shell::TabViewOptions options;
-  options.label = label;
-  options.url = url;
-  ASSERT_TRUE(f.shell().add_tab_view("main", options).ok());
-}
-
 void load(FakeApp& f, bool is_private, const std::string& url, std::vector<LoadEvent> steps) {
   f.shell().webview(LABEL).url = url;
   for (auto step : steps) handle_tab_page_load(f.app(), TAB, LABEL, is_private, step, url);
@@ -36,7 +27,7 @@ void load(FakeApp& f, bool is_private, const std::string& url, std::vector<LoadE
 
 TEST(PageLoad, ReportsAWebPageAtStartAndFinish) {
   FakeApp f;
-  open_tab(f, LABEL, "https://example.com/");
+  f.open_tab_view(LABEL, "https://example.com/");
   std::vector<std::string> reapplied;
   f.browser().hooks.inject_cached_css_if_present = [&](App&, const std::string& label, const std::string& url) {
     reapplied.push_back(label + " " + url);
@@ -58,7 +49,7 @@ TEST(PageLoad, ReportsAWebPageAtStartAndFinish) {
 
 TEST(PageLoad, PrefersTheWebViewsAddressToTheEvents) {
   FakeApp f;
-  open_tab(f, LABEL, "https://example.com/after-redirect");
+  f.open_tab_view(LABEL, "https://example.com/after-redirect");
   handle_tab_page_load(f.app(), TAB, LABEL, false, LoadEvent::Finished, "https://example.com/before");
   EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://example.com/after-redirect"}));
 
@@ -82,7 +73,7 @@ TEST(PageLoad, KeepsBlankNoiseAndPrivatePagesOutOfTheHistory) {
   };
   for (const auto& c : cases) {
     FakeApp f;
-    open_tab(f, LABEL, c.url);
+    f.open_tab_view(LABEL, c.url);
     load(f, c.is_private, c.url, {LoadEvent::Started, LoadEvent::Finished});
     EXPECT_EQ(f.shell().events_named("browser-navigated").size(), c.navigated ? 2u : 0u) << c.url;
     EXPECT_EQ(f.shell().events_named("browser-loading").size(), 2u) << c.url;
@@ -97,7 +88,7 @@ TEST(PageLoad, ALoadWithoutAPageIsNotReportedAsOne) {
   // As WebKit reports a response turned into a download: the load starts,
   // then fails instead of finishing.
   FakeApp f;
-  open_tab(f, LABEL, "https://example.com/file.zip");
+  f.open_tab_view(LABEL, "https://example.com/file.zip");
   int reapplied = 0;
   f.browser().hooks.inject_cached_css_if_present = [&](App&, const std::string&, const std::string&) { ++reapplied; };
 
@@ -177,8 +168,8 @@ TEST(Title, NamesTheWindowForTheActiveTabOnly) {
 
 TEST(NewWindow, LoadsWebAddressesInTheSameTabOnTheMainLoop) {
   FakeApp f;
-  open_tab(f, "browser-tab-tab-1", "https://one.test/");
-  open_tab(f, LABEL, "https://two.test/");
+  f.open_tab_view("browser-tab-tab-1", "https://one.test/");
+  f.open_tab_view(LABEL, "https://two.test/");
   set_active_tab_id(f.app(), "tab-1");
 
   handle_tab_new_window(f.app(), TAB, false, "mailto:someone@example.com");
