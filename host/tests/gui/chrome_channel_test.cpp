@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/args.h"
-#include "app/setup.h"
 #include "gui_app.h"
 #include "page_server.h"
 
@@ -23,10 +22,7 @@ void add_test_commands(CommandTable& table) {
 
 class ChromeChannel : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(setup_application(gui.app()).ok());
-    ASSERT_TRUE(gui.wait_for_page("ui", "window.__ORVI__"));
-  }
+  void SetUp() override { ASSERT_TRUE(gui.open_chrome()); }
   GuiApp gui{add_test_commands};
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/setup.h"
 #include "closed_port.h"
 #include "gui_app.h"
 #include "page_server.h"
@@ -27,10 +26,7 @@ constexpr const char* LINKS_PAGE = R"(<!doctype html><title>links</title>
 
 class TabViews : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(setup_application(gui.app()).ok());
-    ASSERT_TRUE(gui.wait_for_page("ui", "window.__ORVI__"));
-  }
+  void SetUp() override { ASSERT_TRUE(gui.open_chrome()); }
 
   // Opens a tab web view and waits for its first page.
   void open(const std::string& label, const std::string& path, bool is_private = false,

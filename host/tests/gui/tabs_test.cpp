@@ -6,7 +6,6 @@
 #include <memory>
 #include <string_view>
 
-#include "app/setup.h"
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/navigation.h"
@@ -41,8 +40,7 @@ constexpr const char* PAGE_B = "<!doctype html><title>Page B</title><p>B";
 class Tabs : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(setup_application(gui.app()).ok());
-    ASSERT_TRUE(gui.wait_for_page("ui", "window.__ORVI__"));
+    ASSERT_TRUE(gui.open_chrome());
     // The chrome page hears the host's events; the test reads what it heard.
     ASSERT_EQ(call("ui", R"(
       window.heard = [];

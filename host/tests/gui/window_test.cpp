@@ -72,8 +72,7 @@ TEST(MainWindow, EveryResizeLaysOutTheChromeAndTheActiveTab) {
 
 TEST(MainWindow, AWindowTheUserClosedIsGoneWithItsWebViews) {
   GuiApp gui;
-  ASSERT_TRUE(setup_application(gui.app()).ok());
-  ASSERT_TRUE(gui.wait_for_page("ui"));
+  ASSERT_TRUE(gui.open_chrome());
   shell::TabViewOptions tab;
   tab.label = "browser-tab-tab-1";
   tab.url = "about:blank";
@@ -98,8 +97,7 @@ TEST(MainWindow, AWindowTheUserClosedIsGoneWithItsWebViews) {
   EXPECT_EQ(gui.shell().close_webview("ui").error(), "webview not found");
   EXPECT_TRUE(gui.shell().emit_to_ui("test-event", Json(1)).ok());  // no chrome to tell
   // The window can be made again under its label.
-  ASSERT_TRUE(setup_application(gui.app()).ok());
-  ASSERT_TRUE(gui.wait_for_page("ui"));
+  ASSERT_TRUE(gui.open_chrome());
 }
 
 }  // namespace
