@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "common/c_ptr.h"
 #include "fake_dbus_service.h"
 #include "session_bus.h"
 #include "shell/gtk/gio_opener.h"
 #include "shell/gtk/libnotify_notifier.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace orvi {
@@ -103,7 +103,7 @@ TEST_F(DesktopServices, NotificationWithoutAServiceFails) {
 
 TEST_F(DesktopServices, RevealShowsTheTargetOfALink) {
   const auto target = dir_.path() / "report.pdf";
-  std::ofstream(target) << "pdf";
+  test::write_file(target, "pdf");
   const auto link = dir_.path() / "latest.pdf";
   std::filesystem::create_symlink(target, link);
 

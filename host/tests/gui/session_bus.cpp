@@ -5,11 +5,11 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 
 #include "common/c_ptr.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace orvi::test {
@@ -39,7 +39,7 @@ class Daemon {
     std::string config = BUS_CONFIG;
     config.replace(config.find("@DIR@"), 5, dir_.path().string());
     const auto config_path = dir_.path() / "session.conf";
-    std::ofstream(config_path) << config;
+    write_file(config_path, config);
 
     CPtr<GSubprocessLauncher, g_object_unref> launcher(g_subprocess_launcher_new(
         static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
