@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
 
 #include "common/c_ptr.h"

@@ -3,7 +3,6 @@
 #include <glib.h>
 
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 #include "browser/active_tab.h"

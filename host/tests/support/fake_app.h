@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "app/app.h"
 #include "app/command_table.h"
 #include "app/task_runner.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "config/asset_table.h"
 #include "support/files.h"
@@ -10,7 +9,6 @@ namespace orvi {
 namespace {
 
 using test::read_file;
-using test::write_file;
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <sstream>
 #include <thread>
 
 #include "browser/browser_state.h"
@@ -13,7 +12,6 @@ namespace orvi {
 namespace {
 
 using test::read_file;
-using test::write_file;
 
 using test::FakeApp;
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "browser/browser_state.h"
 #include "support/fake_app.h"
 #include "support/files.h"
