@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "app/dispatch.h"
+#include "config/app_context.h"
 
 namespace orvi::test {
 
@@ -17,7 +18,7 @@ FakeApp::FakeApp()
 FakeApp::~FakeApp() = default;
 
 void FakeApp::open_main_window(double width, double height, double scale) {
-  (void)shell_.create_window({"main", "Orvi Browser", width, height, 480, 360});
+  (void)shell_.create_window({"main", PRODUCT_NAME, width, height, 480, 360});
   auto& window = shell_.windows.at("main");
   window.scale = scale;
   window.size = {static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
