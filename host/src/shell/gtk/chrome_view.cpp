@@ -46,8 +46,9 @@ ChromeView::ChromeView(std::string label, std::string window, InvocationHandler 
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
 
   if (auto page_api = find_host_asset("/page_api.js")) {
+    const std::string source(page_api->bytes());
     CPtr<WebKitUserScript, webkit_user_script_unref> script(
-        webkit_user_script_new(page_api->bytes.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content_manager_.get(), script.get());
   }
@@ -115,14 +116,14 @@ void ChromeView::serve(WebKitURISchemeRequest* request) const {
     refuse(request, G_IO_ERROR_NOT_FOUND, "not found");
     return;
   }
-  CPtr<GBytes, g_bytes_unref> bytes(g_bytes_new(asset->bytes.data(), asset->bytes.size()));
-  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  // The stream reads the resource table's buffer itself.
+  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(asset->buffer()));
   auto response = GRef<WebKitURISchemeResponse>::adopt(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes.size())));
-  webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes().size())));
+  webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type().c_str());
   // The type alone does not reach the page's fetch(): send it as a header too.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", asset->content_type.c_str());
+  soup_message_headers_replace(headers, "Content-Type", asset->content_type().c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
