@@ -110,6 +110,34 @@ TEST_F(TabViews, ATabLiesAtItsBoundsAndHidesWhenAsked) {
   EXPECT_FALSE(gui.shell().close_webview("browser-tab-tab-1").ok());
 }
 
+TEST_F(TabViews, AClosedTabTellsItsHandlersNothingMore) {
+  std::vector<std::string> titles;
+  shell::TabViewOptions tab;
+  tab.label = "browser-tab-tab-1";
+  tab.url = server.url("/plain");
+  tab.is_private = true;
+  tab.handlers.on_title_changed = [&titles](const std::string& title) { titles.push_back(title); };
+  ASSERT_TRUE(gui.shell().add_tab_view("main", std::move(tab)).ok());
+  ASSERT_TRUE(gui.run_until([&] { return !titles.empty(); }));
+
+  // A handler of the test's own, connected after the tab's, tells when the
+  // engine has reported the title change.
+  auto view = shell::gtk::GRef<WebKitWebView>::retain(gui.shell().web_view("browser-tab-tab-1"));
+  bool reported = false;
+  const gulong barrier =
+      g_signal_connect_swapped(view.get(), "notify::title", G_CALLBACK(+[](bool* flag) { *flag = true; }), &reported);
+  // The closed view itself goes on the main queue only after this work: it
+  // is still there when the engine reports.
+  gui.shell().post_to_main([&] {
+    ASSERT_TRUE(gui.shell().evaluate_script("browser-tab-tab-1", "document.title = 'after closing';").ok());
+    ASSERT_TRUE(gui.shell().close_webview("browser-tab-tab-1").ok());
+    EXPECT_TRUE(gui.run_until([&] { return reported; }));
+  });
+  ASSERT_TRUE(gui.run_until([&] { return reported; }));
+  EXPECT_EQ(titles, std::vector<std::string>{"plain"});
+  g_signal_handler_disconnect(view.get(), barrier);
+}
+
 TEST_F(TabViews, ANonPrivateTabWithoutADataFolderIsRefused) {
   shell::TabViewOptions tab;
   tab.label = "browser-tab-tab-1";

@@ -62,9 +62,13 @@ ChromeView::ChromeView(std::string label, std::string window, InvocationHandler 
 }
 
 ChromeView::~ChromeView() {
+  disconnect();
+  webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), CHANNEL, nullptr);
+}
+
+void ChromeView::disconnect() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
-  webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), CHANNEL, nullptr);
 }
 
 void ChromeView::load_asset(std::string_view asset_path) {

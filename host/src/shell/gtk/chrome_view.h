@@ -32,6 +32,10 @@ class ChromeView {
   // Told each time the chrome page has finished loading.
   void set_loaded_handler(std::function<void()> on_loaded) { on_loaded_ = std::move(on_loaded); }
 
+  // Stops serving invocations and load reports: the view is closed, though it
+  // may live a little longer.
+  void disconnect();
+
   const std::string& label() const { return label_; }
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
   GtkWidget* widget() const { return view_.get(); }

@@ -69,6 +69,9 @@ void GtkShell::forget_window(const std::string& label) {
 }
 
 void GtkShell::retire(WebView view) {
+  // A closed view tells nobody anything from now on, even before it goes.
+  if (view.chrome) view.chrome->disconnect();
+  if (view.tab) view.tab->disconnect();
   main_->post([closing = std::make_shared<WebView>(std::move(view))] {});
 }
 
@@ -224,6 +227,11 @@ void GtkShell::call_function(std::string_view label, std::string_view body, std:
     return;
   }
   gtk::call_function(found->view(), body, std::move(done));
+}
+
+WebKitWebView* GtkShell::web_view(std::string_view label) const {
+  const WebView* found = find_webview(label);
+  return found != nullptr ? found->view() : nullptr;
 }
 
 std::optional<Rect> GtkShell::allocation(std::string_view label) const {

@@ -58,6 +58,8 @@ class GtkShell final : public Shell {
   // For tests: runs `body` as an async function in the page of `label` and
   // hands back its awaited result as JSON.
   void call_function(std::string_view label, std::string_view body, std::function<void(Result<Json>)> done);
+  // For tests: the engine's view of a web view, or null.
+  WebKitWebView* web_view(std::string_view label) const;
   // For tests: where a web view is drawn in its window's inner area, in
   // logical pixels, and whether it is on screen.
   std::optional<Rect> allocation(std::string_view label) const;
@@ -86,10 +88,10 @@ class GtkShell final : public Shell {
   WebView* find_webview(std::string_view label);
   WebKitWebContext* tab_context();
   // A window the user closed and its web views are forgotten at once: every
-  // later call finds neither.
+  // later call finds neither, and their handlers hear nothing more.
   void forget_window(const std::string& label);
-  // Destroys a web view once the signal handler that may be running has
-  // returned.
+  // Disconnects a closed web view at once and destroys it once the signal
+  // handler that may be running has returned.
   void retire(WebView view);
 
   std::shared_ptr<MainQueue> main_;

@@ -42,7 +42,9 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
   webkit_web_view_load_uri(view(), options.url.c_str());
 }
 
-TabView::~TabView() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
+TabView::~TabView() { disconnect(); }
+
+void TabView::disconnect() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
 
 gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self) {

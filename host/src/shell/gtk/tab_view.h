@@ -10,7 +10,7 @@
 namespace orvi::shell::gtk {
 
 // One tab's web view with the handlers the browser gave it. Signals reach the
-// handlers only while this object lives.
+// handlers only while this object lives and until it is disconnected.
 class TabView {
  public:
   // Builds the web view in `context` and `session` with its own settings and
@@ -19,6 +19,10 @@ class TabView {
   ~TabView();
   TabView(const TabView&) = delete;
   TabView& operator=(const TabView&) = delete;
+
+  // The handlers hear nothing more: the tab is closed, though its view may
+  // live a little longer.
+  void disconnect();
 
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
   GtkWidget* widget() const { return view_.get(); }
