@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <mutex>
 
 #include "app/app.h"
@@ -19,19 +18,18 @@
 #include "browser/data_folders.h"
 #include "browser/noise_url.h"
 #include "browser/runtime.h"
+#include "common/c_ptr.h"
 
 namespace orvi {
 namespace {
 
 constexpr std::string_view STATE_FILE = "browser_state.json";
 
-using GText = std::unique_ptr<gchar, decltype(&g_free)>;
-
 BrowserState read_state_file(const std::filesystem::path& file) {
   gchar* contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return {};
-  const GText owned(contents, &g_free);
+  const GCharPtr owned(contents);
   auto state = parse_state(std::string_view(contents, length));
   if (!state) return {};
   auto& history = state->history;

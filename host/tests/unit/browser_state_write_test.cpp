@@ -2,8 +2,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "browser/browser_state.h"
@@ -14,7 +12,6 @@ namespace orvi {
 namespace {
 
 using test::read_file;
-using test::write_file;
 
 using test::FakeApp;
 
