@@ -20,6 +20,7 @@
 #include "auth/auth_state.h"
 #include "browser/browser_state.h"
 #include "browser/runtime.h"
+#include "common/c_ptr.h"
 #include "config/permission_set.h"
 #include "shell/fake/fake_shell.h"
 
@@ -93,7 +94,7 @@ std::string read_whole(const std::filesystem::path& file) {
   gchar* contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return {};
-  const std::unique_ptr<gchar, decltype(&g_free)> owned(contents, &g_free);
+  const orvi::GCharPtr owned(contents);
   return std::string(contents, length);
 }
 

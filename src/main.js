@@ -2,9 +2,3 @@
 // event-listen functions, taken once at load.
 const { invoke } = window.__ORVI__.core;
 const { listen } = window.__ORVI__.event;
-
-window.orviChrome = { invoke, listen };
-
-document.addEventListener("DOMContentLoaded", () => {
-  document.getElementById("product-name").textContent = "Orvi Browser";
-});

@@ -15,14 +15,15 @@
 
 #include "bench/tabs/run_env.h"
 #include "bench/tabs/tab_plan.h"
+#include "common/c_ptr.h"
 #include "config/asset_table.h"
 #include "shell/gtk/g_ref.h"
 
 namespace {
 
 using orvi::Result;
-using orvi::shell::gtk::CPtr;
-using orvi::shell::gtk::GErrorPtr;
+using orvi::CPtr;
+using orvi::GErrorPtr;
 using orvi::shell::gtk::GRef;
 
 // Where the browser's layout puts the tab area in a window of the default size.
@@ -42,11 +43,10 @@ void serve_chrome(WebKitURISchemeRequest* request, gpointer) {
     webkit_uri_scheme_request_finish_error(request, failure.get());
     return;
   }
-  CPtr<GBytes, g_bytes_unref> bytes(g_bytes_new(asset->bytes.data(), asset->bytes.size()));
-  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(asset->buffer()));
   auto response = GRef<WebKitURISchemeResponse>::adopt(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes.size())));
-  webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes().size())));
+  webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type().c_str());
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

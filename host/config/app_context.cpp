@@ -17,7 +17,7 @@ Result<WindowIcon> load_window_icon(const char* asset_path, std::uint32_t size) 
   const std::string fail = std::string("default window icon ") + asset_path;
   auto asset = find_host_asset(asset_path);
   if (!asset) return error(fail + " is missing");
-  const std::string& png = asset->bytes;
+  const std::string png(asset->bytes());
   constexpr std::string_view signature = "\x89PNG\r\n\x1a\n";
   // Signature, IHDR length and type, width, height, bit depth, colour type.
   if (png.size() < 33 || std::string_view(png).substr(0, 8) != signature || png.compare(12, 4, "IHDR") != 0) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "common/c_ptr.h"
+
 extern "C" {
 GResource* orvi_chrome_get_resource(void);
 GResource* orvi_host_get_resource(void);
@@ -17,16 +19,19 @@ std::optional<Asset> lookup(GResource* resource, std::string_view prefix, std::s
   if (path.empty() || path == "/") path = "/index.html";
   if (!path.starts_with('/') || path.find("/../") != std::string_view::npos) return std::nullopt;
   const std::string key = std::string(prefix) + std::string(path);
-  GBytes* bytes = g_resource_lookup_data(resource, key.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-  if (bytes == nullptr) return std::nullopt;
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  Asset asset{std::string(data == nullptr ? "" : data, size), content_type_for(path)};
-  g_bytes_unref(bytes);
-  return asset;
+  CPtr<GBytes, g_bytes_unref> bytes(
+      g_resource_lookup_data(resource, key.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
+  if (!bytes) return std::nullopt;
+  return Asset(std::move(bytes), content_type_for(path));
 }
 
 }  // namespace
+
+std::string_view Asset::bytes() const {
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_.get(), &size));
+  return data == nullptr ? std::string_view() : std::string_view(data, size);
+}
 
 std::optional<Asset> find_chrome_asset(std::string_view path) {
   return lookup(orvi_chrome_get_resource(), "/app/orvi/chrome", path);

@@ -2,11 +2,12 @@
 
 #include <glib.h>
 
+#include "common/c_ptr.h"
+
 namespace orvi {
 
-void Glob::Free::operator()(GPatternSpec* spec) const { g_pattern_spec_free(spec); }
-
-Glob::Glob(std::string pattern, GPatternSpec* spec) : pattern_(std::move(pattern)), spec_(spec, Free{}) {}
+Glob::Glob(std::string pattern, GPatternSpec* spec)
+    : pattern_(std::move(pattern)), spec_(spec, CFree<g_pattern_spec_free>{}) {}
 
 Result<Glob> Glob::compile(std::string_view pattern, std::string_view alphabet) {
   if (pattern.empty()) return error("empty glob pattern");

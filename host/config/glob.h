@@ -22,9 +22,6 @@ class Glob {
   const std::string& pattern() const { return pattern_; }
 
  private:
-  struct Free {
-    void operator()(GPatternSpec* spec) const;
-  };
   Glob(std::string pattern, GPatternSpec* spec);
 
   std::string pattern_;

@@ -1,6 +1,7 @@
 #include "app/args.h"
 
 #include <limits>
+#include <stdexcept>
 
 namespace orvi {
 namespace {
@@ -64,10 +65,10 @@ std::optional<std::string> check_type(const ArgSpec& spec, const Json& value) {
       if (value.is_number_integer()) return std::nullopt;
       break;
     case ArgType::Array:
-      if (value.is_array()) return spec.check ? spec.check(value) : std::nullopt;
+      if (value.is_array()) return std::nullopt;
       break;
     case ArgType::Object:
-      if (value.is_object()) return spec.check ? spec.check(value) : std::nullopt;
+      if (value.is_object()) return std::nullopt;
       break;
   }
   return invalid_type(value, expected_of(spec.type));
@@ -88,7 +89,12 @@ std::string invalid_type(const Json& found, std::string_view expected) {
 
 std::string missing_field(std::string_view key) { return "missing field `" + std::string(key) + "`"; }
 
-std::optional<std::string> check_args(const Command& command, const Json& args) {
+std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
+}
+
+Result<Args> read_args(const Command& command, const Json& args) {
+  Args read(args);
   for (const auto& spec : command.args) {
     const bool present = args.is_object() && args.contains(spec.key);
     const Json& value = member(args, spec.key);
@@ -100,38 +106,52 @@ std::optional<std::string> check_args(const Command& command, const Json& args) 
       continue;
     } else {
       reason = check_type(spec, value);
+      if (!reason && spec.read) {
+        auto converted = spec.read(value);
+        if (converted) {
+          read.parsed_.insert_or_assign(spec.key, std::move(converted).value());
+        } else {
+          reason = converted.error();
+        }
+      }
     }
-    if (reason) return "invalid args `" + spec.key + "` for command `" + command.name + "`: " + *reason;
+    if (reason) return error(argument_failure(spec.key, command.name, *reason));
   }
-  return std::nullopt;
+  return read;
 }
 
-std::string Args::text(std::string_view key) const { return member(args_, key).get<std::string>(); }
+std::string Args::text(std::string_view key) const { return member(*args_, key).get<std::string>(); }
 
 std::optional<std::string> Args::opt_text(std::string_view key) const {
-  const Json& v = member(args_, key);
+  const Json& v = member(*args_, key);
   if (v.is_null()) return std::nullopt;
   return v.get<std::string>();
 }
 
-bool Args::boolean(std::string_view key) const { return member(args_, key).get<bool>(); }
+bool Args::boolean(std::string_view key) const { return member(*args_, key).get<bool>(); }
 
 std::optional<bool> Args::opt_boolean(std::string_view key) const {
-  const Json& v = member(args_, key);
+  const Json& v = member(*args_, key);
   if (v.is_null()) return std::nullopt;
   return v.get<bool>();
 }
 
-double Args::number(std::string_view key) const { return member(args_, key).get<double>(); }
+double Args::number(std::string_view key) const { return member(*args_, key).get<double>(); }
 
 std::optional<double> Args::opt_number(std::string_view key) const {
-  const Json& v = member(args_, key);
+  const Json& v = member(*args_, key);
   if (v.is_null()) return std::nullopt;
   return v.get<double>();
 }
 
-std::int64_t Args::integer(std::string_view key) const { return member(args_, key).get<std::int64_t>(); }
+std::int64_t Args::integer(std::string_view key) const { return member(*args_, key).get<std::int64_t>(); }
 
-const Json& Args::value(std::string_view key) const { return member(args_, key); }
+const Json& Args::value(std::string_view key) const { return member(*args_, key); }
+
+const std::any& Args::parsed_value(std::string_view key) const {
+  const auto found = parsed_.find(key);
+  if (found == parsed_.end()) throw std::out_of_range("no value was read for argument " + std::string(key));
+  return found->second;
+}
 
 }  // namespace orvi

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,17 +17,21 @@ namespace orvi {
 std::string invalid_type(const Json& found, std::string_view expected);
 // "missing field `{key}`", for a member of a nested record.
 std::string missing_field(std::string_view key);
+// The failure text of an argument: "invalid args `{key}` for command
+// `{command}`: {reason}".
+std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason);
 
-// Checks the arguments of `command` in table order. Answers the argument
-// failure text of the first one that is missing or of the wrong type.
-std::optional<std::string> check_args(const Command& command, const Json& args);
+class Args;
 
-// Arguments that check_args accepted. Optional arguments that were absent or
+// Reads the arguments of `command` in table order, before anything changes.
+// Answers the argument failure text of the first one that is missing, of the
+// wrong type, or refused by its reader. The answer refers to `args`.
+Result<Args> read_args(const Command& command, const Json& args);
+
+// Arguments that read_args accepted. Optional arguments that were absent or
 // null read as std::nullopt.
 class Args {
  public:
-  explicit Args(const Json& args) : args_(args) {}
-
   std::string text(std::string_view key) const;
   std::optional<std::string> opt_text(std::string_view key) const;
   bool boolean(std::string_view key) const;
@@ -35,9 +41,19 @@ class Args {
   std::int64_t integer(std::string_view key) const;
   // The raw value of a record or list argument (null when absent).
   const Json& value(std::string_view key) const;
+  // What the reader of a present argument made of it.
+  template <class T>
+  const T& parsed(std::string_view key) const {
+    return std::any_cast<const T&>(parsed_value(key));
+  }
 
  private:
-  const Json& args_;
+  friend Result<Args> read_args(const Command& command, const Json& args);
+  explicit Args(const Json& args) : args_(&args) {}
+  const std::any& parsed_value(std::string_view key) const;
+
+  const Json* args_;
+  std::map<std::string, std::any, std::less<>> parsed_;
 };
 
 }  // namespace orvi

@@ -12,11 +12,4 @@ const Command* CommandTable::find(std::string_view name) const {
   return it == commands_.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> CommandTable::names() const {
-  std::vector<std::string> out;
-  out.reserve(commands_.size());
-  for (const auto& [name, command] : commands_) out.push_back(name);
-  return out;
-}
-
 }  // namespace orvi

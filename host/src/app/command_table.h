@@ -1,8 +1,8 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,22 +17,33 @@ class Args;
 
 enum class ArgType { Text, Boolean, Number, Integer, Array, Object };
 
-// Checks a present, non-null argument of a record or list type; answers the
-// reason it does not fit, in the JSON reader's words.
-using ArgCheck = std::function<std::optional<std::string>(const Json& value)>;
+// Reads a present, non-null argument of a record or list type into the value
+// its handler takes (Args::parsed), or answers the reason it does not fit, in
+// the JSON reader's words. Each argument is read once, before the handler runs.
+using ArgReader = std::function<Result<std::any>(const Json& value)>;
+
+// An ArgReader from a function answering the value or the reason.
+template <class T>
+ArgReader read_as(Result<T> (*read)(const Json&)) {
+  return [read](const Json& value) -> Result<std::any> {
+    auto result = read(value);
+    if (!result) return Error{result.error()};
+    return std::any(std::move(result).value());
+  };
+}
 
 struct ArgSpec {
   std::string key;
   ArgType type = ArgType::Text;
   bool optional = false;
-  ArgCheck check = {};  // Array and Object only
+  ArgReader read = {};  // Array and Object only
 };
 
-inline ArgSpec required(std::string key, ArgType type, ArgCheck check = {}) {
-  return ArgSpec{std::move(key), type, false, std::move(check)};
+inline ArgSpec required(std::string key, ArgType type, ArgReader read = {}) {
+  return ArgSpec{std::move(key), type, false, std::move(read)};
 }
-inline ArgSpec optional(std::string key, ArgType type, ArgCheck check = {}) {
-  return ArgSpec{std::move(key), type, true, std::move(check)};
+inline ArgSpec optional(std::string key, ArgType type, ArgReader read = {}) {
+  return ArgSpec{std::move(key), type, true, std::move(read)};
 }
 
 // Main: runs on the main thread while the dispatcher waits. Task: runs on the
@@ -53,7 +64,6 @@ class CommandTable {
  public:
   void add(Command command);
   const Command* find(std::string_view name) const;
-  std::vector<std::string> names() const;
 
  private:
   std::map<std::string, Command, std::less<>> commands_;

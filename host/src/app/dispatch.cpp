@@ -10,8 +10,9 @@ namespace orvi {
 namespace {
 
 Result<Json> run_command(App& app, const Command& command, const Json& args) {
-  if (auto failure = check_args(command, args)) return error(*failure);
-  return command.handler(app, Args(args));
+  auto read = read_args(command, args);
+  if (!read) return Error{read.error()};
+  return command.handler(app, *read);
 }
 
 }  // namespace

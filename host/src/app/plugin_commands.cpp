@@ -15,24 +15,28 @@ namespace {
 // Listener ids are unique for the life of the process, whichever page asks.
 std::atomic<std::int64_t> next_listener_id{1};
 
-std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
-}
-
 std::optional<std::string> check_event_name(std::string_view command, const std::string& event) {
   if (shell::is_valid_event_name(event)) return std::nullopt;
   return argument_failure("event", command,
                           "event name `" + event + "` may hold only letters, digits, \"-\", \"/\", \":\" and \"_\"");
 }
 
+struct NotificationOptions {
+  std::string title;
+  std::optional<std::string> body;
+};
+
 // {title: text, body: text or null, ...}; other members are ignored.
-std::optional<std::string> check_notification_options(const Json& options) {
+Result<NotificationOptions> read_notification_options(const Json& options) {
   const auto title = options.find("title");
-  if (title == options.end()) return missing_field("title");
-  if (!title->is_string()) return invalid_type(*title, "a string");
-  const auto body = options.find("body");
-  if (body != options.end() && !body->is_null() && !body->is_string()) return invalid_type(*body, "a string");
-  return std::nullopt;
+  if (title == options.end()) return error(missing_field("title"));
+  if (!title->is_string()) return error(invalid_type(*title, "a string"));
+  NotificationOptions read{title->get<std::string>(), std::nullopt};
+  if (const auto body = options.find("body"); body != options.end() && !body->is_null()) {
+    if (!body->is_string()) return error(invalid_type(*body, "a string"));
+    read.body = body->get<std::string>();
+  }
+  return read;
 }
 
 // A target is a web view's label, or an object naming one in `label`.
@@ -106,16 +110,13 @@ void add_notification_commands(CommandTable& table) {
                return Json("granted");
              }});
   table.add({"plugin:notification|notify",
-             {required("options", ArgType::Object, check_notification_options)},
+             {required("options", ArgType::Object, read_as(&read_notification_options))},
              Runs::Main,
              [](App& app, const Args& args) -> Result<Json> {
-               const Json& options = args.value("options");
-               std::optional<std::string> body;
-               if (const auto it = options.find("body");
-                   it != options.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
-                 body = it->get<std::string>();
-               }
-               return answer(app.notifier.notify(options.at("title").get<std::string>(), body));
+               const auto& options = args.parsed<NotificationOptions>("options");
+               // An empty body is no body.
+               const auto body = options.body && !options.body->empty() ? options.body : std::nullopt;
+               return answer(app.notifier.notify(options.title, body));
              }});
 }
 
@@ -163,11 +164,12 @@ void run_plugin_command(App& app, shell::Invocation invocation) {
     invocation.reply(error("Command " + invocation.command + " is not supported"));
     return;
   }
-  if (auto failure = check_args(*command, invocation.args)) {
-    invocation.reply(error(*failure));
+  auto args = read_args(*command, invocation.args);
+  if (!args) {
+    invocation.reply(Error{args.error()});
     return;
   }
-  invocation.reply(command->handler(app, Args(invocation.args)));
+  invocation.reply(command->handler(app, *args));
 }
 
 }  // namespace orvi

@@ -24,11 +24,6 @@ void TaskRunner::spawn(std::function<void()> task) {
   std::thread([this] { work(); }).detach();
 }
 
-std::size_t TaskRunner::worker_count() const {
-  std::lock_guard lock(mutex_);
-  return workers_;
-}
-
 void TaskRunner::work() {
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -21,13 +22,11 @@ class TaskRunner {
 
   void spawn(std::function<void()> task);
 
-  std::size_t worker_count() const;
-
  private:
   void work();
 
   const std::chrono::milliseconds idle_timeout_;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable all_done_;
   std::deque<std::function<void()>> queue_;

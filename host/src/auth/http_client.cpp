@@ -4,21 +4,14 @@
 
 #include <mutex>
 
+#include "common/c_ptr.h"
+
 namespace orvi {
 namespace {
 
-struct CurlEasyDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-struct CurlShareDeleter {
-  void operator()(CURLSH* h) const { curl_share_cleanup(h); }
-};
-struct CurlListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-using EasyHandle = std::unique_ptr<CURL, CurlEasyDeleter>;
-using ShareHandle = std::unique_ptr<CURLSH, CurlShareDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, CurlListDeleter>;
+using EasyHandle = CPtr<CURL, curl_easy_cleanup>;
+using ShareHandle = CPtr<CURLSH, curl_share_cleanup>;
+using HeaderList = CPtr<curl_slist, curl_slist_free_all>;
 
 bool has_control_characters(const std::string& text) {
   for (char ch : text) {
@@ -110,10 +103,10 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
       return error("invalid header " + name);
     }
     if (curl_strequal(name.c_str(), "User-Agent")) own_agent = true;
-    curl_slist* grown = curl_slist_append(headers.get(), (name + ": " + value).c_str());
-    if (grown == nullptr) return error("out of memory");
-    (void)headers.release();
-    headers.reset(grown);
+    // The first line starts the list; later lines join it behind the same head.
+    curl_slist* head = curl_slist_append(headers.get(), (name + ": " + value).c_str());
+    if (head == nullptr) return error("out of memory");
+    if (!headers) headers.reset(head);
   }
 
   HttpResponse response;

@@ -100,6 +100,7 @@ void save_state(App& app, const BrowserState& state);
 // One read-change-write of the file that no other writer interleaves with.
 // Every writer goes through here; `change` must not touch the network, nor
 // call save_state or update_state (the lock is held while it runs).
+// A change that leaves the file's text as it was writes nothing.
 // Answers the record as changed.
 BrowserState update_state(App& app, const std::function<void(BrowserState&)>& change);
 

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,19 +20,18 @@
 #include "browser/data_folders.h"
 #include "browser/noise_url.h"
 #include "browser/runtime.h"
+#include "common/c_ptr.h"
 
 namespace orvi {
 namespace {
 
 constexpr std::string_view STATE_FILE = "browser_state.json";
 
-using GText = std::unique_ptr<gchar, decltype(&g_free)>;
-
 std::optional<std::string> read_file_text(const std::filesystem::path& file) {
   gchar* contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return std::nullopt;
-  const GText owned(contents, &g_free);
+  const GCharPtr owned(contents);
   return std::string(contents, length);
 }
 
@@ -89,7 +87,7 @@ BrowserState update_state(App& app, const std::function<void(BrowserState&)>& ch
   change(state);
   // A page load records its address when it is opened, when it starts and
   // when it finishes: a file that already holds the very same text is not
-  // written and flushed to disk again, on the main thread, each time.
+  // replaced and flushed to disk again, on the main thread, each time.
   if (std::string after = file_text(state); file && after != before) write_state_file(*file, after);
   return state;
 }

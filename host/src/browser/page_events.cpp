@@ -11,6 +11,7 @@
 #include "browser/runtime.h"
 #include "common/text.h"
 #include "common/url.h"
+#include "config/app_context.h"
 
 namespace orvi {
 namespace {
@@ -50,7 +51,7 @@ void handle_tab_title_change(App& app, const std::string& tab_id, const std::str
   if (tab_id == active_tab_id(app)) {
     const auto trimmed = trim(title);
     const std::string window_title =
-        trimmed.empty() ? std::string("Orvi Browser") : "Orvi Browser \u2014 " + std::string(trimmed);
+        trimmed.empty() ? std::string(PRODUCT_NAME) : std::string(PRODUCT_NAME) + " \u2014 " + std::string(trimmed);
     (void)app.shell.set_title("main", window_title);
   }
   emit_browser_event(app, "browser-title-changed", Json{{"tabId", tab_id}, {"title", title}});
@@ -65,7 +66,7 @@ void handle_tab_new_window(App& app, const std::string& tab_id, bool is_private,
 
 void record_navigation(App& app, const std::string& url) {
   if (is_noise_url(url)) return;
-  (void)update_state(app, [&url](BrowserState& state) {
+  update_state(app, [&url](BrowserState& state) {
     state.last_url = url;
     std::erase(state.history, url);
     state.history.insert(state.history.begin(), url);

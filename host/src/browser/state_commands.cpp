@@ -47,18 +47,11 @@ Result<Json> clear_history_command(App& app, const Args& /*args*/) {
   });
 }
 
-std::optional<std::string> check_saved_tabs(const Json& tabs) {
-  auto read = read_saved_tabs(tabs);
-  if (!read) return read.error();
-  return std::nullopt;
-}
-
 Result<Json> save_tabs_state_command(App& app, const Args& args) {
-  auto tabs = read_saved_tabs(args.value("tabs"));
-  if (!tabs) return Error{tabs.error()};
+  const auto& tabs = args.parsed<std::vector<SavedTab>>("tabs");
   auto active = args.opt_text("activeTabId");
   return answer_changed(app, [&](BrowserState& state) {
-    state.saved_tabs = std::move(tabs).value();
+    state.saved_tabs = tabs;
     state.active_tab_id = std::move(active);
   });
 }
@@ -78,16 +71,9 @@ Result<Json> set_theme_command(App& app, const Args& args) {
   return answer_changed(app, [&](BrowserState& state) { state.theme = std::move(theme); });
 }
 
-std::optional<std::string> check_background(const Json& background) {
-  auto read = read_background(background);
-  if (!read) return read.error();
-  return std::nullopt;
-}
-
 Result<Json> set_background_command(App& app, const Args& args) {
-  auto background = read_background(args.value("background"));
-  if (!background) return Error{background.error()};
-  return answer_changed(app, [&](BrowserState& state) { state.background = std::move(background).value(); });
+  const auto& background = args.parsed<DashboardBackground>("background");
+  return answer_changed(app, [&](BrowserState& state) { state.background = background; });
 }
 
 Result<Json> set_site_permission_command(App& app, const Args& args) {
@@ -122,7 +108,7 @@ Result<Json> set_user_agent_command(App& app, const Args& args) {
 void register_state_commands(CommandTable& table) {
   table.add({"get_browser_state", {}, Runs::Main, get_browser_state_command});
   table.add({"save_tabs_state",
-             {required("tabs", ArgType::Array, check_saved_tabs), optional("activeTabId", ArgType::Text)},
+             {required("tabs", ArgType::Array, read_as(&read_saved_tabs)), optional("activeTabId", ArgType::Text)},
              Runs::Main,
              save_tabs_state_command});
   table.add({"toggle_bookmark",
@@ -136,7 +122,7 @@ void register_state_commands(CommandTable& table) {
   table.add({"set_bookmarks_bar", {required("visible", ArgType::Boolean)}, Runs::Main, set_bookmarks_bar_command});
   table.add({"set_theme", {required("theme", ArgType::Text)}, Runs::Main, set_theme_command});
   table.add({"set_background",
-             {required("background", ArgType::Object, check_background)},
+             {required("background", ArgType::Object, read_as(&read_background))},
              Runs::Main,
              set_background_command});
   table.add({"set_site_permission",

@@ -7,7 +7,7 @@ namespace orvi {
 const std::string& tab_bootstrap_script() {
   static const std::string script = [] {
     auto asset = find_host_asset("/tab_bootstrap.js");
-    return asset ? std::move(asset->bytes) : std::string();
+    return asset ? std::string(asset->bytes()) : std::string();
   }();
   return script;
 }

@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include <memory>
+#include "common/c_ptr.h"
 
 namespace orvi {
 namespace {
@@ -43,11 +43,21 @@ std::string ascii_lowercase(std::string_view text) {
 }
 
 std::string unicode_lowercase(std::string_view text) {
-  using GText = std::unique_ptr<gchar, decltype(&g_free)>;
-  // Embedded NULs are replaced too, so the valid text ends at its first NUL.
-  const GText valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())), &g_free);
-  const GText lower(g_utf8_strdown(valid.get(), -1), &g_free);
-  return std::string(lower.get());
+  // A NUL is a character like any other, but g_utf8_make_valid would replace
+  // it and g_utf8_strdown would stop at it: the pieces between NULs are
+  // lowered one by one.
+  std::string out;
+  std::size_t start = 0;
+  for (;;) {
+    const auto end = text.find('\0', start);
+    const auto piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const GCharPtr valid(g_utf8_make_valid(piece.data(), static_cast<gssize>(piece.size())));
+    const GCharPtr lower(g_utf8_strdown(valid.get(), -1));
+    out += lower.get();
+    if (end == std::string_view::npos) return out;
+    out.push_back('\0');
+    start = end + 1;
+  }
 }
 
 }  // namespace orvi

@@ -3,9 +3,12 @@
 #include <gio/gio.h>
 #include <glib.h>
 
+#include <algorithm>
 #include <array>
-#include <memory>
+#include <utility>
 #include <vector>
+
+#include "common/c_ptr.h"
 
 namespace orvi {
 namespace {
@@ -17,19 +20,6 @@ constexpr const char* INVALID_IPV4 = "invalid IPv4 address";
 constexpr const char* INVALID_IPV6 = "invalid IPv6 address";
 constexpr const char* INVALID_DOMAIN_CHARACTER = "invalid domain character";
 constexpr const char* INVALID_IDNA = "invalid international domain name";
-
-struct GUriUnref {
-  void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-struct GErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-struct GFree {
-  void operator()(gchar* text) const { g_free(text); }
-};
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
 
 struct SchemeInfo {
   std::string_view name;
@@ -207,9 +197,9 @@ Result<std::string> parse_ipv4(std::string_view host) {
 
 Result<std::string> canonical_ipv6(std::string_view host) {
   const std::string text(host);
-  std::unique_ptr<GInetAddress, GObjectUnref> address(g_inet_address_new_from_string(text.c_str()));
+  CPtr<GInetAddress, g_object_unref> address(g_inet_address_new_from_string(text.c_str()));
   if (!address || g_inet_address_get_family(address.get()) != G_SOCKET_FAMILY_IPV6) return error(INVALID_IPV6);
-  std::unique_ptr<gchar, GFree> canonical(g_inet_address_to_string(address.get()));
+  GCharPtr canonical(g_inet_address_to_string(address.get()));
   return "[" + lowercase(canonical.get()) + "]";
 }
 
@@ -248,7 +238,7 @@ Result<std::string> web_host(std::string_view decoded) {
   std::string ascii(decoded);
   for (char c : decoded) {
     if (static_cast<unsigned char>(c) > 0x7F) {
-      std::unique_ptr<gchar, GFree> converted(g_hostname_to_ascii(ascii.c_str()));
+      GCharPtr converted(g_hostname_to_ascii(ascii.c_str()));
       if (!converted) return error(INVALID_IDNA);
       ascii = converted.get();
       break;
@@ -297,6 +287,75 @@ Result<std::string> rewrite_web_address(const std::string& scheme, std::string_v
   return scheme + "://" + head + tail;
 }
 
+// GLib decodes every escape of an unreserved character ("%41" becomes "A"),
+// where a browser keeps the address as written: the same page would enter the
+// history under two addresses. So every "%" is escaped once more before GLib
+// reads the address, and given back in what it answers. A web address's host
+// is left alone: a browser decodes it too.
+std::string shield_escapes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '%') {
+      out += "%25";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string unshield_escapes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out.push_back(text[i]);
+    if (text[i] == '%' && text.substr(i + 1, 2) == "25") i += 2;
+  }
+  return out;
+}
+
+// A path segment that is a dot or two written with escapes ("%2e", ".%2E",
+// "%2e%2e") still counts as one: GLib removes it only when it sees the dots.
+std::string unescape_dot_segments(std::string_view path) {
+  std::string out;
+  bool first = true;
+  for (const auto segment : split(path, '/')) {
+    if (!std::exchange(first, false)) out.push_back('/');
+    const std::string lower = lowercase(segment);
+    if (lower == "%2e") {
+      out += ".";
+    } else if (lower == "%2e%2e" || lower == ".%2e" || lower == "%2e.") {
+      out += "..";
+    } else {
+      out += segment;
+    }
+  }
+  return out;
+}
+
+// The address GLib is given: `address` with its escapes shielded.
+std::string shielded_address(std::string_view address, bool web) {
+  const auto colon = address.find(':');
+  std::string out(address.substr(0, colon + 1));
+  std::string_view rest = address.substr(colon + 1);
+  if (rest.starts_with("//")) {
+    const auto authority_end = std::min(rest.find_first_of("/?#", 2), rest.size());
+    const std::string_view authority = rest.substr(2, authority_end - 2);
+    const auto at = authority.rfind('@');
+    const std::size_t host_begin = at == std::string_view::npos ? 0 : at + 1;
+    out += "//" + shield_escapes(authority.substr(0, host_begin));
+    const std::string_view host = authority.substr(host_begin);
+    out += web ? std::string(host) : shield_escapes(host);
+    rest = rest.substr(authority_end);
+  }
+  const auto path_end = std::min(rest.find_first_of("?#"), rest.size());
+  const std::string_view path = rest.substr(0, path_end);
+  out += shield_escapes(path.starts_with('/') ? unescape_dot_segments(path) : std::string(path));
+  out += shield_escapes(rest.substr(path_end));
+  return out;
+}
+
 Error guri_error(const GError& e, std::string_view address) {
   if (e.domain == G_URI_ERROR) {
     switch (e.code) {
@@ -332,14 +391,14 @@ Result<Url> parse_url(std::string_view text) {
   auto flags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED);
   if (special == nullptr) flags = static_cast<GUriFlags>(flags | G_URI_FLAGS_NON_DNS);
   GError* raw_error = nullptr;
-  std::unique_ptr<GUri, GUriUnref> uri(g_uri_parse(address.c_str(), flags, &raw_error));
-  std::unique_ptr<GError, GErrorFree> parse_error(raw_error);
+  CPtr<GUri, g_uri_unref> uri(g_uri_parse(shielded_address(address, special != nullptr).c_str(), flags, &raw_error));
+  GErrorPtr parse_error(raw_error);
   if (!uri) return guri_error(*parse_error, address);
 
   const char* host = g_uri_get_host(uri.get());
   const bool has_authority = host != nullptr;
   if (has_authority && *host != '\0') {
-    auto checked = special != nullptr ? web_host(host) : opaque_host(host, address);
+    auto checked = special != nullptr ? web_host(host) : opaque_host(unshield_escapes(host), address);
     if (!checked) return Error{checked.error()};
     url.host = std::move(*checked);
   }
@@ -350,21 +409,22 @@ Result<Url> parse_url(std::string_view text) {
     if (special == nullptr || special->default_port != port) url.port = static_cast<std::uint16_t>(port);
   }
 
-  const std::string_view path = g_uri_get_path(uri.get());
+  const std::string path = unshield_escapes(g_uri_get_path(uri.get()));
   url.path = percent_encode(path, special != nullptr || has_authority ? EncodeSet::Path : EncodeSet::C0Control);
   if (special != nullptr && url.path.empty()) url.path = "/";
   if (const char* query = g_uri_get_query(uri.get())) {
-    url.query = percent_encode(query, special != nullptr ? EncodeSet::SpecialQuery : EncodeSet::Query);
+    url.query =
+        percent_encode(unshield_escapes(query), special != nullptr ? EncodeSet::SpecialQuery : EncodeSet::Query);
   }
   if (const char* fragment = g_uri_get_fragment(uri.get())) {
-    url.fragment = percent_encode(fragment, EncodeSet::Fragment);
+    url.fragment = percent_encode(unshield_escapes(fragment), EncodeSet::Fragment);
   }
 
   url.href = url.scheme + ":";
   if (has_authority) {
     url.href += "//";
     const char* userinfo = g_uri_get_userinfo(uri.get());
-    if (userinfo != nullptr && *userinfo != '\0') url.href += std::string(userinfo) + "@";
+    if (userinfo != nullptr && *userinfo != '\0') url.href += unshield_escapes(userinfo) + "@";
     url.href += url.host.value_or("");
     if (url.port) url.href += ":" + std::to_string(*url.port);
   }

@@ -75,7 +75,7 @@ struct TabViewOptions {
   bool is_private = false;  // a memory-only data store of its own
   // Run at document start in the top-level frame only, in this order.
   std::vector<std::string> init_scripts;
-  // The shared persistent store of non-private tabs.
+  // The shared persistent store of non-private tabs: required for them.
   std::optional<std::filesystem::path> data_dir;
   TabHandlers handlers;
 };

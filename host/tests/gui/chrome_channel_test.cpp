@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/args.h"
-#include "app/setup.h"
 #include "gui_app.h"
+#include "page_server.h"
 
 namespace orvi {
 namespace {
@@ -22,10 +22,7 @@ void add_test_commands(CommandTable& table) {
 
 class ChromeChannel : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(setup_application(gui.app()).ok());
-    ASSERT_TRUE(gui.wait_for_page("ui", "window.__ORVI__"));
-  }
+  void SetUp() override { ASSERT_TRUE(gui.open_chrome()); }
   GuiApp gui{add_test_commands};
 };
 
@@ -166,7 +163,7 @@ TEST_F(ChromeChannel, AnEmittedEventReachesAListenerThePageRegistered) {
 TEST_F(ChromeChannel, TheChromeFilesAreServedWithTheirTypesAndNoPolicy) {
   auto served = gui.call("ui", R"(
     const out = {};
-    for (const path of ['/index.html', '/main.js', 'styles.css']) {
+    for (const path of ['/index.html', '/main.js', 'styles.css', document.querySelector('link[rel=icon]').href]) {
       const response = await fetch(path);
       out[path] = [response.status, response.headers.get('content-type'),
                    response.headers.get('content-security-policy')];
@@ -177,11 +174,38 @@ TEST_F(ChromeChannel, TheChromeFilesAreServedWithTheirTypesAndNoPolicy) {
     return out;)");
   ASSERT_TRUE(served.ok()) << served.error();
   const nlohmann::json expected = {
-      {"/index.html", {200, "text/html", nullptr}}, {"/main.js", {200, "text/javascript", nullptr}},
-      {"styles.css", {200, "text/css", nullptr}},   {"/missing.js", "refused"},
+      {"/index.html", {200, "text/html", nullptr}},
+      {"/main.js", {200, "text/javascript", nullptr}},
+      {"styles.css", {200, "text/css", nullptr}},
+      {"orvi://localhost/assets/icon.png", {200, "image/png", nullptr}},
+      {"/missing.js", "refused"},
       {"orvi://elsewhere/index.html", "refused"},
   };
   EXPECT_EQ(nlohmann::json::parse(served->dump()), expected);
+}
+
+TEST_F(ChromeChannel, TheChromePageCannotBeNavigatedAwayFromItsOwnFiles) {
+  int loads = 0;
+  gui.shell().set_chrome_loaded_handler([&loads] { ++loads; });
+  test::PageServer server{{{"/stray", "<!doctype html><title>stray</title>"}}};
+  const std::vector<std::string> strays = {server.url("/stray"), "data:text/html,<title>stray</title>"};
+  for (std::size_t i = 0; i < strays.size(); ++i) {
+    const std::string stray = Json(strays[i]).dump();
+    auto before = gui.call("ui", "return history.length;");
+    ASSERT_TRUE(before.ok()) << before.error();
+    ASSERT_TRUE(gui.call("ui", "location.href = " + stray + "; return true;").ok()) << stray;
+    EXPECT_EQ(gui.call("ui", "return window.open(" + stray + ") === null;").value(), Json(true)) << stray;
+
+    // A later navigation to the chrome's own files goes ahead; the stray one
+    // left no entry in the page's history.
+    const std::string again = "/index.html?again-" + std::to_string(i);
+    const int loads_before = loads;
+    ASSERT_TRUE(gui.call("ui", "location.href = '" + again + "'; return true;").ok());
+    ASSERT_TRUE(gui.run_until([&] { return loads > loads_before; })) << stray;
+    EXPECT_EQ(*gui.shell().current_url("ui"), "orvi://localhost" + again) << stray;
+    EXPECT_EQ(gui.call("ui", "return history.length;").value(), Json(before->get<int>() + 1)) << stray;
+    EXPECT_EQ(gui.shell().webview_labels(), std::vector<std::string>{"ui"});
+  }
 }
 
 TEST_F(ChromeChannel, EventNamesOutsideTheAllowedCharactersAreRefused) {

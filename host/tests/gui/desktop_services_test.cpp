@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "common/c_ptr.h"
 #include "fake_dbus_service.h"
 #include "session_bus.h"
 #include "shell/gtk/gio_opener.h"
 #include "shell/gtk/libnotify_notifier.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace orvi {
@@ -57,10 +58,8 @@ std::string child_text(GVariant* tuple, gsize index) {
 }
 
 std::string file_uri(const std::filesystem::path& path) {
-  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-  std::string out = uri;
-  g_free(uri);
-  return out;
+  const GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+  return uri.get();
 }
 
 // Every test talks to the process's own session bus, never the desktop's.
@@ -104,7 +103,7 @@ TEST_F(DesktopServices, NotificationWithoutAServiceFails) {
 
 TEST_F(DesktopServices, RevealShowsTheTargetOfALink) {
   const auto target = dir_.path() / "report.pdf";
-  std::ofstream(target) << "pdf";
+  test::write_file(target, "pdf");
   const auto link = dir_.path() / "latest.pdf";
   std::filesystem::create_symlink(target, link);
 
@@ -119,12 +118,12 @@ TEST_F(DesktopServices, RevealShowsTheTargetOfALink) {
   const gchar** uris = nullptr;
   const gchar* startup_id = nullptr;
   g_variant_get(calls[0].parameters.get(), "(^a&s&s)", &uris, &startup_id);
+  const CPtr<const gchar*, g_free> owned_uris(uris);  // the array only: its strings are borrowed
   ASSERT_NE(uris, nullptr);
   ASSERT_NE(uris[0], nullptr);
   EXPECT_EQ(std::string(uris[0]), file_uri(std::filesystem::canonical(target)));
   EXPECT_EQ(uris[1], nullptr);
   EXPECT_STREQ(startup_id, "");
-  g_free(uris);
 }
 
 TEST_F(DesktopServices, RevealAndOpenOfAMissingFileFail) {

@@ -5,15 +5,11 @@
 #include <future>
 #include <stdexcept>
 
+#include "common/c_ptr.h"
 #include "session_bus.h"
 
 namespace orvi::test {
 namespace {
-
-struct GErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
@@ -85,7 +81,7 @@ void FakeDbusService::serve(std::function<void(bool)> ready) {
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &raw);
-  ErrorPtr failure(raw);
+  GErrorPtr failure(raw);
   GDBusNodeInfo* node = bus ? g_dbus_node_info_new_for_xml(xml_.c_str(), nullptr) : nullptr;
   guint registration = 0;
   if (node != nullptr && node->interfaces != nullptr && node->interfaces[0] != nullptr) {

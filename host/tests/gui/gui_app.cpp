@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/dispatch.h"
+#include "app/setup.h"
 #include "app/window_events.h"
 
 namespace orvi::test {
@@ -70,5 +71,7 @@ bool GuiApp::wait_for_page(std::string_view label, std::string_view ready) {
     return answer.ok() && *answer == Json(true);
   });
 }
+
+bool GuiApp::open_chrome() { return setup_application(app_).ok() && wait_for_page("ui", "window.__ORVI__"); }
 
 }  // namespace orvi::test

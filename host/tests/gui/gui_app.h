@@ -38,6 +38,9 @@ class GuiApp {
   // Waits until the page of `label` has loaded and `ready` (a JavaScript
   // expression) is true there.
   bool wait_for_page(std::string_view label, std::string_view ready = "true");
+  // Opens the main window with the chrome page as the program does, and waits
+  // for the page API; false when either fails.
+  bool open_chrome();
 
  private:
   shell::gtk::GtkShell shell_;

@@ -5,25 +5,14 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <stdexcept>
 
+#include "common/c_ptr.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace orvi::test {
 namespace {
-
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct GFree {
-  void operator()(gpointer p) const { g_free(p); }
-};
-struct GErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 // Nothing is activatable: a name has an owner only while a test owns it.
 constexpr const char* BUS_CONFIG = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -49,21 +38,20 @@ class Daemon {
     std::string config = BUS_CONFIG;
     config.replace(config.find("@DIR@"), 5, dir_.path().string());
     const auto config_path = dir_.path() / "session.conf";
-    std::ofstream(config_path) << config;
+    write_file(config_path, config);
 
-    std::unique_ptr<GSubprocessLauncher, GObjectUnref> launcher(g_subprocess_launcher_new(
+    CPtr<GSubprocessLauncher, g_object_unref> launcher(g_subprocess_launcher_new(
         static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
     g_subprocess_launcher_set_child_setup(launcher.get(), die_with_parent, nullptr, nullptr);
     const std::string config_arg = "--config-file=" + config_path.string();
     const char* argv[] = {"dbus-daemon", config_arg.c_str(), "--print-address", "--nofork", nullptr};
     GError* raw = nullptr;
     process_.reset(g_subprocess_launcher_spawnv(launcher.get(), argv, &raw));
-    if (!process_) throw std::runtime_error(std::string("dbus-daemon: ") + ErrorPtr(raw)->message);
+    if (!process_) throw std::runtime_error(std::string("dbus-daemon: ") + GErrorPtr(raw)->message);
 
-    std::unique_ptr<GDataInputStream, GObjectUnref> out(
-        g_data_input_stream_new(g_subprocess_get_stdout_pipe(process_.get())));
-    std::unique_ptr<char, GFree> line(g_data_input_stream_read_line(out.get(), nullptr, nullptr, &raw));
-    ErrorPtr failure(raw);
+    CPtr<GDataInputStream, g_object_unref> out(g_data_input_stream_new(g_subprocess_get_stdout_pipe(process_.get())));
+    GCharPtr line(g_data_input_stream_read_line(out.get(), nullptr, nullptr, &raw));
+    GErrorPtr failure(raw);
     if (!line) throw std::runtime_error("dbus-daemon printed no address");
     address_ = line.get();
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
@@ -78,7 +66,7 @@ class Daemon {
 
  private:
   TempDir dir_;
-  std::unique_ptr<GSubprocess, GObjectUnref> process_;
+  CPtr<GSubprocess, g_object_unref> process_;
   std::string address_;
 };
 

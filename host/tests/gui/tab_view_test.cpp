@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/setup.h"
+#include "closed_port.h"
 #include "gui_app.h"
 #include "page_server.h"
 
@@ -26,10 +26,7 @@ constexpr const char* LINKS_PAGE = R"(<!doctype html><title>links</title>
 
 class TabViews : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(setup_application(gui.app()).ok());
-    ASSERT_TRUE(gui.wait_for_page("ui", "window.__ORVI__"));
-  }
+  void SetUp() override { ASSERT_TRUE(gui.open_chrome()); }
 
   // Opens a tab web view and waits for its first page.
   void open(const std::string& label, const std::string& path, bool is_private = false,
@@ -113,6 +110,44 @@ TEST_F(TabViews, ATabLiesAtItsBoundsAndHidesWhenAsked) {
   EXPECT_FALSE(gui.shell().close_webview("browser-tab-tab-1").ok());
 }
 
+TEST_F(TabViews, AClosedTabTellsItsHandlersNothingMore) {
+  std::vector<std::string> titles;
+  shell::TabViewOptions tab;
+  tab.label = "browser-tab-tab-1";
+  tab.url = server.url("/plain");
+  tab.is_private = true;
+  tab.handlers.on_title_changed = [&titles](const std::string& title) { titles.push_back(title); };
+  ASSERT_TRUE(gui.shell().add_tab_view("main", std::move(tab)).ok());
+  ASSERT_TRUE(gui.run_until([&] { return !titles.empty(); }));
+
+  // A handler of the test's own, connected after the tab's, tells when the
+  // engine has reported the title change.
+  auto view = shell::gtk::GRef<WebKitWebView>::retain(gui.shell().web_view("browser-tab-tab-1"));
+  bool reported = false;
+  const gulong barrier =
+      g_signal_connect_swapped(view.get(), "notify::title", G_CALLBACK(+[](bool* flag) { *flag = true; }), &reported);
+  // The closed view itself goes on the main queue only after this work: it
+  // is still there when the engine reports.
+  gui.shell().post_to_main([&] {
+    ASSERT_TRUE(gui.shell().evaluate_script("browser-tab-tab-1", "document.title = 'after closing';").ok());
+    ASSERT_TRUE(gui.shell().close_webview("browser-tab-tab-1").ok());
+    EXPECT_TRUE(gui.run_until([&] { return reported; }));
+  });
+  ASSERT_TRUE(gui.run_until([&] { return reported; }));
+  EXPECT_EQ(titles, std::vector<std::string>{"plain"});
+  g_signal_handler_disconnect(view.get(), barrier);
+}
+
+TEST_F(TabViews, ANonPrivateTabWithoutADataFolderIsRefused) {
+  shell::TabViewOptions tab;
+  tab.label = "browser-tab-tab-1";
+  tab.url = server.url("/plain");
+  auto added = gui.shell().add_tab_view("main", tab);
+  ASSERT_FALSE(added.ok());
+  EXPECT_EQ(added.error(), "a non-private tab needs a data folder");
+  EXPECT_EQ(gui.shell().webview_labels(), std::vector<std::string>{"ui"});
+}
+
 TEST_F(TabViews, PrivateTabsKeepTheirCookiesToThemselves) {
   open("browser-tab-tab-1", "/plain");
   open("browser-tab-tab-2", "/plain", true);
@@ -140,6 +175,7 @@ TEST_F(TabViews, TheHandlersHearWhatThePageDoes) {
   shell::TabViewOptions tab;
   tab.label = "browser-tab-tab-1";
   tab.url = server.url("/links");
+  tab.data_dir = *gui.app().paths.app_data_dir() / "webview_data";
   tab.handlers.on_navigation = [&](const std::string& url) {
     asked.push_back(url);
     return url.find("/plain") == std::string::npos;  // the blocker: no /plain
@@ -165,11 +201,8 @@ TEST_F(TabViews, TheHandlersHearWhatThePageDoes) {
   EXPECT_EQ(gui.shell().webview_labels(), (std::vector<std::string>{"browser-tab-tab-1", "ui"}));
 
   // A page that cannot be reached ends as a failed load.
-  std::string unreachable;
-  {
-    PageServer closed{{}};
-    unreachable = closed.url("/gone");
-  }
+  const test::ClosedPort closed;
+  const std::string unreachable = closed.url("/gone");
   ASSERT_TRUE(gui.shell().load_url("browser-tab-tab-1", unreachable).ok());
   ASSERT_TRUE(gui.run_until([&] { return loads["tab"].size() >= 4; }));
   EXPECT_EQ(loads["tab"][2].first, LoadEvent::Started);

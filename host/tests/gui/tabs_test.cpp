@@ -3,15 +3,14 @@
 #include <glib.h>
 
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
-#include "app/setup.h"
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/navigation.h"
 #include "browser/open_page.h"
 #include "browser/tab_bootstrap.h"
+#include "common/c_ptr.h"
 #include "gui_app.h"
 #include "page_server.h"
 
@@ -40,8 +39,7 @@ constexpr const char* PAGE_B = "<!doctype html><title>Page B</title><p>B";
 class Tabs : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(setup_application(gui.app()).ok());
-    ASSERT_TRUE(gui.wait_for_page("ui", "window.__ORVI__"));
+    ASSERT_TRUE(gui.open_chrome());
     // The chrome page hears the host's events; the test reads what it heard.
     ASSERT_EQ(call("ui", R"(
       window.heard = [];
@@ -139,7 +137,7 @@ TEST_F(Tabs, APrivateTabsCookiesStayInItAndOffTheDisk) {
       gchar* raw = nullptr;
       gsize length = 0;
       if (!g_file_get_contents(entry.path().c_str(), &raw, &length, nullptr)) continue;
-      const std::unique_ptr<gchar, decltype(&g_free)> contents(raw, &g_free);
+      const GCharPtr contents(raw);
       if (std::string_view(raw, length).find(needle) != std::string_view::npos) found.push_back(entry.path());
     }
     return found;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/setup.h"
+#include "browser/layout.h"
+#include "browser/open_page.h"
 #include "gui_app.h"
 
 namespace orvi {
@@ -44,6 +46,7 @@ TEST(MainWindow, EveryResizeLaysOutTheChromeAndTheActiveTab) {
   shell::TabViewOptions tab;
   tab.label = "browser-tab-tab-1";
   tab.url = "about:blank";
+  tab.is_private = true;
   tab.bounds = {0, 112, 1100, 608};
   ASSERT_TRUE(gui.shell().add_tab_view("main", tab).ok());
 
@@ -65,6 +68,36 @@ TEST(MainWindow, EveryResizeLaysOutTheChromeAndTheActiveTab) {
         << "x" << c.height << ": ui " << *gui.shell().allocation("ui") << ", tab "
         << *gui.shell().allocation("browser-tab-tab-1");
   }
+}
+
+TEST(MainWindow, AWindowTheUserClosedIsGoneWithItsWebViews) {
+  GuiApp gui;
+  ASSERT_TRUE(gui.open_chrome());
+  shell::TabViewOptions tab;
+  tab.label = "browser-tab-tab-1";
+  tab.url = "about:blank";
+  tab.is_private = true;
+  ASSERT_TRUE(gui.shell().add_tab_view("main", tab).ok());
+
+  // Work a page handler posted just before the close runs after it.
+  std::optional<Status> opened;
+  gui.shell().post_to_main([&] {
+    sync_bounds(gui.app(), "main");
+    opened = navigate_to(gui.app(), "https://example.com/", "tab-2");
+  });
+  ASSERT_TRUE(gui.shell().request_close("main").ok());
+  EXPECT_FALSE(gui.shell().has_window("main"));
+  EXPECT_TRUE(gui.shell().webview_labels().empty());
+  ASSERT_TRUE(gui.run_until([&] { return opened.has_value(); }));
+  ASSERT_FALSE(opened->ok());
+  EXPECT_EQ(opened->error(), "Main window not found");
+
+  EXPECT_TRUE(gui.shell().webview_labels().empty());
+  EXPECT_EQ(gui.shell().inner_size("main").error(), "window not found");
+  EXPECT_EQ(gui.shell().close_webview("ui").error(), "webview not found");
+  EXPECT_TRUE(gui.shell().emit_to_ui("test-event", Json(1)).ok());  // no chrome to tell
+  // The window can be made again under its label.
+  ASSERT_TRUE(gui.open_chrome());
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "support/fake_app.h"
 
+#include <gtest/gtest.h>
+
 #include "app/commands.h"
 #include "app/dispatch.h"
+#include "config/app_context.h"
 
 namespace orvi::test {
 
@@ -15,11 +18,19 @@ FakeApp::FakeApp()
 FakeApp::~FakeApp() = default;
 
 void FakeApp::open_main_window(double width, double height, double scale) {
-  (void)shell_.create_window({"main", "Orvi Browser", width, height, 480, 360});
+  (void)shell_.create_window({"main", PRODUCT_NAME, width, height, 480, 360});
   auto& window = shell_.windows.at("main");
   window.scale = scale;
   window.size = {static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
   (void)shell_.add_chrome_view("main", "ui", "/index.html", {0, 0, width, height});
+}
+
+void FakeApp::open_tab_view(const std::string& label, const std::string& url) {
+  if (!shell_.has_window("main")) open_main_window();
+  shell::TabViewOptions options;
+  options.label = label;
+  options.url = url;
+  ASSERT_TRUE(shell_.add_tab_view("main", options).ok()) << label;
 }
 
 Result<Json> FakeApp::invoke(const std::string& command, Json args) {

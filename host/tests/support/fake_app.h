@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "app/app.h"
 #include "app/command_table.h"
 #include "app/task_runner.h"
@@ -33,6 +31,9 @@ class FakeApp {
 
   // The main window and the chrome view, as the setup step leaves them.
   void open_main_window(double width = 1100, double height = 720, double scale = 1.0);
+  // A tab web view labelled `label` whose address is `url`, in the main
+  // window (opened first when missing).
+  void open_tab_view(const std::string& label, const std::string& url);
 
   // Invokes a command as the chrome page would and answers what it replied,
   // waiting for task commands.

@@ -1,6 +1,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include "common/c_ptr.h"
 #include "config/app_context.h"
 
 namespace orvi {
@@ -35,10 +36,10 @@ TEST(AppContext, AssemblesTheCompiledInValues) {
   EXPECT_EQ(context->window_icon.png.substr(1, 3), "PNG");
   // The toolkit finds the same file by name below the theme folder.
   const std::string themed = std::string(WINDOW_ICON_THEME_RESOURCE_PATH) + "/32x32/apps/" + WINDOW_ICON_NAME + ".png";
-  GBytes* bytes = g_resources_lookup_data(themed.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  const CPtr<GBytes, g_bytes_unref> bytes(
+      g_resources_lookup_data(themed.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
   ASSERT_NE(bytes, nullptr) << themed;
-  EXPECT_EQ(g_bytes_get_size(bytes), context->window_icon.png.size());
-  g_bytes_unref(bytes);
+  EXPECT_EQ(g_bytes_get_size(bytes.get()), context->window_icon.png.size());
 }
 
 TEST(AppContext, VersionsParseStrictly) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "config/asset_table.h"
 #include "support/files.h"
@@ -11,7 +9,6 @@ namespace orvi {
 namespace {
 
 using test::read_file;
-using test::write_file;
 
 namespace fs = std::filesystem;
 
@@ -23,7 +20,7 @@ TEST(AssetTable, EveryChromeFileRoundTripsByteForByte) {
     if (!entry.is_regular_file() || relative.starts_with("node_modules") || relative.starts_with('.')) continue;
     auto asset = find_chrome_asset("/" + relative);
     ASSERT_TRUE(asset.has_value()) << relative;
-    EXPECT_EQ(asset->bytes, read_file(entry.path())) << relative;
+    EXPECT_EQ(asset->bytes(), read_file(entry.path())) << relative;
     ++files;
   }
   EXPECT_GT(files, 0);
@@ -32,10 +29,10 @@ TEST(AssetTable, EveryChromeFileRoundTripsByteForByte) {
 TEST(AssetTable, KeysAndContentTypes) {
   auto index = find_chrome_asset("/index.html");
   ASSERT_TRUE(index.has_value());
-  EXPECT_EQ(index->content_type, "text/html");
+  EXPECT_EQ(index->content_type(), "text/html");
   auto root = find_chrome_asset("/");
   ASSERT_TRUE(root.has_value());
-  EXPECT_EQ(root->bytes, index->bytes);
+  EXPECT_EQ(root->bytes(), index->bytes());
   EXPECT_FALSE(find_chrome_asset("/missing.js").has_value());
   EXPECT_FALSE(find_chrome_asset("index.html").has_value());
   EXPECT_FALSE(find_chrome_asset("/../index.html").has_value());

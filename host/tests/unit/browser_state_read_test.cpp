@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "browser/browser_state.h"
 #include "support/fake_app.h"
 #include "support/files.h"
@@ -155,10 +152,7 @@ TEST(BrowserStateRead, ReadingNeverWritesTheCleanedRecord) {
   const std::string content = R"({"history":["about:blank","https://a/"],"last_url":"about:blank"})";
   write_file(f.data_dir() / "browser_state.json", content);
   EXPECT_EQ(load_state(f.app()).history, std::vector<std::string>{"https://a/"});
-  std::ifstream in(f.data_dir() / "browser_state.json", std::ios::binary);
-  std::ostringstream on_disk;
-  on_disk << in.rdbuf();
-  EXPECT_EQ(on_disk.str(), content);
+  EXPECT_EQ(read_file(f.data_dir() / "browser_state.json"), content);
 }
 
 }  // namespace

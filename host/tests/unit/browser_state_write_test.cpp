@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "browser/browser_state.h"
@@ -15,7 +13,6 @@ namespace orvi {
 namespace {
 
 using test::read_file;
-using test::write_file;
 
 using test::FakeApp;
 
@@ -212,7 +209,7 @@ TEST(BrowserStateWrite, ChangeThatChangesNothingStillReplacesAnUnreadableFile) {
   FakeApp f;
   const auto file = f.data_dir() / "browser_state.json";
   std::filesystem::create_directories(f.data_dir());
-  write_file(file, "{ not json");
+  test::write_file(file, "{ not json");
   (void)update_state(f.app(), [](BrowserState&) {});
   auto state = parse_state(read_file(file));
   ASSERT_TRUE(state.ok());

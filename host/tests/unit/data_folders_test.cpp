@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "browser/browser_state.h"
 #include "browser/data_folders.h"
 #include "browser/user_agent.h"
 #include "support/fake_app.h"
+#include "support/files.h"
 
 namespace orvi {
 namespace {
@@ -37,8 +36,7 @@ TEST(DataFolders, FailuresAnswerTheirText) {
   EXPECT_EQ(webview_data_dir(f.app()).error(), "No home directory");
 
   FakeApp g;
-  std::filesystem::create_directories(g.data_dir());
-  std::ofstream(g.data_dir() / "webview_data") << "not a folder";
+  test::write_file(g.data_dir() / "webview_data", "not a folder");
   auto webview = webview_data_dir(g.app());
   ASSERT_FALSE(webview.ok());
   EXPECT_EQ(webview.error(), std::make_error_code(std::errc::not_a_directory).message());

@@ -95,19 +95,58 @@ TEST(Dispatch, HandlerDoesNotRunWhenAnArgumentFails) {
   EXPECT_EQ(runs, 1);
 }
 
+// A list of integers, read into their sum.
+Result<std::int64_t> read_sum(const Json& list) {
+  std::int64_t sum = 0;
+  for (const auto& item : list) {
+    if (!item.is_number_integer()) return error(invalid_type(item, "i64"));
+    sum += item.get<std::int64_t>();
+  }
+  return sum;
+}
+
+TEST(Dispatch, ARecordArgumentIsReadOnceAndItsValueHandedToTheHandler) {
+  FakeApp f;
+  int reads = 0;
+  ArgReader counted = [&reads, read = read_as(&read_sum)](const Json& value) {
+    ++reads;
+    return read(value);
+  };
+  f.commands().add({"sum",
+                    {required("first", ArgType::Array, counted), required("second", ArgType::Array, counted)},
+                    Runs::Main,
+                    [](App&, const Args& args) -> Result<Json> {
+                      return Json(args.parsed<std::int64_t>("first") * 100 + args.parsed<std::int64_t>("second"));
+                    }});
+  EXPECT_EQ(f.invoke("sum", {{"first", {1, 2}}, {"second", {3}}}).value(), Json(303));
+  EXPECT_EQ(reads, 2);
+
+  // The first failing argument in table order is reported; a later one is
+  // not read.
+  reads = 0;
+  auto failed = f.invoke("sum", {{"first", {1, "2"}}, {"second", {"x"}}});
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "invalid args `first` for command `sum`: invalid type: string \"2\", expected i64");
+  EXPECT_EQ(reads, 1);
+}
+
 TEST(Dispatch, OnlyTheChromePageMayInvoke) {
   FakeApp f;
-  f.commands().add(echo_command());
-  std::optional<Result<Json>> answer;
-  shell::Invocation from_tab{"echo", {{"text", "a"}}, "browser-tab-tab-1",
-                             "main", false,           [&](Result<Json> r) { answer.emplace(std::move(r)); }};
-  handle_invocation(f.app(), std::move(from_tab));
-  ASSERT_TRUE(answer && !answer->ok());
-  answer.reset();
-  shell::Invocation remote_ui{"echo", {{"text", "a"}}, "ui",
-                              "main", false,           [&](Result<Json> r) { answer.emplace(std::move(r)); }};
-  handle_invocation(f.app(), std::move(remote_ui));
-  ASSERT_TRUE(answer && !answer->ok());
+  int runs = 0;
+  f.commands().add({"echo", {required("text", ArgType::Text)}, Runs::Main, [&runs](App&, const Args&) -> Result<Json> {
+                      ++runs;
+                      return Json();
+                    }});
+  // A tab's page, and the chrome view once it shows anything but the
+  // compiled-in page.
+  for (const auto& caller : {PluginCaller{"browser-tab-tab-1", "main", false}, PluginCaller{"ui", "main", false}}) {
+    auto answer = f.invoke_from(caller, "echo", {{"text", "a"}});
+    ASSERT_FALSE(answer.ok()) << caller.webview_label;
+    EXPECT_EQ(answer.error(), "Command echo not allowed from this page") << caller.webview_label;
+  }
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(f.invoke("echo", {{"text", "a"}}).ok());
+  EXPECT_EQ(runs, 1);
 }
 
 TEST(Dispatch, TaskCommandsDoNotHoldBackMainCommands) {

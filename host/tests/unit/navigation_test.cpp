@@ -28,15 +28,7 @@ std::vector<Event> events(FakeApp& f) {
 
 std::ostream& operator<<(std::ostream& out, const Event& e) { return out << e.name << " " << e.payload.dump(); }
 
-// A tab web view showing `page`, as navigate_to would leave it.
-void open_tab(FakeApp& f, const std::string& page) {
-  f.open_main_window();
-  shell::TabViewOptions options;
-  options.label = LABEL;
-  options.url = page;
-  ASSERT_TRUE(f.shell().add_tab_view("main", options).ok());
-}
-
+// The tab's navigation handler asked about `url`.
 bool navigate(FakeApp& f, const std::string& url) { return handle_tab_navigation(f.app(), TAB, LABEL, url); }
 
 TEST(AdBlocker, BlocksListedDomainsAndTheirSubdomainsOnly) {
@@ -54,6 +46,7 @@ TEST(AdBlocker, BlocksListedDomainsAndTheirSubdomainsOnly) {
   };
   for (const auto& [url, blocked] : cases) {
     FakeApp f;
+    f.open_main_window();
     EXPECT_EQ(navigate(f, url), !blocked) << url;
     EXPECT_EQ(f.shell().events_named("browser-blocked-count").size(), blocked ? 1u : 0u) << url;
   }
@@ -63,6 +56,7 @@ TEST(AdBlocker, BlocksListedDomainsAndTheirSubdomainsOnly) {
 
 TEST(AdBlocker, CountsPerPageAndStopsWhenSwitchedOff) {
   FakeApp f;
+  f.open_main_window();
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(navigate(f, "https://ads.taboola.com/"));
   handle_tab_page_load(f.app(), TAB, LABEL, false, shell::LoadEvent::Started, "https://example.com/");
   EXPECT_FALSE(navigate(f, "https://outbrain.com/"));
@@ -89,6 +83,7 @@ TEST(AdBlocker, CountsPerPageAndStopsWhenSwitchedOff) {
 
 TEST(Navigation, OtherSchemesProceed) {
   FakeApp f;
+  f.open_main_window();
   for (const char* url : {"about:blank", "data:text/html,<p>x</p>", "file:///tmp/x", "mailto:a@b.c", "blob:https://a/1",
                           "javascript:void(0)"}) {
     EXPECT_TRUE(navigate(f, url)) << url;
@@ -131,6 +126,7 @@ TEST(SchemeMessages, AreCancelledAndRouted) {
   };
   for (const auto& c : cases) {
     FakeApp f;
+    f.open_main_window();
     EXPECT_FALSE(navigate(f, c.url)) << c.url;
     EXPECT_EQ(events(f), c.events) << c.url;
   }
@@ -138,6 +134,7 @@ TEST(SchemeMessages, AreCancelledAndRouted) {
 
 TEST(SchemeMessages, PageTextStaysData) {
   FakeApp f;
+  f.open_main_window();
   const std::string hostile = "\"});alert(1);//</script>\u2028";
   EXPECT_FALSE(navigate(f, "redevazezir://open-tab?url=%22%7D)%3Balert(1)%3B%2F%2F%3C%2Fscript%3E%E2%80%A8"));
   ASSERT_EQ(f.shell().events.size(), 1u);
@@ -159,7 +156,7 @@ TEST(SchemeMessages, NotifyShowsTitleAndOptionalBody) {
   };
   for (const auto& c : cases) {
     FakeApp f;
-    open_tab(f, "https://example.com/");
+    f.open_tab_view(LABEL, "https://example.com/");
     EXPECT_FALSE(navigate(f, "redevazezir://notify?" + c.query));
     std::vector<std::pair<std::string, std::optional<std::string>>> shown;
     for (const auto& n : f.notifier().shown) shown.emplace_back(n.title, n.body);
@@ -187,7 +184,7 @@ TEST(SchemeMessages, NotifyRespectsTheSitesNotificationDecision) {
   };
   for (const auto& c : cases) {
     FakeApp f;
-    open_tab(f, c.page);
+    f.open_tab_view(LABEL, c.page);
     (void)update_state(f.app(), [&](BrowserState& s) { s.site_permissions[c.origin]["notifications"] = c.decision; });
     EXPECT_FALSE(navigate(f, "redevazezir://notify?title=Hi"));
     EXPECT_EQ(f.notifier().shown.size(), c.shown ? 1u : 0u) << c.page << " " << c.origin << " " << c.decision;

@@ -34,5 +34,19 @@ TEST(Text, TrimRemovesUnicodeWhiteSpaceOnly) {
   EXPECT_EQ(ascii_lowercase("ÄbC"), "Äbc");
 }
 
+TEST(Text, UnicodeLowercaseMapsEveryCharacterAndKeepsNuls) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\u00c4BC", "\u00e4bc"},
+      {"\u0130", "i\u0307"},  // one character becomes two
+      {"A\xff"
+       "B",
+       "a\ufffd"
+       "b"},
+      {std::string("A\0B\0", 4), std::string("a\0b\0", 4)},
+      {"", ""},
+  };
+  for (const auto& [text, lower] : cases) EXPECT_EQ(unicode_lowercase(text), lower) << text;
+}
+
 }  // namespace
 }  // namespace orvi

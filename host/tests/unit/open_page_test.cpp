@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/data_folders.h"
 #include "browser/open_page.h"
 #include "browser/tab_bootstrap.h"
 #include "support/fake_app.h"
+#include "support/files.h"
 
 namespace orvi {
 namespace {
@@ -186,7 +185,7 @@ TEST(NavigateTo, FailuresAfterTheTabBecameActive) {
       {"data folder is a file",
        [](FakeApp& f) {
          std::filesystem::remove_all(f.data_dir() / "webview_data");
-         std::ofstream(f.data_dir() / "webview_data") << "x";
+         test::write_file(f.data_dir() / "webview_data", "x");
        },
        "tab-9", "Not a directory"},
       {"show fails", [](FakeApp& f) { f.shell().failures["set_visible"] = "cannot show"; }, "tab-1", "cannot show"},

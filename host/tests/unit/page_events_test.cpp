@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
@@ -20,15 +21,6 @@ std::vector<std::string> event_lines(FakeApp& f) {
   return out;
 }
 
-// A tab web view whose current address is `url`.
-void open_tab(FakeApp& f, const std::string& label, const std::string& url) {
-  if (!f.shell().has_window("main")) f.open_main_window();
-  shell::TabViewOptions options;
-  options.label = label;
-  options.url = url;
-  ASSERT_TRUE(f.shell().add_tab_view("main", options).ok());
-}
-
 void load(FakeApp& f, bool is_private, const std::string& url, std::vector<LoadEvent> steps) {
   f.shell().webview(LABEL).url = url;
   for (auto step : steps) handle_tab_page_load(f.app(), TAB, LABEL, is_private, step, url);
@@ -36,7 +28,7 @@ void load(FakeApp& f, bool is_private, const std::string& url, std::vector<LoadE
 
 TEST(PageLoad, ReportsAWebPageAtStartAndFinish) {
   FakeApp f;
-  open_tab(f, LABEL, "https://example.com/");
+  f.open_tab_view(LABEL, "https://example.com/");
   std::vector<std::string> reapplied;
   f.browser().hooks.inject_cached_css_if_present = [&](App&, const std::string& label, const std::string& url) {
     reapplied.push_back(label + " " + url);
@@ -58,7 +50,7 @@ TEST(PageLoad, ReportsAWebPageAtStartAndFinish) {
 
 TEST(PageLoad, PrefersTheWebViewsAddressToTheEvents) {
   FakeApp f;
-  open_tab(f, LABEL, "https://example.com/after-redirect");
+  f.open_tab_view(LABEL, "https://example.com/after-redirect");
   handle_tab_page_load(f.app(), TAB, LABEL, false, LoadEvent::Finished, "https://example.com/before");
   EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://example.com/after-redirect"}));
 
@@ -82,7 +74,7 @@ TEST(PageLoad, KeepsBlankNoiseAndPrivatePagesOutOfTheHistory) {
   };
   for (const auto& c : cases) {
     FakeApp f;
-    open_tab(f, LABEL, c.url);
+    f.open_tab_view(LABEL, c.url);
     load(f, c.is_private, c.url, {LoadEvent::Started, LoadEvent::Finished});
     EXPECT_EQ(f.shell().events_named("browser-navigated").size(), c.navigated ? 2u : 0u) << c.url;
     EXPECT_EQ(f.shell().events_named("browser-loading").size(), 2u) << c.url;
@@ -94,13 +86,28 @@ TEST(PageLoad, KeepsBlankNoiseAndPrivatePagesOutOfTheHistory) {
 }
 
 TEST(PageLoad, ALoadWithoutAPageIsNotReportedAsOne) {
+  // As WebKit reports a response turned into a download: the load starts,
+  // then fails instead of finishing.
   FakeApp f;
-  open_tab(f, LABEL, "https://example.com/file.zip");
+  f.open_tab_view(LABEL, "https://example.com/file.zip");
   int reapplied = 0;
   f.browser().hooks.inject_cached_css_if_present = [&](App&, const std::string&, const std::string&) { ++reapplied; };
+
+  load(f, false, "https://example.com/file.zip", {LoadEvent::Started});
+  // At its start a load cannot tell that it will end without a page.
+  EXPECT_EQ(event_lines(f), (std::vector<std::string>{
+                                R"(browser-blocked-count {"count":0,"tabId":"tab-2"})",
+                                R"(browser-loading {"loading":true,"tabId":"tab-2"})",
+                                R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/file.zip"})",
+                            }));
+  const auto started = load_state(f.app());
+
+  f.shell().events.clear();
   load(f, false, "https://example.com/file.zip", {LoadEvent::Failed});
   EXPECT_EQ(event_lines(f), (std::vector<std::string>{R"(browser-loading {"loading":false,"tabId":"tab-2"})"}));
-  EXPECT_TRUE(load_state(f.app()).history.empty());
+  const auto failed = load_state(f.app());
+  EXPECT_EQ(failed.history, started.history);
+  EXPECT_EQ(failed.last_url, started.last_url);
   EXPECT_EQ(reapplied, 0);
 }
 
@@ -128,6 +135,29 @@ TEST(History, NewestFirstWithoutDuplicatesCappedAtFifty) {
   const auto state = load_state(f.app());
   EXPECT_EQ(state.history[0], "https://example.com/NEW");
   EXPECT_EQ(state.last_url, "https://example.com/NEW");
+}
+
+TEST(History, TheAddressAlreadyAtTheFrontLeavesTheFileAlone) {
+  FakeApp f;
+  const auto file = f.data_dir() / "browser_state.json";
+  BrowserState saved;
+  saved.history = {"https://example.com/a", "https://example.com/b"};
+  saved.last_url = "https://example.com/a";
+  save_state(f.app(), saved);
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  // Each step of one load records the address again; the file is replaced by
+  // a rename, so any write would show as a new inode.
+  record_navigation(f.app(), "https://example.com/a");
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+
+  // Front of the history but not the last address: recorded.
+  saved.last_url.reset();
+  save_state(f.app(), saved);
+  record_navigation(f.app(), "https://example.com/a");
+  EXPECT_EQ(load_state(f.app()).last_url, "https://example.com/a");
 }
 
 TEST(Title, NamesTheWindowForTheActiveTabOnly) {
@@ -162,8 +192,8 @@ TEST(Title, NamesTheWindowForTheActiveTabOnly) {
 
 TEST(NewWindow, LoadsWebAddressesInTheSameTabOnTheMainLoop) {
   FakeApp f;
-  open_tab(f, "browser-tab-tab-1", "https://one.test/");
-  open_tab(f, LABEL, "https://two.test/");
+  f.open_tab_view("browser-tab-tab-1", "https://one.test/");
+  f.open_tab_view(LABEL, "https://two.test/");
   set_active_tab_id(f.app(), "tab-1");
 
   handle_tab_new_window(f.app(), TAB, false, "mailto:someone@example.com");

@@ -82,6 +82,7 @@ TEST(PluginCommands, UnlistenNeedsAnIntegerId) {
 
 TEST(PluginCommands, EmitReachesTheChromeAndEmitToOnlyWhenAimedAtIt) {
   FakeApp f;
+  f.open_main_window();
   const Json payload = {{"a", 1}};
   ASSERT_TRUE(f.invoke("plugin:event|emit", {{"event", "page-said"}, {"payload", payload}}).ok());
   ASSERT_TRUE(f.invoke("plugin:event|emit_to", {{"target", "ui"}, {"event", "to-ui"}, {"payload", "x"}}).ok());

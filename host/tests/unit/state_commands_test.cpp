@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "browser/browser_state.h"
 #include "support/fake_app.h"
 #include "support/files.h"
@@ -187,8 +184,7 @@ TEST(StateCommands, ChangeTheRecordAnswerItAndWriteItBack) {
 TEST(StateCommands, UnchangedRecordIsWrittenAnyway) {
   FakeApp f;
   const auto file = f.data_dir() / "browser_state.json";
-  std::filesystem::create_directories(f.data_dir());
-  std::ofstream(file) << R"({"theme":"lost"})";  // unreadable: no history
+  write_file(file, R"({"theme":"lost"})");  // unreadable: no history
   auto reply = f.invoke("toggle_bookmark", {{"title", "T"}, {"url", ""}});
   ASSERT_TRUE(reply.ok());
   EXPECT_EQ(read_file(file), to_json(BrowserState{}).dump(2));
@@ -197,9 +193,8 @@ TEST(StateCommands, UnchangedRecordIsWrittenAnyway) {
 TEST(StateCommands, GetBrowserStateLeavesNoiseInTheFile) {
   FakeApp f;
   const auto file = f.data_dir() / "browser_state.json";
-  std::filesystem::create_directories(f.data_dir());
   const std::string content = R"({"history":["https://a/","about:blank"]})";
-  std::ofstream(file) << content;
+  write_file(file, content);
   auto reply = f.invoke("get_browser_state");
   ASSERT_TRUE(reply.ok());
   EXPECT_EQ((*reply)["history"], Json::array({"https://a/"}));

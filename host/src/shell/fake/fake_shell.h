@@ -67,7 +67,7 @@ class FakeShell : public Shell {
   // What the tests look at and arrange.
   std::map<std::string, FakeWindow, std::less<>> windows;
   std::map<std::string, FakeWebView, std::less<>> webviews;
-  std::vector<EmittedEvent> events;
+  std::vector<EmittedEvent> events;  // what the chrome heard: nothing while there is no `ui`
   // Makes the named operation fail with this text ("add_tab_view", "set_visible",
   // "load_url", "scale_factor", "inner_size", "evaluate_script").
   std::map<std::string, std::string, std::less<>> failures;

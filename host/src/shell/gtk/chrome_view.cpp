@@ -34,11 +34,9 @@ Result<Message> read_message(JSCValue* value) {
 
 }  // namespace
 
-ChromeView::ChromeView(std::string label, std::string window, std::shared_ptr<MainQueue> main,
-                       InvocationHandler on_invocation)
+ChromeView::ChromeView(std::string label, std::string window, InvocationHandler on_invocation)
     : label_(std::move(label)),
       window_(std::move(window)),
-      main_(std::move(main)),
       on_invocation_(std::move(on_invocation)),
       context_(GRef<WebKitWebContext>::adopt(webkit_web_context_new())),
       content_manager_(GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())) {
@@ -48,8 +46,9 @@ ChromeView::ChromeView(std::string label, std::string window, std::shared_ptr<Ma
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
 
   if (auto page_api = find_host_asset("/page_api.js")) {
+    const std::string source(page_api->bytes());
     CPtr<WebKitUserScript, webkit_user_script_unref> script(
-        webkit_user_script_new(page_api->bytes.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content_manager_.get(), script.get());
   }
@@ -59,12 +58,17 @@ ChromeView::ChromeView(std::string label, std::string window, std::shared_ptr<Ma
   view_ = GRef<GtkWidget>::sink(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                                         "user-content-manager", content_manager_.get(), nullptr)));
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
 }
 
 ChromeView::~ChromeView() {
+  disconnect();
+  webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), CHANNEL, nullptr);
+}
+
+void ChromeView::disconnect() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
-  webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(), CHANNEL, nullptr);
 }
 
 void ChromeView::load_asset(std::string_view asset_path) {
@@ -80,6 +84,23 @@ bool ChromeView::shows_local_content() const {
 void ChromeView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* me = static_cast<ChromeView*>(self);
   if (event == WEBKIT_LOAD_FINISHED && me->on_loaded_) me->on_loaded_();
+}
+
+gboolean ChromeView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      gpointer) {
+  // The chrome shows its own files and nothing else: a stray link, a script
+  // or a file dropped on the window would otherwise replace it for the rest
+  // of the run. New windows are never opened from it.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != nullptr && std::string_view(uri).starts_with(std::string(ORIGIN) + "/")) return FALSE;
+  } else if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 void ChromeView::on_scheme_request(WebKitURISchemeRequest* request, gpointer self) {
@@ -99,14 +120,14 @@ void ChromeView::serve(WebKitURISchemeRequest* request) const {
     refuse(request, G_IO_ERROR_NOT_FOUND, "not found");
     return;
   }
-  CPtr<GBytes, g_bytes_unref> bytes(g_bytes_new(asset->bytes.data(), asset->bytes.size()));
-  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  // The stream reads the resource table's buffer itself.
+  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(asset->buffer()));
   auto response = GRef<WebKitURISchemeResponse>::adopt(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes.size())));
-  webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type.c_str());
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes().size())));
+  webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type().c_str());
   // The type alone does not reach the page's fetch(): send it as a header too.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", asset->content_type.c_str());
+  soup_message_headers_replace(headers, "Content-Type", asset->content_type().c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
@@ -114,7 +135,7 @@ void ChromeView::serve(WebKitURISchemeRequest* request) const {
 gboolean ChromeView::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                 gpointer self) {
   auto* me = static_cast<ChromeView*>(self);
-  auto answer = make_script_reply(reply, jsc_value_get_context(message), me->main_);
+  auto answer = make_script_reply(reply, jsc_value_get_context(message));
   auto read = read_message(message);
   if (!read) {
     answer(Error{read.error()});

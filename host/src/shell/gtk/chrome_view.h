@@ -7,7 +7,6 @@
 #include <string>
 
 #include "shell/gtk/g_ref.h"
-#include "shell/gtk/main_queue.h"
 #include "shell/shell.h"
 
 namespace orvi::shell::gtk {
@@ -21,7 +20,7 @@ class ChromeView {
 
   using InvocationHandler = std::function<void(Invocation)>;
 
-  ChromeView(std::string label, std::string window, std::shared_ptr<MainQueue> main, InvocationHandler on_invocation);
+  ChromeView(std::string label, std::string window, InvocationHandler on_invocation);
   ~ChromeView();
   ChromeView(const ChromeView&) = delete;
   ChromeView& operator=(const ChromeView&) = delete;
@@ -33,6 +32,10 @@ class ChromeView {
   // Told each time the chrome page has finished loading.
   void set_loaded_handler(std::function<void()> on_loaded) { on_loaded_ = std::move(on_loaded); }
 
+  // Stops serving invocations and load reports: the view is closed, though it
+  // may live a little longer.
+  void disconnect();
+
   const std::string& label() const { return label_; }
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
   GtkWidget* widget() const { return view_.get(); }
@@ -40,13 +43,14 @@ class ChromeView {
  private:
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                              gpointer self);
   void serve(WebKitURISchemeRequest* request) const;
 
   std::string label_;
   std::string window_;
-  std::shared_ptr<MainQueue> main_;
   InvocationHandler on_invocation_;
   std::function<void()> on_loaded_;
   GRef<WebKitWebContext> context_;

@@ -1,11 +1,12 @@
 #pragma once
 
-// Owning handles for GLib-family objects.
+// Owning handles for GObjects; plain C values use common/c_ptr.h.
 
 #include <glib-object.h>
 
-#include <memory>
 #include <utility>
+
+#include "common/c_ptr.h"
 
 namespace orvi::shell::gtk {
 
@@ -47,19 +48,5 @@ class GRef {
   explicit GRef(T* object) : object_(object) {}
   T* object_ = nullptr;
 };
-
-// Sole owner of a C value released with `Free` (g_free, g_error_free...).
-template <auto Free>
-struct CFree {
-  template <class T>
-  void operator()(T* value) const {
-    Free(value);
-  }
-};
-template <class T, auto Free>
-using CPtr = std::unique_ptr<T, CFree<Free>>;
-
-using GCharPtr = CPtr<char, g_free>;
-using GErrorPtr = CPtr<GError, g_error_free>;
 
 }  // namespace orvi::shell::gtk

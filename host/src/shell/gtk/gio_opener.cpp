@@ -9,9 +9,6 @@
 namespace orvi::shell {
 namespace {
 
-using gtk::CPtr;
-using gtk::GCharPtr;
-using gtk::GErrorPtr;
 using gtk::GRef;
 
 // Long enough for a file manager that D-Bus has to start first; the main

@@ -42,12 +42,37 @@ GtkShell::WebView* GtkShell::find_webview(std::string_view label) {
 
 Status GtkShell::create_window(const WindowOptions& options) {
   if (windows_.contains(options.label)) return error("a window with label `" + options.label + "` already exists");
-  auto window =
-      std::make_unique<ShellWindow>(options, application_, [this, label = options.label](WindowEventKind kind) {
+  auto window = std::make_unique<ShellWindow>(
+      options, application_,
+      [this, label = options.label](WindowEventKind kind) {
         if (on_window_event_) on_window_event_(label, kind);
-      });
+      },
+      [this, label = options.label] { forget_window(label); });
   windows_.emplace(options.label, std::move(window));
   return {};
+}
+
+void GtkShell::forget_window(const std::string& label) {
+  auto found = windows_.find(label);
+  if (found == windows_.end()) return;
+  for (auto it = webviews_.begin(); it != webviews_.end();) {
+    if (it->second.window == label) {
+      retire(std::move(it->second));
+      it = webviews_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Told from inside the window's own close signal: the object goes later.
+  main_->post([closed = std::shared_ptr<ShellWindow>(std::move(found->second))] {});
+  windows_.erase(found);
+}
+
+void GtkShell::retire(WebView view) {
+  // A closed view tells nobody anything from now on, even before it goes.
+  if (view.chrome) view.chrome->disconnect();
+  if (view.tab) view.tab->disconnect();
+  main_->post([closing = std::make_shared<WebView>(std::move(view))] {});
 }
 
 bool GtkShell::has_window(std::string_view label) const { return find_window(label) != nullptr; }
@@ -79,7 +104,7 @@ Status GtkShell::add_chrome_view(std::string_view window, std::string_view label
   ShellWindow* parent = find_window(window);
   if (parent == nullptr) return window_not_found();
   if (webviews_.contains(label)) return label_taken(label);
-  auto chrome = std::make_unique<ChromeView>(std::string(label), std::string(window), main_, [this](Invocation call) {
+  auto chrome = std::make_unique<ChromeView>(std::string(label), std::string(window), [this](Invocation call) {
     if (on_invocation_) {
       on_invocation_(std::move(call));
     } else {
@@ -115,7 +140,9 @@ Status GtkShell::add_tab_view(std::string_view window, TabViewOptions options) {
   ShellWindow* parent = find_window(window);
   if (parent == nullptr) return window_not_found();
   if (webviews_.contains(options.label)) return label_taken(options.label);
-  auto tab = std::make_unique<TabView>(options, tab_context(), sessions_);
+  auto session = sessions_.for_tab(options.is_private, options.data_dir);
+  if (!session) return Error{session.error()};
+  auto tab = std::make_unique<TabView>(options, tab_context(), session->get());
   parent->place(tab->widget(), options.bounds);
   webviews_.emplace(options.label, WebView{std::string(window), options.bounds, nullptr, std::move(tab)});
   return {};
@@ -174,9 +201,8 @@ Status GtkShell::close_webview(std::string_view label) {
       window->set_main_child(nullptr);
     }
   }
-  // The view may be closed from one of its own handlers: it goes once that
-  // handler has returned.
-  main_->post([closing = std::make_shared<WebView>(std::move(closing))] {});
+  // The view may be closed from one of its own handlers.
+  retire(std::move(closing));
   return {};
 }
 
@@ -201,6 +227,11 @@ void GtkShell::call_function(std::string_view label, std::string_view body, std:
     return;
   }
   gtk::call_function(found->view(), body, std::move(done));
+}
+
+WebKitWebView* GtkShell::web_view(std::string_view label) const {
+  const WebView* found = find_webview(label);
+  return found != nullptr ? found->view() : nullptr;
 }
 
 std::optional<Rect> GtkShell::allocation(std::string_view label) const {
@@ -231,15 +262,17 @@ std::optional<std::string> GtkShell::title(std::string_view window) const {
   return std::string(title != nullptr ? title : "");
 }
 
-WebKitWebView* GtkShell::web_view(std::string_view label) const {
-  const WebView* found = find_webview(label);
-  return found != nullptr ? found->view() : nullptr;
-}
-
 Status GtkShell::resize_window(std::string_view window, int width, int height) {
   ShellWindow* found = find_window(window);
   if (found == nullptr) return window_not_found();
   gtk_window_set_default_size(found->window(), width, height);
+  return {};
+}
+
+Status GtkShell::request_close(std::string_view window) {
+  ShellWindow* found = find_window(window);
+  if (found == nullptr) return window_not_found();
+  gtk_window_close(found->window());
   return {};
 }
 

@@ -58,6 +58,8 @@ class GtkShell final : public Shell {
   // For tests: runs `body` as an async function in the page of `label` and
   // hands back its awaited result as JSON.
   void call_function(std::string_view label, std::string_view body, std::function<void(Result<Json>)> done);
+  // For tests: the engine's view of a web view, or null.
+  WebKitWebView* web_view(std::string_view label) const;
   // For tests: where a web view is drawn in its window's inner area, in
   // logical pixels, and whether it is on screen.
   std::optional<Rect> allocation(std::string_view label) const;
@@ -68,8 +70,8 @@ class GtkShell final : public Shell {
   std::optional<std::string> title(std::string_view window) const;
   // For tests: asks for a new inner size, as a user's resize would.
   Status resize_window(std::string_view window, int width, int height);
-  // For tests and benchmarks: the engine's view behind a label, or null.
-  WebKitWebView* web_view(std::string_view label) const;
+  // For tests: asks a window to close, as its close button does.
+  Status request_close(std::string_view window);
 
  private:
   struct WebView {
@@ -85,6 +87,12 @@ class GtkShell final : public Shell {
   const WebView* find_webview(std::string_view label) const;
   WebView* find_webview(std::string_view label);
   WebKitWebContext* tab_context();
+  // A window the user closed and its web views are forgotten at once: every
+  // later call finds neither, and their handlers hear nothing more.
+  void forget_window(const std::string& label);
+  // Disconnects a closed web view at once and destroys it once the signal
+  // handler that may be running has returned.
+  void retire(WebView view);
 
   std::shared_ptr<MainQueue> main_;
   GtkApplication* application_;

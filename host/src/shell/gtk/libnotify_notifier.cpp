@@ -24,7 +24,7 @@ Status LibnotifyNotifier::notify(const std::string& title, const std::optional<s
       notify_notification_new(title.c_str(), body ? body->c_str() : nullptr, nullptr));
   GError* raw = nullptr;
   if (notify_notification_show(notification.get(), &raw) == FALSE) {
-    gtk::GErrorPtr failure(raw);
+    GErrorPtr failure(raw);
     return error(failure ? failure->message : "The notification could not be shown");
   }
   return {};

@@ -1,5 +1,7 @@
 #include "shell/gtk/script_reply.h"
 
+#include <thread>
+
 #include "shell/gtk/g_ref.h"
 
 namespace orvi::shell::gtk {
@@ -10,6 +12,7 @@ using ReplyPtr = CPtr<WebKitScriptMessageReply, webkit_script_message_reply_unre
 struct PendingReply {
   ReplyPtr reply;
   GRef<JSCContext> context;
+  std::thread::id thread;  // the main thread, where it was made
   bool answered = false;
 
   void answer(const Result<Json>& result) {
@@ -33,24 +36,16 @@ struct PendingReply {
 
 }  // namespace
 
-std::function<void(Result<Json>)> make_script_reply(WebKitScriptMessageReply* reply, JSCContext* context,
-                                                    std::shared_ptr<MainQueue> main) {
-  auto pending = std::make_unique<PendingReply>();
+std::function<void(Result<Json>)> make_script_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
+  auto pending = std::make_shared<PendingReply>();
   pending->reply = ReplyPtr(webkit_script_message_reply_ref(reply));
   pending->context = GRef<JSCContext>::retain(context);
-  // Copies of the function may end on a worker thread: the last one hands the
-  // WebKit objects back to the main thread.
-  std::shared_ptr<PendingReply> shared(pending.release(), [main](PendingReply* last) {
-    std::unique_ptr<PendingReply> owned(last);
-    if (main->on_main_thread()) return;
-    main->post([owned = std::shared_ptr<PendingReply>(std::move(owned))] {});
-  });
-  return [shared, main](Result<Json> result) {
-    if (main->on_main_thread()) {
-      shared->answer(result);
-      return;
-    }
-    main->post([shared, result = std::move(result)] { shared->answer(result); });
+  pending->thread = std::this_thread::get_id();
+  return [pending](Result<Json> result) {
+    // WebKit's objects belong to the main thread: whoever answers from a
+    // worker must post the answer there first.
+    g_assert(std::this_thread::get_id() == pending->thread);
+    pending->answer(result);
   };
 }
 

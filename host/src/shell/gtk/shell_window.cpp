@@ -10,39 +10,42 @@ int logical(double value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
-ShellWindow::ShellWindow(const WindowOptions& options, GtkApplication* application, EventHandler on_event)
-    : on_event_(std::move(on_event)) {
+ShellWindow::ShellWindow(const WindowOptions& options, GtkApplication* application, EventHandler on_event,
+                         std::function<void()> on_closed)
+    : on_event_(std::move(on_event)), on_closed_(std::move(on_closed)) {
   GtkWidget* window = application != nullptr ? gtk_application_window_new(application) : gtk_window_new();
   // GTK owns toplevels; this reference keeps the object valid until we destroy it.
   window_ = GRef<GtkWidget>::retain(window);
   gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), logical(options.width), logical(options.height));
 
-  overlay_ = gtk_overlay_new();
+  overlay_ = GRef<GtkWidget>::sink(gtk_overlay_new());
   // The overlay is the inner area: its size request is the window's minimum.
-  gtk_widget_set_size_request(overlay_, logical(options.min_width), logical(options.min_height));
-  gtk_window_set_child(GTK_WINDOW(window), overlay_);
-  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(on_child_position), this);
+  gtk_widget_set_size_request(overlay_.get(), logical(options.min_width), logical(options.min_height));
+  gtk_window_set_child(GTK_WINDOW(window), overlay_.get());
+  g_signal_connect(overlay_.get(), "get-child-position", G_CALLBACK(on_child_position), this);
 
   g_signal_connect(window, "realize", G_CALLBACK(on_realize), this);
   g_signal_connect(window, "unrealize", G_CALLBACK(on_unrealize), this);
   g_signal_connect(window, "notify::scale-factor", G_CALLBACK(on_scale_factor), this);
   g_signal_connect(window, "notify::is-active", G_CALLBACK(on_active), this);
+  // After the default handler: only a close that goes ahead is reported.
+  g_signal_connect_after(window, "close-request", G_CALLBACK(on_close_request), this);
   gtk_window_present(GTK_WINDOW(window));
 }
 
 ShellWindow::~ShellWindow() {
   on_unrealize(nullptr, this);
   g_signal_handlers_disconnect_by_data(window_.get(), this);
-  g_signal_handlers_disconnect_by_data(overlay_, this);
-  gtk_window_destroy(GTK_WINDOW(window_.get()));
+  g_signal_handlers_disconnect_by_data(overlay_.get(), this);
+  if (!closed_) gtk_window_destroy(GTK_WINDOW(window_.get()));
 }
 
 int ShellWindow::scale_factor() const { return gtk_widget_get_scale_factor(window_.get()); }
 
 std::pair<int, int> ShellWindow::logical_size() const {
-  const int width = gtk_widget_get_width(overlay_);
-  const int height = gtk_widget_get_height(overlay_);
+  const int width = gtk_widget_get_width(overlay_.get());
+  const int height = gtk_widget_get_height(overlay_.get());
   if (width > 0 && height > 0) return {width, height};
   int default_width = 0;
   int default_height = 0;
@@ -54,20 +57,20 @@ void ShellWindow::set_title(std::string_view title) {
   gtk_window_set_title(GTK_WINDOW(window_.get()), std::string(title).c_str());
 }
 
-void ShellWindow::set_main_child(GtkWidget* child) { gtk_overlay_set_child(GTK_OVERLAY(overlay_), child); }
+void ShellWindow::set_main_child(GtkWidget* child) { gtk_overlay_set_child(GTK_OVERLAY(overlay_.get()), child); }
 
 void ShellWindow::place(GtkWidget* child, const Rect& bounds) {
   const bool added = placements_.insert_or_assign(child, bounds).second;
   if (added) {
-    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), child);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_.get()), child);
   } else {
-    gtk_widget_queue_allocate(overlay_);
+    gtk_widget_queue_allocate(overlay_.get());
   }
 }
 
 void ShellWindow::remove(GtkWidget* child) {
   if (placements_.erase(child) == 0) return;
-  gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_), child);
+  gtk_overlay_remove_overlay(GTK_OVERLAY(overlay_.get()), child);
 }
 
 gboolean ShellWindow::on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self) {
@@ -99,8 +102,8 @@ void ShellWindow::on_unrealize(GtkWidget*, gpointer self) {
 
 void ShellWindow::on_frame_layout(GdkFrameClock*, gpointer self) {
   auto* me = static_cast<ShellWindow*>(self);
-  const int width = gtk_widget_get_width(me->overlay_);
-  const int height = gtk_widget_get_height(me->overlay_);
+  const int width = gtk_widget_get_width(me->overlay_.get());
+  const int height = gtk_widget_get_height(me->overlay_.get());
   if (width == me->last_width_ && height == me->last_height_) return;
   me->last_width_ = width;
   me->last_height_ = height;
@@ -114,6 +117,13 @@ void ShellWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) {
 void ShellWindow::on_active(GObject* window, GParamSpec*, gpointer self) {
   const bool active = gtk_window_is_active(GTK_WINDOW(window));
   static_cast<ShellWindow*>(self)->on_event_(active ? WindowEventKind::FocusGained : WindowEventKind::FocusLost);
+}
+
+gboolean ShellWindow::on_close_request(GtkWindow*, gpointer self) {
+  auto* me = static_cast<ShellWindow*>(self);
+  me->closed_ = true;
+  if (me->on_closed_) me->on_closed_();
+  return FALSE;  // GTK destroys the window
 }
 
 }  // namespace orvi::shell::gtk

@@ -19,8 +19,11 @@ class ShellWindow {
   using EventHandler = std::function<void(WindowEventKind)>;
 
   // With an application, the window belongs to it, so that the application
-  // quits once its last window is closed.
-  ShellWindow(const WindowOptions& options, GtkApplication* application, EventHandler on_event);
+  // quits once its last window is closed. `on_closed` is told when the user
+  // closes the window, just before GTK destroys it; the object must not be
+  // used after that.
+  ShellWindow(const WindowOptions& options, GtkApplication* application, EventHandler on_event,
+              std::function<void()> on_closed);
   ~ShellWindow();
   ShellWindow(const ShellWindow&) = delete;
   ShellWindow& operator=(const ShellWindow&) = delete;
@@ -37,7 +40,7 @@ class ShellWindow {
   void remove(GtkWidget* child);
 
   GtkWindow* window() const { return GTK_WINDOW(window_.get()); }
-  GtkWidget* content() const { return overlay_; }
+  GtkWidget* content() const { return overlay_.get(); }
 
  private:
   static gboolean on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
@@ -46,10 +49,15 @@ class ShellWindow {
   static void on_frame_layout(GdkFrameClock*, gpointer self);
   static void on_scale_factor(GObject*, GParamSpec*, gpointer self);
   static void on_active(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_close_request(GtkWindow*, gpointer self);
 
   GRef<GtkWidget> window_;
-  GtkWidget* overlay_ = nullptr;  // owned by the window
+  // Our own reference: the window drops its child when it is destroyed, and
+  // this object may outlive that.
+  GRef<GtkWidget> overlay_;
   EventHandler on_event_;
+  std::function<void()> on_closed_;
+  bool closed_ = false;
   std::map<GtkWidget*, Rect> placements_;
   GdkFrameClock* frame_clock_ = nullptr;
   gulong layout_handler_ = 0;

@@ -4,10 +4,12 @@
 
 namespace orvi::shell::gtk {
 
-GRef<WebKitNetworkSession> TabSessions::for_tab(bool is_private, const std::optional<std::filesystem::path>& data_dir) {
+Result<GRef<WebKitNetworkSession>> TabSessions::for_tab(bool is_private,
+                                                        const std::optional<std::filesystem::path>& data_dir) {
   if (is_private) return GRef<WebKitNetworkSession>::adopt(webkit_network_session_new_ephemeral());
   if (persistent_) return persistent_;
-  if (!data_dir) return GRef<WebKitNetworkSession>::retain(webkit_network_session_get_default());
+  // Never WebKit's default store: it writes below the user's own data folder.
+  if (!data_dir) return error("a non-private tab needs a data folder");
 
   const std::filesystem::path cache_dir = *data_dir / "cache";
   std::error_code ignored;

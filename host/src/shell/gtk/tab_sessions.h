@@ -5,16 +5,17 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/result.h"
 #include "shell/gtk/g_ref.h"
 
 namespace orvi::shell::gtk {
 
 // The data stores of tab web views: one persistent store that every
 // non-private tab shares, made on first use, and a memory-only store of its
-// own for each private tab.
+// own for each private tab. A non-private tab must name the data folder.
 class TabSessions {
  public:
-  GRef<WebKitNetworkSession> for_tab(bool is_private, const std::optional<std::filesystem::path>& data_dir);
+  Result<GRef<WebKitNetworkSession>> for_tab(bool is_private, const std::optional<std::filesystem::path>& data_dir);
 
  private:
   GRef<WebKitNetworkSession> persistent_;

@@ -1,7 +1,5 @@
 #include "shell/gtk/tab_view.h"
 
-#include "shell/gtk/tab_sessions.h"
-
 namespace orvi::shell::gtk {
 namespace {
 
@@ -29,14 +27,13 @@ GRef<WebKitUserContentManager> content_manager_with(const std::vector<std::strin
 
 }  // namespace
 
-TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, TabSessions& sessions)
-    : handlers_(options.handlers), bounds_(options.bounds) {
-  auto session = sessions.for_tab(options.is_private, options.data_dir);
+TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKitNetworkSession* session)
+    : handlers_(options.handlers) {
   auto settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
   if (!options.user_agent.empty()) webkit_settings_set_user_agent(settings.get(), options.user_agent.c_str());
   auto content_manager = content_manager_with(options.init_scripts);
   view_ = GRef<GtkWidget>::sink(
-      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session.get(),
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session,
                               "user-content-manager", content_manager.get(), "settings", settings.get(), nullptr)));
   g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
@@ -45,7 +42,9 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, TabSe
   webkit_web_view_load_uri(view(), options.url.c_str());
 }
 
-TabView::~TabView() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
+TabView::~TabView() { disconnect(); }
+
+void TabView::disconnect() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
 
 gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self) {

@@ -9,23 +9,23 @@
 
 namespace orvi::shell::gtk {
 
-class TabSessions;
-
 // One tab's web view with the handlers the browser gave it. Signals reach the
-// handlers only while this object lives.
+// handlers only while this object lives and until it is disconnected.
 class TabView {
  public:
-  // Builds the web view in `context` with its own settings, scripts and data
-  // store, and starts loading the first address.
-  TabView(const TabViewOptions& options, WebKitWebContext* context, TabSessions& sessions);
+  // Builds the web view in `context` and `session` with its own settings and
+  // scripts, and starts loading the first address.
+  TabView(const TabViewOptions& options, WebKitWebContext* context, WebKitNetworkSession* session);
   ~TabView();
   TabView(const TabView&) = delete;
   TabView& operator=(const TabView&) = delete;
 
+  // The handlers hear nothing more: the tab is closed, though its view may
+  // live a little longer.
+  void disconnect();
+
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
   GtkWidget* widget() const { return view_.get(); }
-  const Rect& bounds() const { return bounds_; }
-  void set_bounds(const Rect& bounds) { bounds_ = bounds; }
 
  private:
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -35,7 +35,6 @@ class TabView {
   static void on_title(GObject*, GParamSpec*, gpointer self);
 
   TabHandlers handlers_;
-  Rect bounds_;
   GRef<GtkWidget> view_;
   // The failing address of the load under way, once it has failed.
   std::optional<std::string> failed_uri_;
