@@ -133,9 +133,9 @@ int main() {
   const std::string text = read_whole(file);
   replace_file(floor_file, text);
 
-  // A change as small as a command's: one flag flipped.
-  bool flag = false;
-  const auto change = [&flag](BrowserState& s) { s.bookmarks_bar_visible = (flag = !flag); };
+  // A change as small as a command's: one flag flipped, so that every round
+  // has a file to write.
+  const auto change = [](BrowserState& s) { s.bookmarks_bar_visible = !s.bookmarks_bar_visible; };
 
   std::vector<double> state_full, floor_full, state_memory, floor_memory, floor_sorted_memory;
   for (int i = 0; i < WARM_UP + ROUNDS; ++i) {

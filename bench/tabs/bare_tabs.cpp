@@ -7,8 +7,6 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
-#include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -137,15 +135,4 @@ class FloorSide final : public orvi::bench::TabSide {
 
 }  // namespace
 
-int main() {
-  try {
-    const orvi::bench::FreshUserFolders folders;
-    const orvi::bench::LocalPages pages;
-    gtk_init();
-    FloorSide side;
-    return orvi::bench::run_tab_plan(side, pages);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "%s\n", failure.what());
-    return 1;
-  }
-}
+int main() { return orvi::bench::tab_bench_main<FloorSide>(); }

@@ -5,8 +5,6 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdio>
-#include <exception>
 
 #include "app/app.h"
 #include "app/command_table.h"
@@ -80,15 +78,4 @@ class BrowserSide final : public orvi::bench::TabSide {
 
 }  // namespace
 
-int main() {
-  try {
-    const orvi::bench::FreshUserFolders folders;
-    const orvi::bench::LocalPages pages;
-    gtk_init();
-    BrowserSide side;
-    return orvi::bench::run_tab_plan(side, pages);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "%s\n", failure.what());
-    return 1;
-  }
-}
+int main() { return orvi::bench::tab_bench_main<BrowserSide>(); }

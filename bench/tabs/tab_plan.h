@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <cstdio>
+#include <exception>
 #include <string>
 
 #include "bench/tabs/run_env.h"
@@ -33,5 +36,21 @@ class TabSide {
 // A time runs from the call that opens the page to the page's load-finished.
 // Answers the exit status.
 int run_tab_plan(TabSide& side, const LocalPages& pages);
+
+// The whole main of either side's program: fresh user folders and local pages
+// first (GLib reads the folders once), then GTK, then the plan.
+template <class Side>
+int tab_bench_main() {
+  try {
+    const FreshUserFolders folders;
+    const LocalPages pages;
+    gtk_init();
+    Side side;
+    return run_tab_plan(side, pages);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+    return 1;
+  }
+}
 
 }  // namespace orvi::bench
