@@ -21,8 +21,10 @@ bool is_ad_block_host(std::string_view host) {
 }
 
 bool block_navigation(App& app, const std::string& tab_id, const Url& url) {
-  if (!load_state(app).adblock_enabled) return false;
+  // The host first: the switch costs a read of the state file, and most
+  // navigations could never be blocked.
   if (!url.host || !is_ad_block_host(*url.host)) return false;
+  if (!load_state(app).adblock_enabled) return false;
   std::uint64_t count = 0;
   {
     std::lock_guard lock(app.browser.blocked_mutex);

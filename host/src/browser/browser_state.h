@@ -78,7 +78,6 @@ struct BrowserState {
 // The record as JSON, members in their fixed order: compact for replies,
 // two-space pretty for the file.
 Json to_json(const BrowserState& state);
-Json to_json(const DashboardBackground& background);
 
 // Strict reading of the file's text: one object, exact types, no key given
 // twice (but in the maps of cached sites and permissions, where the later
@@ -94,7 +93,9 @@ Result<std::vector<SavedTab>> read_saved_tabs(const Json& value);
 // History entries that are noise addresses are left out.
 BrowserState load_state(App& app);
 
-// Writes the whole record. A failure is not reported.
+// Writes the whole record without reading it first: a change to the stored
+// record goes through update_state, or a concurrent writer's change is lost.
+// A failure is not reported.
 void save_state(App& app, const BrowserState& state);
 
 // One read-change-write of the file that no other writer interleaves with.

@@ -110,13 +110,6 @@ constexpr RecordShape<BrowserState> STATE{"BrowserState", STATE_FIELDS};
 
 Json nullable(const std::optional<std::string>& text) { return text ? Json(*text) : Json(); }
 
-Json texts_json(const std::vector<std::string>& texts) {
-  Json out = Json::array();
-  out.get_ref<Json::array_t&>().reserve(texts.size());
-  for (const auto& text : texts) out.push_back(text);
-  return out;
-}
-
 // Object members in the order given; the keys are known to be distinct, so no
 // member is looked up while the object is built.
 Json::object_t& members(Json& object) { return object.get_ref<Json::object_t&>(); }
@@ -171,16 +164,14 @@ Json list_json(const std::vector<T>& records) {
   return out;
 }
 
-template <class T, class ToJson>
-Json map_json(const std::map<std::string, T>& entries, ToJson value_json) {
+template <class T>
+Json map_json(const std::map<std::string, T>& entries) {
   Json out = Json::object();
   auto& m = members(out);
   m.reserve(entries.size());
-  for (const auto& [key, value] : entries) m.emplace_back(key, value_json(value));
+  for (const auto& [key, value] : entries) m.emplace_back(key, to_json(value));
   return out;
 }
-
-}  // namespace
 
 Json to_json(const DashboardBackground& background) {
   Json out = Json::object();
@@ -194,12 +185,14 @@ Json to_json(const DashboardBackground& background) {
   return out;
 }
 
+}  // namespace
+
 Json to_json(const BrowserState& state) {
   Json out = Json::object();
   auto& m = members(out);
   m.reserve(17);
   m.emplace_back("last_url", nullable(state.last_url));
-  m.emplace_back("history", texts_json(state.history));
+  m.emplace_back("history", Json(state.history));
   m.emplace_back("bookmarks", list_json(state.bookmarks));
   m.emplace_back("downloads", list_json(state.downloads));
   m.emplace_back("user_agent", nullable(state.user_agent));
@@ -209,11 +202,9 @@ Json to_json(const BrowserState& state) {
   m.emplace_back("bookmarks_bar_visible", state.bookmarks_bar_visible);
   m.emplace_back("theme", nullable(state.theme));
   m.emplace_back("background", state.background ? to_json(*state.background) : Json());
-  m.emplace_back("cached_css_domains", texts_json(state.cached_css_domains));
-  m.emplace_back("cached_sites", map_json(state.cached_sites, [](const auto& s) { return to_json(s); }));
-  m.emplace_back("site_permissions", map_json(state.site_permissions, [](const auto& kinds) {
-                   return map_json(kinds, [](const std::string& decision) { return Json(decision); });
-                 }));
+  m.emplace_back("cached_css_domains", Json(state.cached_css_domains));
+  m.emplace_back("cached_sites", map_json(state.cached_sites));
+  m.emplace_back("site_permissions", Json(state.site_permissions));
   m.emplace_back("highlight_enabled", state.highlight_enabled);
   m.emplace_back("highlight_default_color", state.highlight_default_color);
   m.emplace_back("highlight_auto_summarize", state.highlight_auto_summarize);

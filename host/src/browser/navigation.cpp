@@ -24,7 +24,7 @@ bool handle_tab_navigation(App& app, const std::string& tab_id, const std::strin
     route_scheme_message(app, tab_id, label, *parsed);
     return false;
   }
-  if (parsed->scheme == "http" || parsed->scheme == "https") return !block_navigation(app, tab_id, *parsed);
+  if (is_web_scheme(parsed->scheme)) return !block_navigation(app, tab_id, *parsed);
   return true;
 }
 

@@ -99,7 +99,7 @@ Result<Json> navigate_to_command(App& app, const Args& args) {
 Status navigate_to(App& app, std::string_view url, std::optional<std::string> tab_id, std::optional<bool> is_private) {
   auto parsed = parse_url(trim(url));
   if (!parsed) return error("Invalid URL: " + parsed.error());
-  if (parsed->scheme != "http" && parsed->scheme != "https") return error("Unsupported URL scheme: " + parsed->scheme);
+  if (!is_web_scheme(parsed->scheme)) return error("Unsupported URL scheme: " + parsed->scheme);
   const bool private_tab = is_private.value_or(false);
   const std::string id = tab_id ? std::move(*tab_id) : active_tab_id(app);
 

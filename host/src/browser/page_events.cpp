@@ -18,7 +18,7 @@ namespace {
 
 bool is_web_address(const std::string& url) {
   auto parsed = parse_url(url);
-  return parsed && (parsed->scheme == "http" || parsed->scheme == "https");
+  return parsed && is_web_scheme(parsed->scheme);
 }
 
 }  // namespace

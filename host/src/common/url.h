@@ -31,6 +31,9 @@ struct Url {
 // spaces and control characters, and every tab and line break, are dropped.
 Result<Url> parse_url(std::string_view text);
 
+// http or https: the addresses a tab shows and the history keeps.
+inline bool is_web_scheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+
 // "scheme://host", followed by ":port" when the port is not the scheme's
 // default; none for an address without a host.
 std::optional<std::string> url_origin(const Url& url);
