@@ -38,7 +38,7 @@ void handle_invocation(App& app, shell::Invocation invocation) {
     run_plugin_command(app, std::move(invocation));
     return;
   }
-  if (invocation.webview_label != "ui" || !invocation.local_content) {
+  if (invocation.webview_label != shell::CHROME_VIEW_LABEL || !invocation.local_content) {
     invocation.reply(error("Command " + invocation.command + " not allowed from this page"));
     return;
   }

@@ -95,7 +95,7 @@ void add_event_commands(CommandTable& table) {
                if (!target) return error(target.error());
                const auto event = args.text("event");
                if (auto failure = check_event_name(command, event)) return error(*failure);
-               if (*target != "ui") return Json(nullptr);
+               if (*target != shell::CHROME_VIEW_LABEL) return Json(nullptr);
                return answer(app.shell.emit_to_ui(event, args.value("payload")));
              }});
 }

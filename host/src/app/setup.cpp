@@ -19,7 +19,8 @@ Status setup_application(App& app) {
       !made) {
     return made;
   }
-  return app.shell.add_chrome_view("main", "ui", "/index.html", {0, 0, WINDOW_WIDTH, WINDOW_HEIGHT});
+  return app.shell.add_chrome_view("main", shell::CHROME_VIEW_LABEL, "/index.html",
+                                   {0, 0, WINDOW_WIDTH, WINDOW_HEIGHT});
 }
 
 }  // namespace orvi

@@ -36,8 +36,8 @@ Result<shell::Rect> content_rect(App& app, std::string_view window) {
 
 void sync_bounds(App& app, std::string_view window) {
   if (window != "main") return;
-  if (auto size = logical_size(app, window); size && app.shell.has_webview("ui")) {
-    (void)app.shell.set_bounds("ui",
+  if (auto size = logical_size(app, window); size && app.shell.has_webview(shell::CHROME_VIEW_LABEL)) {
+    (void)app.shell.set_bounds(shell::CHROME_VIEW_LABEL,
                                {0, 0, std::max(size->width, MIN_VIEW_EXTENT), std::max(size->height, MIN_VIEW_EXTENT)});
   }
   auto tab = active_webview(app);

@@ -21,6 +21,9 @@
 
 namespace orvi::shell {
 
+// The web view that shows the chrome page; host events go to it alone.
+inline constexpr std::string_view CHROME_VIEW_LABEL = "ui";
+
 // Logical pixels: physical pixels divided by the window's scale factor.
 struct Rect {
   double x = 0;

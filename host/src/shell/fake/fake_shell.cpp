@@ -180,7 +180,7 @@ Status FakeShell::emit_to_ui(std::string_view event, const Json& payload) {
   if (auto e = failure("emit_to_ui")) return *e;
   if (!is_valid_event_name(event)) return error("invalid event name `" + std::string(event) + "`");
   // As on screen: without the chrome view, nobody hears the event.
-  if (!has_webview("ui")) return {};
+  if (!has_webview(CHROME_VIEW_LABEL)) return {};
   events.push_back({std::string(event), payload});
   return {};
 }

@@ -9,6 +9,12 @@ namespace {
 constexpr const char* SCHEME = "orvi";
 constexpr const char* CHANNEL = "orvi";
 
+// An address of the chrome's own files.
+bool is_chrome_address(std::string_view uri) {
+  return uri.starts_with(ChromeView::ORIGIN) &&
+         uri.substr(std::string_view(ChromeView::ORIGIN).size()).starts_with('/');
+}
+
 void refuse(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* reason) {
   GErrorPtr failure(g_error_new_literal(G_IO_ERROR, code, reason));
   webkit_uri_scheme_request_finish_error(request, failure.get());
@@ -78,7 +84,7 @@ void ChromeView::load_asset(std::string_view asset_path) {
 
 bool ChromeView::shows_local_content() const {
   const char* uri = webkit_web_view_get_uri(view());
-  return uri != nullptr && std::string_view(uri).starts_with(std::string(ORIGIN) + "/");
+  return uri != nullptr && is_chrome_address(uri);
 }
 
 void ChromeView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -95,7 +101,7 @@ gboolean ChromeView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri != nullptr && std::string_view(uri).starts_with(std::string(ORIGIN) + "/")) return FALSE;
+    if (uri != nullptr && is_chrome_address(uri)) return FALSE;
   } else if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;
   }
@@ -115,7 +121,7 @@ void ChromeView::serve(WebKitURISchemeRequest* request) const {
   }
   const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  auto asset = uri.starts_with(std::string(ORIGIN) + "/") && path != nullptr ? find_chrome_asset(path) : std::nullopt;
+  auto asset = is_chrome_address(uri) && path != nullptr ? find_chrome_asset(path) : std::nullopt;
   if (!asset) {
     refuse(request, G_IO_ERROR_NOT_FOUND, "not found");
     return;

@@ -36,7 +36,6 @@ class ChromeView {
   // may live a little longer.
   void disconnect();
 
-  const std::string& label() const { return label_; }
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
   GtkWidget* widget() const { return view_.get(); }
 

@@ -1,6 +1,6 @@
 #include "shell/gtk/gtk_shell.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "shell/event_name.h"
 #include "shell/gtk/cookies.h"
@@ -8,8 +8,6 @@
 
 namespace orvi::shell::gtk {
 namespace {
-
-constexpr std::string_view CHROME_LABEL = "ui";
 
 Error window_not_found() { return error("window not found"); }
 Error webview_not_found() { return error("webview not found"); }
@@ -19,11 +17,11 @@ Error label_taken(std::string_view label) {
 
 }  // namespace
 
-GtkShell::GtkShell(GtkApplication* application) : main_(std::make_shared<MainQueue>()), application_(application) {}
+GtkShell::GtkShell(GtkApplication* application) : application_(application) {}
 
 GtkShell::~GtkShell() = default;
 
-void GtkShell::post_to_main(std::function<void()> work) { main_->post(std::move(work)); }
+void GtkShell::post_to_main(std::function<void()> work) { main_.post(std::move(work)); }
 
 ShellWindow* GtkShell::find_window(std::string_view label) const {
   auto it = windows_.find(label);
@@ -64,7 +62,7 @@ void GtkShell::forget_window(const std::string& label) {
     }
   }
   // Told from inside the window's own close signal: the object goes later.
-  main_->post([closed = std::shared_ptr<ShellWindow>(std::move(found->second))] {});
+  main_.post([closed = std::shared_ptr<ShellWindow>(std::move(found->second))] {});
   windows_.erase(found);
 }
 
@@ -72,7 +70,7 @@ void GtkShell::retire(WebView view) {
   // A closed view tells nobody anything from now on, even before it goes.
   if (view.chrome) view.chrome->disconnect();
   if (view.tab) view.tab->disconnect();
-  main_->post([closing = std::make_shared<WebView>(std::move(view))] {});
+  main_.post([closing = std::make_shared<WebView>(std::move(view))] {});
 }
 
 bool GtkShell::has_window(std::string_view label) const { return find_window(label) != nullptr; }
@@ -215,7 +213,7 @@ Status GtkShell::set_cookie(std::string_view label, const Cookie& cookie) {
 
 Status GtkShell::emit_to_ui(std::string_view event, const Json& payload) {
   if (!is_valid_event_name(event)) return error("invalid event name `" + std::string(event) + "`");
-  const WebView* ui = find_webview(CHROME_LABEL);
+  const WebView* ui = find_webview(CHROME_VIEW_LABEL);
   if (ui == nullptr) return {};
   return deliver_event(ui->view(), event, payload);
 }

@@ -94,7 +94,7 @@ class GtkShell final : public Shell {
   // handler that may be running has returned.
   void retire(WebView view);
 
-  std::shared_ptr<MainQueue> main_;
+  MainQueue main_;
   GtkApplication* application_;
   InvocationHandler on_invocation_;
   WindowEventHandler on_window_event_;

@@ -1,28 +1,24 @@
 #include "shell/gtk/main_queue.h"
 
-#include <glib.h>
-
 namespace orvi::shell::gtk {
 
+MainQueue::~MainQueue() {
+  std::lock_guard lock(mutex_);
+  if (source_ != 0) g_source_remove(source_);
+  queue_.clear();
+}
+
 void MainQueue::post(std::function<void()> work) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
-    if (scheduled_) return;
-    scheduled_ = true;
-  }
-  // One idle source drains the whole queue; it keeps the queue alive until it
-  // has run.
-  auto keeper = std::make_unique<std::shared_ptr<MainQueue>>(shared_from_this());
-  g_idle_add_full(
+  std::lock_guard lock(mutex_);
+  queue_.push_back(std::move(work));
+  if (source_ != 0) return;
+  // One idle source drains the whole queue.
+  source_ = g_idle_add_full(
       G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        return (*static_cast<std::shared_ptr<MainQueue>*>(data))->drain() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+      [](gpointer queue) -> gboolean {
+        return static_cast<MainQueue*>(queue)->drain() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
       },
-      keeper.release(),
-      [](gpointer data) {
-        std::unique_ptr<std::shared_ptr<MainQueue>>(static_cast<std::shared_ptr<MainQueue>*>(data));
-      });
+      this, nullptr);
 }
 
 bool MainQueue::drain() {
@@ -34,7 +30,7 @@ bool MainQueue::drain() {
   for (auto& work : batch) work();
   std::lock_guard lock(mutex_);
   if (!queue_.empty()) return true;
-  scheduled_ = false;
+  source_ = 0;
   return false;
 }
 

@@ -1,31 +1,32 @@
 #pragma once
 
+#include <glib.h>
+
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace orvi::shell::gtk {
 
 // Work handed to the GTK main loop from any thread, run there in posting order.
-class MainQueue : public std::enable_shared_from_this<MainQueue> {
+// Work still waiting when the queue goes is dropped: nothing posted may run
+// against a shell, or an application, that no longer exists.
+class MainQueue {
  public:
-  // Construct on the main thread: it becomes the thread the work runs on.
-  // Always owned by a shared_ptr.
-  MainQueue() : main_thread_(std::this_thread::get_id()) {}
+  MainQueue() = default;
+  ~MainQueue();
+  MainQueue(const MainQueue&) = delete;
+  MainQueue& operator=(const MainQueue&) = delete;
 
   void post(std::function<void()> work);
-  bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
  private:
   // Runs what was queued when it started; answers whether more is waiting.
   bool drain();
 
-  const std::thread::id main_thread_;
   std::mutex mutex_;
   std::deque<std::function<void()>> queue_;
-  bool scheduled_ = false;
+  guint source_ = 0;  // the idle source that drains the queue, while one is due
 };
 
 }  // namespace orvi::shell::gtk
