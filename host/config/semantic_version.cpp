@@ -1,14 +1,12 @@
 #include "config/semantic_version.h"
 
+#include <glib.h>
+
 #include <charconv>
 #include <optional>
 
 namespace orvi {
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool is_identifier_char(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
 
 // A numeric part: digits only, no leading zero unless it is "0".
 std::optional<std::uint64_t> parse_number(std::string_view part) {
@@ -28,7 +26,7 @@ bool valid_identifiers(std::string_view text) {
     const auto id = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (id.empty()) return false;
     for (char c : id) {
-      if (!is_identifier_char(c)) return false;
+      if (!g_ascii_isalnum(c) && c != '-') return false;
     }
     if (dot == std::string_view::npos) return true;
     start = dot + 1;

@@ -52,6 +52,12 @@ enum class Runs { Main, Task };
 
 using CommandHandler = std::function<Result<Json>(App&, const Args&)>;
 
+// The answer of a command whose work answers nothing but may fail.
+inline Result<Json> null_or_error(const Status& status) {
+  if (!status) return error(status.error());
+  return Json(nullptr);
+}
+
 struct Command {
   std::string name;
   std::vector<ArgSpec> args;  // in the order they are read

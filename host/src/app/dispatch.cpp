@@ -7,15 +7,12 @@
 #include "app/task_runner.h"
 
 namespace orvi {
-namespace {
 
 Result<Json> run_command(App& app, const Command& command, const Json& args) {
   auto read = read_args(command, args);
   if (!read) return Error{read.error()};
   return command.handler(app, *read);
 }
-
-}  // namespace
 
 bool dispatch_command(App& app, shell::Invocation& invocation) {
   const Command* command = app.commands.find(invocation.command);

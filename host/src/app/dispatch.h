@@ -5,6 +5,11 @@
 namespace orvi {
 
 struct App;
+struct Command;
+
+// Reads the arguments, then runs the handler; answers the first argument
+// failure, or the handler's answer.
+Result<Json> run_command(App& app, const Command& command, const Json& args);
 
 // Runs one of the chrome's commands: main-thread commands at once, task
 // commands on the task runtime. Answers false, having touched nothing, when

@@ -7,11 +7,7 @@ namespace orvi {
 namespace {
 
 Result<Json> show_notification_command(App& app, const Args& args) {
-  auto body = args.opt_text("body");
-  // An empty body is the same as none: the notification shows its title alone.
-  if (body && body->empty()) body.reset();
-  if (auto shown = app.notifier.notify(args.text("title"), body); !shown) return error(shown.error());
-  return Json(nullptr);
+  return null_or_error(app.notifier.notify(args.text("title"), args.opt_text("body")));
 }
 
 // The desktop applies its own notification settings when one is shown, so

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/args.h"
 #include "app/command_table.h"
+#include "app/dispatch.h"
 #include "config/permission_set.h"
 #include "shell/event_name.h"
 
@@ -55,11 +56,6 @@ Result<std::string> target_label(std::string_view command, const Json& target) {
   return error(argument_failure("target", command, invalid_type(target, "a string or a map")));
 }
 
-Result<Json> answer(const Status& status) {
-  if (!status) return error(status.error());
-  return Json(nullptr);
-}
-
 void add_event_commands(CommandTable& table) {
   table.add({"plugin:event|listen",
              {required("event", ArgType::Text)},
@@ -84,7 +80,7 @@ void add_event_commands(CommandTable& table) {
              [](App& app, const Args& args) -> Result<Json> {
                const auto event = args.text("event");
                if (auto failure = check_event_name("plugin:event|emit", event)) return error(*failure);
-               return answer(app.shell.emit_to_ui(event, args.value("payload")));
+               return null_or_error(app.shell.emit_to_ui(event, args.value("payload")));
              }});
   table.add({"plugin:event|emit_to",
              {required("event", ArgType::Text)},
@@ -96,7 +92,7 @@ void add_event_commands(CommandTable& table) {
                const auto event = args.text("event");
                if (auto failure = check_event_name(command, event)) return error(*failure);
                if (*target != shell::CHROME_VIEW_LABEL) return Json(nullptr);
-               return answer(app.shell.emit_to_ui(event, args.value("payload")));
+               return null_or_error(app.shell.emit_to_ui(event, args.value("payload")));
              }});
 }
 
@@ -114,9 +110,7 @@ void add_notification_commands(CommandTable& table) {
              Runs::Main,
              [](App& app, const Args& args) -> Result<Json> {
                const auto& options = args.parsed<NotificationOptions>("options");
-               // An empty body is no body.
-               const auto body = options.body && !options.body->empty() ? options.body : std::nullopt;
-               return answer(app.notifier.notify(options.title, body));
+               return null_or_error(app.notifier.notify(options.title, options.body));
              }});
 }
 
@@ -129,13 +123,14 @@ void add_opener_commands(CommandTable& table) {
                if (!app.permissions.opener_may_open(url)) {
                  return error("Not allowed to open URL " + url + ": only mailto:, tel:, http: and https: URLs");
                }
-               return answer(app.opener.open_url(url));
+               return null_or_error(app.opener.open_url(url));
              }});
-  table.add(
-      {"plugin:opener|reveal_item_in_dir",
-       {required("path", ArgType::Text)},
-       Runs::Main,
-       [](App& app, const Args& args) -> Result<Json> { return answer(app.opener.reveal_path(args.text("path"))); }});
+  table.add({"plugin:opener|reveal_item_in_dir",
+             {required("path", ArgType::Text)},
+             Runs::Main,
+             [](App& app, const Args& args) -> Result<Json> {
+               return null_or_error(app.opener.reveal_path(args.text("path")));
+             }});
 }
 
 // The plugin commands this shell serves. A granted command missing here is
@@ -164,12 +159,7 @@ void run_plugin_command(App& app, shell::Invocation invocation) {
     invocation.reply(error("Command " + invocation.command + " is not supported"));
     return;
   }
-  auto args = read_args(*command, invocation.args);
-  if (!args) {
-    invocation.reply(Error{args.error()});
-    return;
-  }
-  invocation.reply(command->handler(app, *args));
+  invocation.reply(run_command(app, *command, invocation.args));
 }
 
 }  // namespace orvi

@@ -65,13 +65,56 @@ Result<RecordReader> RecordReader::parse(std::string_view text) {
   return reader;
 }
 
+namespace {
+
+// The events the parser would give for `value`, straight from the tree.
+template <class Sink>
+void replay(const Json& value, Sink& sink) {
+  switch (value.type()) {
+    case Json::value_t::boolean:
+      sink.boolean(value.get<bool>());
+      break;
+    case Json::value_t::number_integer:
+      sink.number_integer(value.get<Json::number_integer_t>());
+      break;
+    case Json::value_t::number_unsigned:
+      sink.number_unsigned(value.get<Json::number_unsigned_t>());
+      break;
+    case Json::value_t::number_float:
+      sink.number_float(value.get<Json::number_float_t>(), {});
+      break;
+    case Json::value_t::string: {
+      Json::string_t text = value.get<Json::string_t>();
+      sink.string(text);
+      break;
+    }
+    case Json::value_t::array:
+      sink.start_array(value.size());
+      for (const auto& element : value) replay(element, sink);
+      sink.end_array();
+      break;
+    case Json::value_t::object:
+      sink.start_object(value.size());
+      for (const auto& [key, member] : value.items()) {
+        Json::string_t name = key;
+        sink.key(name);
+        replay(member, sink);
+      }
+      sink.end_object();
+      break;
+    default:  // null; binary and discarded values never come from JSON text
+      sink.null();
+      break;
+  }
+}
+
+}  // namespace
+
 RecordReader RecordReader::of(const Json& value) {
-  // Text produced by the JSON writer always parses again.
-  auto reader = parse(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-  if (reader.ok()) return std::move(reader).value();
-  RecordReader failed;
-  failed.error_ = reader.error();
-  return failed;
+  RecordReader reader;
+  TokenSink sink(reader.tokens_);
+  replay(value, sink);
+  return reader;
 }
 
 bool RecordReader::fail(std::string reason) {

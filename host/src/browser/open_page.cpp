@@ -87,11 +87,7 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
 }
 
 Result<Json> navigate_to_command(App& app, const Args& args) {
-  if (auto opened = navigate_to(app, args.text("url"), args.opt_text("tabId"), args.opt_boolean("isPrivate"));
-      !opened) {
-    return Error{opened.error()};
-  }
-  return Json();
+  return null_or_error(navigate_to(app, args.text("url"), args.opt_text("tabId"), args.opt_boolean("isPrivate")));
 }
 
 }  // namespace

@@ -36,9 +36,7 @@ void notify(App& app, const std::string& label, const QueryPairs& pairs) {
   const auto title = last_value(pairs, "title").value_or("");
   if (title.empty()) return;
   if (notifications_blocked(app, label)) return;
-  auto body = last_value(pairs, "body");
-  if (body && body->empty()) body.reset();
-  (void)app.notifier.notify(title, body);
+  (void)app.notifier.notify(title, last_value(pairs, "body"));
 }
 
 void shortcut(App& app, const QueryPairs& pairs) {

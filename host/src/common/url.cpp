@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/c_ptr.h"
+#include "common/text.h"
 
 namespace orvi {
 namespace {
@@ -43,18 +44,6 @@ const SchemeInfo* special_scheme(std::string_view scheme) {
   return nullptr;
 }
 
-bool is_ascii_alpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_hex(unsigned char c) { return g_ascii_isxdigit(static_cast<gchar>(c)); }
-
-char lower(char c) { return g_ascii_tolower(c); }
-
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
 // Leading and trailing C0 controls and spaces go; tabs and line breaks go
 // wherever they are.
 std::string strip_input(std::string_view text) {
@@ -70,11 +59,11 @@ std::string strip_input(std::string_view text) {
 
 // Where the scheme's ":" is, when the text starts with a scheme.
 std::optional<std::size_t> scheme_end(std::string_view text) {
-  if (text.empty() || !is_ascii_alpha(static_cast<unsigned char>(text[0]))) return std::nullopt;
+  if (text.empty() || !g_ascii_isalpha(text[0])) return std::nullopt;
   std::size_t i = 1;
   while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!(is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.')) break;
+    const char c = text[i];
+    if (!(g_ascii_isalnum(c) || c == '+' || c == '-' || c == '.')) break;
     ++i;
   }
   if (i < text.size() && text[i] == ':') return i;
@@ -133,12 +122,12 @@ bool is_number_label(std::string_view label) {
   if (label.empty()) return false;
   if (label.size() >= 2 && label[0] == '0' && (label[1] == 'x' || label[1] == 'X')) {
     for (char c : label.substr(2)) {
-      if (!is_ascii_hex(static_cast<unsigned char>(c))) return false;
+      if (!g_ascii_isxdigit(c)) return false;
     }
     return true;
   }
   for (char c : label) {
-    if (!is_ascii_digit(static_cast<unsigned char>(c))) return false;
+    if (!g_ascii_isdigit(c)) return false;
   }
   return true;
 }
@@ -200,7 +189,7 @@ Result<std::string> canonical_ipv6(std::string_view host) {
   CPtr<GInetAddress, g_object_unref> address(g_inet_address_new_from_string(text.c_str()));
   if (!address || g_inet_address_get_family(address.get()) != G_SOCKET_FAMILY_IPV6) return error(INVALID_IPV6);
   GCharPtr canonical(g_inet_address_to_string(address.get()));
-  return "[" + lowercase(canonical.get()) + "]";
+  return "[" + ascii_lowercase(canonical.get()) + "]";
 }
 
 bool is_forbidden_host_char(unsigned char c) {
@@ -244,7 +233,7 @@ Result<std::string> web_host(std::string_view decoded) {
       break;
     }
   }
-  ascii = lowercase(ascii);
+  ascii = ascii_lowercase(ascii);
   for (char c : ascii) {
     if (is_forbidden_domain_char(static_cast<unsigned char>(c))) return error(INVALID_DOMAIN_CHARACTER);
   }
@@ -322,7 +311,7 @@ std::string unescape_dot_segments(std::string_view path) {
   bool first = true;
   for (const auto segment : split(path, '/')) {
     if (!std::exchange(first, false)) out.push_back('/');
-    const std::string lower = lowercase(segment);
+    const std::string lower = ascii_lowercase(segment);
     if (lower == "%2e") {
       out += ".";
     } else if (lower == "%2e%2e" || lower == ".%2e" || lower == "%2e.") {
@@ -378,7 +367,7 @@ Result<Url> parse_url(std::string_view text) {
   if (!colon) return error(RELATIVE_WITHOUT_BASE);
 
   Url url;
-  url.scheme = lowercase(std::string_view(input).substr(0, *colon));
+  url.scheme = ascii_lowercase(std::string_view(input).substr(0, *colon));
   const SchemeInfo* special = special_scheme(url.scheme);
 
   std::string address = url.scheme + input.substr(*colon);

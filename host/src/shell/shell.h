@@ -143,7 +143,14 @@ class Shell {
 class Notifier {
  public:
   virtual ~Notifier() = default;
-  virtual Status notify(const std::string& title, const std::optional<std::string>& body) = 0;
+  // An empty body is the same as none: the notification shows its title alone.
+  Status notify(const std::string& title, std::optional<std::string> body) {
+    if (body && body->empty()) body.reset();
+    return show(title, body);
+  }
+
+ protected:
+  virtual Status show(const std::string& title, const std::optional<std::string>& body) = 0;
 };
 
 // The system's default applications.

@@ -185,7 +185,7 @@ Status FakeShell::emit_to_ui(std::string_view event, const Json& payload) {
   return {};
 }
 
-Status FakeNotifier::notify(const std::string& title, const std::optional<std::string>& body) {
+Status FakeNotifier::show(const std::string& title, const std::optional<std::string>& body) {
   if (fail_with) return error(*fail_with);
   shown.push_back({title, body});
   return {};

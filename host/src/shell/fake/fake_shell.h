@@ -88,9 +88,11 @@ class FakeNotifier : public Notifier {
     std::string title;
     std::optional<std::string> body;
   };
-  Status notify(const std::string& title, const std::optional<std::string>& body) override;
   std::vector<Shown> shown;
   std::optional<std::string> fail_with;
+
+ protected:
+  Status show(const std::string& title, const std::optional<std::string>& body) override;
 };
 
 class FakeOpener : public Opener {

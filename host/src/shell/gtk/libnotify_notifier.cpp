@@ -18,7 +18,7 @@ LibnotifyNotifier::LibnotifyNotifier(const std::string& app_name) : app_name_(ap
   (void)ensure_initialised(app_name_);
 }
 
-Status LibnotifyNotifier::notify(const std::string& title, const std::optional<std::string>& body) {
+Status LibnotifyNotifier::show(const std::string& title, const std::optional<std::string>& body) {
   if (!ensure_initialised(app_name_)) return error("The notification service could not be initialised");
   auto notification = gtk::GRef<NotifyNotification>::adopt(
       notify_notification_new(title.c_str(), body ? body->c_str() : nullptr, nullptr));

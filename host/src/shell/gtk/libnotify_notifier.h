@@ -13,9 +13,10 @@ class LibnotifyNotifier : public Notifier {
   // Registers the application's name with libnotify, once per process.
   explicit LibnotifyNotifier(const std::string& app_name);
 
+ protected:
   // Sets the title and, when given, the body; nothing else. Answers once the
   // service has taken the notification, or the service's error text.
-  Status notify(const std::string& title, const std::optional<std::string>& body) override;
+  Status show(const std::string& title, const std::optional<std::string>& body) override;
 
  private:
   std::string app_name_;
