@@ -1,11 +1,9 @@
 #include "bench/tabs/run_env.h"
 
-#include <httplib.h>
 #include <stdlib.h>
 
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 namespace orvi::bench {
@@ -41,35 +39,6 @@ FreshUserFolders::~FreshUserFolders() {
   std::filesystem::remove_all(root_, ignored);
 }
 
-struct LocalPages::Server {
-  httplib::Server http;
-  int port = 0;
-  std::thread thread;
-};
-
-LocalPages::LocalPages() : server_(std::make_unique<Server>()) {
-  for (const char* path : {"/page", "/other"}) {
-    server_->http.Get(path, [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(PAGE, "text/html; charset=utf-8");
-    });
-  }
-  // One request per connection: idle keep-alive connections would hold up
-  // stop() for the keep-alive time.
-  server_->http.set_keep_alive_max_count(1);
-  server_->port = server_->http.bind_to_any_port("127.0.0.1");
-  if (server_->port <= 0) throw std::runtime_error("no free port on 127.0.0.1");
-  server_->thread = std::thread([this] { server_->http.listen_after_bind(); });
-  // stop() does nothing to a loop that has not started yet.
-  while (!server_->http.is_running()) std::this_thread::yield();
-}
-
-LocalPages::~LocalPages() {
-  server_->http.stop();
-  if (server_->thread.joinable()) server_->thread.join();
-}
-
-std::string LocalPages::url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(server_->port) + std::string(path);
-}
+LocalPages::LocalPages() : test::PageServer({{"/page", PAGE}, {"/other", PAGE}}) {}
 
 }  // namespace orvi::bench

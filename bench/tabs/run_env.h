@@ -1,9 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <string_view>
+
+#include "fixtures/page_server.h"
 
 namespace orvi::bench {
 
@@ -22,19 +22,9 @@ class FreshUserFolders {
 
 // Two small pages, "/page" and "/other", served from 127.0.0.1 on a free port
 // while this object lives.
-class LocalPages {
+class LocalPages : public test::PageServer {
  public:
   LocalPages();
-  ~LocalPages();
-  LocalPages(const LocalPages&) = delete;
-  LocalPages& operator=(const LocalPages&) = delete;
-
-  // "http://127.0.0.1:{port}{path}", as a browser writes it.
-  std::string url(std::string_view path) const;
-
- private:
-  struct Server;
-  std::unique_ptr<Server> server_;
 };
 
 }  // namespace orvi::bench

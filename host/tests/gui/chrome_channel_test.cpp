@@ -2,7 +2,7 @@
 
 #include "app/args.h"
 #include "gui_app.h"
-#include "page_server.h"
+#include "fixtures/page_server.h"
 
 namespace orvi {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <optional>
 
 #include "app/commands.h"
@@ -34,10 +35,8 @@ GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands)
       app_{shell_,      notifier_, opener_, paths_, tasks_, auth_, commands_, browser_, "https://cloud.invalid",
            permissions_} {
   shell_.set_invocation_handler([this](shell::Invocation call) { handle_invocation(app_, std::move(call)); });
-  shell_.set_window_event_handler([this](std::string_view window, shell::WindowEventKind kind) {
-    window_events_.push_back(kind);
-    handle_window_event(app_, window, kind);
-  });
+  shell_.set_window_event_handler(
+      [this](std::string_view window, shell::WindowEventKind kind) { handle_window_event(app_, window, kind); });
 }
 
 GuiApp::~GuiApp() = default;
@@ -56,10 +55,16 @@ bool GuiApp::run_until(const std::function<bool()>& done, std::chrono::seconds l
 }
 
 Result<Json> GuiApp::call(std::string_view label, std::string_view body) {
-  std::optional<Result<Json>> answer;
-  shell_.call_function(label, body, [&answer](Result<Json> result) { answer.emplace(std::move(result)); });
-  if (!run_until([&] { return answer.has_value(); })) return error("no answer from the page");
-  return std::move(*answer);
+  // Shared with the reply, which may come after this call has given up.
+  auto answer = std::make_shared<std::optional<Result<Json>>>();
+  shell_.call_function(label, body, [answer](Result<Json> result) { answer->emplace(std::move(result)); });
+  if (!run_until([&] { return answer->has_value(); })) return error("no answer from the page");
+  return std::move(**answer);
+}
+
+Json GuiApp::value_of(std::string_view label, std::string_view body) {
+  auto answer = call(label, body);
+  return answer ? *answer : Json("failed: " + answer.error());
 }
 
 bool GuiApp::wait_for_page(std::string_view label, std::string_view ready) {

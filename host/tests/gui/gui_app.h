@@ -3,7 +3,6 @@
 #include <chrono>
 #include <functional>
 #include <string_view>
-#include <vector>
 
 #include "app/app.h"
 #include "app/command_table.h"
@@ -28,13 +27,14 @@ class GuiApp {
 
   App& app() { return app_; }
   shell::gtk::GtkShell& shell() { return shell_; }
-  const std::vector<shell::WindowEventKind>& window_events() const { return window_events_; }
 
   // Runs the main loop until `done` holds; false when it did not in time.
   bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
   // Runs `body` as an async function in the page of `label`, and answers its
   // awaited result.
   Result<Json> call(std::string_view label, std::string_view body);
+  // The same, with a failure as the text "failed: {reason}", for comparing.
+  Json value_of(std::string_view label, std::string_view body);
   // Waits until the page of `label` has loaded and `ready` (a JavaScript
   // expression) is true there.
   bool wait_for_page(std::string_view label, std::string_view ready = "true");
@@ -52,7 +52,6 @@ class GuiApp {
   BrowserRuntime browser_;
   PermissionSet permissions_;
   App app_;
-  std::vector<shell::WindowEventKind> window_events_;
   TaskRunner tasks_;  // last: it goes first, waiting for tasks that still use the rest
 };
 

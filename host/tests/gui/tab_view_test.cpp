@@ -5,7 +5,7 @@
 
 #include "closed_port.h"
 #include "gui_app.h"
-#include "page_server.h"
+#include "fixtures/page_server.h"
 
 namespace orvi {
 namespace {
@@ -47,11 +47,6 @@ class TabViews : public testing::Test {
     })) << label;
   }
 
-  Json call(const std::string& label, const std::string& body) {
-    auto answer = gui.call(label, body);
-    return answer ? *answer : Json("failed: " + answer.error());
-  }
-
   GuiApp gui;
   PageServer server{{{"/plain", PLAIN_PAGE}, {"/hook", HOOK_PAGE}, {"/links", LINKS_PAGE}}};
   std::map<std::string, std::vector<std::pair<LoadEvent, std::string>>> loads;
@@ -59,10 +54,10 @@ class TabViews : public testing::Test {
 
 TEST_F(TabViews, APageInATabCannotReachTheCommandChannelOrTheChromeFiles) {
   open("browser-tab-tab-1", "/plain");
-  EXPECT_EQ(call("browser-tab-tab-1", R"(return [typeof window.__ORVI__, typeof window.__ORVI_INTERNALS__,
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(return [typeof window.__ORVI__, typeof window.__ORVI_INTERNALS__,
                                                  typeof (window.webkit?.messageHandlers?.orvi)];)"),
             Json::array({"undefined", "undefined", "undefined"}));
-  EXPECT_EQ(call("browser-tab-tab-1", R"(
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
     try { await fetch('orvi://localhost/index.html'); return 'read'; } catch (failure) { return 'refused'; })"),
             "refused");
 
@@ -77,15 +72,15 @@ TEST_F(TabViews, APageInATabCannotReachTheCommandChannelOrTheChromeFiles) {
 
 TEST_F(TabViews, EventsForTheChromeNeverReachATabPage) {
   open("browser-tab-tab-1", "/hook");
-  ASSERT_EQ(call("ui", R"(
+  ASSERT_EQ(gui.value_of("ui", R"(
     window.heard = [];
     await window.__ORVI__.event.listen('test-event', (e) => window.heard.push(e.event));
     return true;)"),
             true);
 
   ASSERT_TRUE(gui.shell().emit_to_ui("test-event", Json{{"n", 1}}).ok());
-  ASSERT_TRUE(gui.run_until([&] { return call("ui", "return window.heard.length;") == 1; }));
-  EXPECT_EQ(call("browser-tab-tab-1", "return window.heard;"), Json::array());
+  ASSERT_TRUE(gui.run_until([&] { return gui.value_of("ui", "return window.heard.length;") == 1; }));
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return window.heard;"), Json::array());
 }
 
 TEST_F(TabViews, ATabLiesAtItsBoundsAndHidesWhenAsked) {
@@ -98,11 +93,12 @@ TEST_F(TabViews, ATabLiesAtItsBoundsAndHidesWhenAsked) {
 
   ASSERT_TRUE(gui.shell().set_visible("browser-tab-tab-1", false).ok());
   EXPECT_FALSE(gui.shell().is_mapped("browser-tab-tab-1"));
-  EXPECT_TRUE(gui.run_until([&] { return call("browser-tab-tab-1", "return document.visibilityState;") == "hidden"; }));
+  EXPECT_TRUE(
+      gui.run_until([&] { return gui.value_of("browser-tab-tab-1", "return document.visibilityState;") == "hidden"; }));
   ASSERT_TRUE(gui.shell().set_visible("browser-tab-tab-1", true).ok());
   EXPECT_TRUE(gui.shell().is_mapped("browser-tab-tab-1"));
-  EXPECT_TRUE(
-      gui.run_until([&] { return call("browser-tab-tab-1", "return document.visibilityState;") == "visible"; }));
+  EXPECT_TRUE(gui.run_until(
+      [&] { return gui.value_of("browser-tab-tab-1", "return document.visibilityState;") == "visible"; }));
 
   ASSERT_TRUE(gui.shell().close_webview("browser-tab-tab-1").ok());
   EXPECT_FALSE(gui.shell().has_webview("browser-tab-tab-1"));
@@ -152,20 +148,20 @@ TEST_F(TabViews, PrivateTabsKeepTheirCookiesToThemselves) {
   open("browser-tab-tab-1", "/plain");
   open("browser-tab-tab-2", "/plain", true);
   open("browser-tab-tab-3", "/plain");
-  ASSERT_EQ(call("browser-tab-tab-2", "document.cookie = 'secret=private; path=/'; return document.cookie;"),
+  ASSERT_EQ(gui.value_of("browser-tab-tab-2", "document.cookie = 'secret=private; path=/'; return document.cookie;"),
             "secret=private");
-  ASSERT_EQ(call("browser-tab-tab-1", "document.cookie = 'shared=kept; path=/'; return document.cookie;"),
+  ASSERT_EQ(gui.value_of("browser-tab-tab-1", "document.cookie = 'shared=kept; path=/'; return document.cookie;"),
             "shared=kept");
   ASSERT_TRUE(gui.shell().set_cookie("browser-tab-tab-1", {"given", "by-host", "127.0.0.1"}).ok());
 
   // Non-private tabs share one store, kept on disk.
   std::string seen;
   EXPECT_TRUE(gui.run_until([&] {
-    seen = call("browser-tab-tab-3", "return document.cookie;").get<std::string>();
+    seen = gui.value_of("browser-tab-tab-3", "return document.cookie;").get<std::string>();
     return seen.find("shared=kept") != std::string::npos && seen.find("given=by-host") != std::string::npos;
   })) << seen;
   EXPECT_EQ(seen.find("secret"), std::string::npos) << seen;
-  EXPECT_EQ(call("browser-tab-tab-2", "return document.cookie;"), "secret=private");
+  EXPECT_EQ(gui.value_of("browser-tab-tab-2", "return document.cookie;"), "secret=private");
   const auto store = *gui.app().paths.app_data_dir() / "webview_data" / "cookies.sqlite";
   EXPECT_TRUE(gui.run_until([&] { return std::filesystem::exists(store); })) << store;
 }
@@ -192,12 +188,12 @@ TEST_F(TabViews, TheHandlersHearWhatThePageDoes) {
 
   // Scripts the host evaluates count as the user's doing, so the popup is asked for.
   ASSERT_TRUE(gui.shell().evaluate_script("browser-tab-tab-1", "document.getElementById('popup').click();").ok());
-  call("browser-tab-tab-1", "document.getElementById('away').click();");
+  gui.value_of("browser-tab-tab-1", "document.getElementById('away').click();");
   ASSERT_TRUE(gui.run_until([&] { return !new_windows.empty() && asked.size() >= 2; }));
   EXPECT_EQ(new_windows, std::vector<std::string>{server.url("/plain?popup")});
   EXPECT_EQ(asked.back(), server.url("/plain"));
   EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-1"), server.url("/links"));  // refused: the page stays
-  EXPECT_EQ(call("browser-tab-tab-1", "return document.title;"), "links");
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return document.title;"), "links");
   EXPECT_EQ(gui.shell().webview_labels(), (std::vector<std::string>{"browser-tab-tab-1", "ui"}));
 
   // A page that cannot be reached ends as a failed load.

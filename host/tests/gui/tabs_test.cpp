@@ -12,7 +12,7 @@
 #include "browser/tab_bootstrap.h"
 #include "common/c_ptr.h"
 #include "gui_app.h"
-#include "page_server.h"
+#include "fixtures/page_server.h"
 
 namespace orvi {
 namespace {
@@ -41,7 +41,7 @@ class Tabs : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(gui.open_chrome());
     // The chrome page hears the host's events; the test reads what it heard.
-    ASSERT_EQ(call("ui", R"(
+    ASSERT_EQ(gui.value_of("ui", R"(
       window.heard = [];
       for (const name of ['browser-navigated', 'browser-title-changed', 'browser-blocked-count', 'browser-shortcut',
                           'browser-open-tab', 'passkey-fallback', 'browser-loading']) {
@@ -49,11 +49,6 @@ class Tabs : public testing::Test {
       }
       return true;)"),
               true);
-  }
-
-  Json call(const std::string& label, const std::string& body) {
-    auto answer = gui.call(label, body);
-    return answer ? *answer : Json("failed: " + answer.error());
   }
 
   // Opens `path` in a tab and waits for its page.
@@ -66,7 +61,7 @@ class Tabs : public testing::Test {
   // back through the page, so compared without regard to member order.
   std::vector<Payload> heard(const std::string& name) {
     std::vector<Payload> payloads;
-    for (const auto& entry : call("ui", "return window.heard;")) {
+    for (const auto& entry : gui.value_of("ui", "return window.heard;")) {
       if (entry[0] == name) payloads.push_back(Payload::parse(entry[1].dump()));
     }
     return payloads;
@@ -117,14 +112,14 @@ TEST_F(Tabs, TitleAndHistoryFollowARealNavigation) {
 TEST_F(Tabs, APrivateTabsCookiesStayInItAndOffTheDisk) {
   open("tab-1", "/a");
   open("tab-2", "/a", true);
-  ASSERT_EQ(
-      call("browser-tab-tab-2", "document.cookie = 'private=c4f1e9d2; path=/; max-age=3600'; return document.cookie;"),
-      "private=c4f1e9d2");
-  ASSERT_EQ(
-      call("browser-tab-tab-1", "document.cookie = 'shared=7b3a0e55; path=/; max-age=3600'; return document.cookie;"),
-      "shared=7b3a0e55");
-  EXPECT_EQ(call("browser-tab-tab-1", "return document.cookie;"), "shared=7b3a0e55");
-  EXPECT_EQ(call("browser-tab-tab-2", "return document.cookie;"), "private=c4f1e9d2");
+  ASSERT_EQ(gui.value_of("browser-tab-tab-2",
+                         "document.cookie = 'private=c4f1e9d2; path=/; max-age=3600'; return document.cookie;"),
+            "private=c4f1e9d2");
+  ASSERT_EQ(gui.value_of("browser-tab-tab-1",
+                         "document.cookie = 'shared=7b3a0e55; path=/; max-age=3600'; return document.cookie;"),
+            "shared=7b3a0e55");
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return document.cookie;"), "shared=7b3a0e55");
+  EXPECT_EQ(gui.value_of("browser-tab-tab-2", "return document.cookie;"), "private=c4f1e9d2");
 
   // Once the shared store has written its cookie, look for the private one in
   // every file of the test's home and data folders.
@@ -153,7 +148,7 @@ TEST_F(Tabs, ALinkToABlockedDomainIsCancelledAndCounted) {
   ASSERT_TRUE(wait_heard("browser-blocked-count", 2));
   EXPECT_EQ(heard("browser-blocked-count").back(), (Payload{{"count", 1}, {"tabId", "tab-1"}}));
   EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-1"), server.url("/a"));
-  EXPECT_EQ(call("browser-tab-tab-1", "return document.title;"), "Page A");
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return document.title;"), "Page A");
 }
 
 TEST_F(Tabs, ASchemeMessageFromAPageIsCancelledAndBecomesAnEventOrANotification) {
@@ -175,14 +170,14 @@ TEST_F(Tabs, ASchemeMessageFromAPageIsCancelledAndBecomesAnEventOrANotification)
   EXPECT_EQ(notifier.shown[0].body, "From the page");
 
   EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-1"), server.url("/a"));
-  EXPECT_EQ(call("browser-tab-tab-1", "return document.title;"), "Page A");
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return document.title;"), "Page A");
   EXPECT_EQ(heard("browser-loading").size(), loads);
 }
 
 TEST_F(Tabs, TheBootstrapScriptForwardsShortcutsAndNewTabClicks) {
   open("tab-1", "/a");
   // One key per task, as a user types: see the back-to-back test below.
-  EXPECT_EQ(call("browser-tab-tab-1", R"(
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
     for (const init of [{key: 'T', ctrlKey: true, shiftKey: true}, {key: 'b', ctrlKey: true}, {key: '+', metaKey: true},
                         {key: 't'}]) {
       document.body.dispatchEvent(new KeyboardEvent('keydown', Object.assign({bubbles: true, cancelable: true}, init)));
@@ -194,7 +189,7 @@ TEST_F(Tabs, TheBootstrapScriptForwardsShortcutsAndNewTabClicks) {
   EXPECT_EQ(heard("browser-shortcut"),
             (std::vector<Payload>{{{"key", "t"}, {"shift", true}}, {{"key", "+"}, {"shift", false}}}));
 
-  EXPECT_EQ(call("browser-tab-tab-1", R"(
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
     for (const [id, type, init] of [['mail', 'auxclick', {button: 1}], ['relative', 'auxclick', {button: 1}],
                                     ['next', 'click', {button: 0, ctrlKey: true}]]) {
       document.getElementById(id).dispatchEvent(
@@ -208,16 +203,16 @@ TEST_F(Tabs, TheBootstrapScriptForwardsShortcutsAndNewTabClicks) {
             (std::vector<Payload>{{{"url", server.url("/b?from=a")}}, {{"url", server.url("/b")}}}));
   EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-1"), server.url("/a"));
 
-  EXPECT_EQ(call("browser-tab-tab-1", R"(
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
     return [navigator.doNotTrack, navigator.globalPrivacyControl, Notification.permission,
             await Notification.requestPermission()];)"),
             Json::array({"1", true, "granted", "granted"}));
 
   // Run again in the same document, the script leaves what it installed alone.
-  EXPECT_EQ(
-      call("browser-tab-tab-1", "const before = window.Notification; (0, eval)(" + Json(tab_bootstrap_script()).dump() +
-                                    "); return window.Notification === before && before.name;"),
-      "OrviNotification");
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "const before = window.Notification; (0, eval)(" +
+                                                  Json(tab_bootstrap_script()).dump() +
+                                                  "); return window.Notification === before && before.name;"),
+            "OrviNotification");
 }
 
 TEST_F(Tabs, AFailedPasskeyRequestAsksForTheFallbackAndThePageStillSeesTheError) {
@@ -240,7 +235,7 @@ TEST_F(Tabs, AFailedPasskeyRequestAsksForTheFallbackAndThePageStillSeesTheError)
   ASSERT_TRUE(gui.shell().add_tab_view("main", std::move(tab)).ok());
   ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1"));
 
-  EXPECT_EQ(call("browser-tab-tab-1", R"(
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
     const outcomes = [];
     for (const [call, failWith, publicKey] of [['get', 'AbortError', {}], ['get', 'NotAllowedError', undefined],
                                                ['create', 'SecurityError', {}]]) {
@@ -286,7 +281,7 @@ TEST_F(Tabs, BackToBackSchemeMessagesArriveWhenEachIsSentInATaskOfItsOwn) {
     for (const auto& payload : heard("browser-shortcut")) out.push_back(payload["key"]);
     return out;
   };
-  ASSERT_EQ(call("browser-tab-tab-1", R"(
+  ASSERT_EQ(gui.value_of("browser-tab-tab-1", R"(
     for (let i = 0; i < 30; i++) {
       location.href = 'redevazezir://shortcut?key=' + i;
       await new Promise((next) => setTimeout(next, 0));

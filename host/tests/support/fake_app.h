@@ -26,7 +26,6 @@ class FakeApp {
   shell::FakeOpener& opener() { return opener_; }
   shell::FakePaths& paths() { return paths_; }
   BrowserRuntime& browser() { return browser_; }
-  const std::filesystem::path& root() const { return dir_.path(); }
   std::filesystem::path data_dir() const { return dir_.path() / "app.orvi.browser"; }
 
   // The main window and the chrome view, as the setup step leaves them.

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -184,36 +183,29 @@ TEST(BrowserStateWrite, FailedWriteStillAnswersTheChange) {
   EXPECT_FALSE(std::filesystem::exists(g.data_dir()));
 }
 
-// The file is replaced by a rename, so a rewrite shows as a new inode.
 TEST(BrowserStateWrite, ChangeThatChangesNothingLeavesTheFileUnwritten) {
   FakeApp f;
   save_state(f.app(), populated_state());
   const auto file = f.data_dir() / "browser_state.json";
   const auto text = read_file(file);
-  struct stat before {};
-  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  const auto before = test::inode_of(file);
+  ASSERT_TRUE(before.has_value());
 
-  // The newest address recorded again, as each step of a page load does.
-  (void)update_state(f.app(), [](BrowserState& s) {
-    s.last_url = "https://b.example/page";
-    std::erase(s.history, "https://b.example/page");
-    s.history.insert(s.history.begin(), "https://b.example/page");
-  });
-  struct stat after {};
-  ASSERT_EQ(stat(file.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
+  (void)update_state(f.app(), [](BrowserState& s) { s.theme = "dark"; });  // as it was
+  EXPECT_EQ(test::inode_of(file), before);
   EXPECT_EQ(read_file(file), text);
 }
 
+// Unreadable text is not the defaults' text, so even a change that changes
+// nothing stores the defaults.
 TEST(BrowserStateWrite, ChangeThatChangesNothingStillReplacesAnUnreadableFile) {
-  FakeApp f;
-  const auto file = f.data_dir() / "browser_state.json";
-  std::filesystem::create_directories(f.data_dir());
-  test::write_file(file, "{ not json");
-  (void)update_state(f.app(), [](BrowserState&) {});
-  auto state = parse_state(read_file(file));
-  ASSERT_TRUE(state.ok());
-  EXPECT_EQ(to_json(*state), to_json(BrowserState{}));
+  for (const char* unreadable : {"{ not json", R"({"theme":"lost"})"}) {
+    FakeApp f;
+    const auto file = f.data_dir() / "browser_state.json";
+    test::write_file(file, unreadable);
+    (void)update_state(f.app(), [](BrowserState&) {});
+    EXPECT_EQ(read_file(file), to_json(BrowserState{}).dump(2)) << unreadable;
+  }
 }
 
 TEST(BrowserStateWrite, ReadOnlyFileKeepsItsContent) {

@@ -175,6 +175,11 @@ TEST(Dispatch, TaskCommandsDoNotHoldBackMainCommands) {
   }
   auto quick = f.invoke("echo", {{"text", "now"}});
   ASSERT_TRUE(quick.ok());
+  // Nor do they hold back another task: the pool grows past those that wait.
+  f.commands().add({"quick_task", {}, Runs::Task, [](App&, const Args&) -> Result<Json> { return Json(1); }});
+  auto quick_task = f.invoke("quick_task");
+  ASSERT_TRUE(quick_task.ok()) << quick_task.error();
+  EXPECT_EQ(quick_task.value(), Json(1));
   EXPECT_FALSE(slow_answer.has_value());
 
   release.set_value();

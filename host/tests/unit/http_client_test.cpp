@@ -3,60 +3,50 @@
 
 #include <atomic>
 #include <stdexcept>
-#include <thread>
 
 #include "auth/auth_state.h"
 #include "auth/http_client.h"
+#include "fixtures/local_server.h"
 
 namespace orvi {
 namespace {
 
-// An HTTP server on 127.0.0.1 that answers with what it was sent.
+// A local server that answers with what it was sent.
 class EchoServer {
  public:
-  EchoServer() {
-    server_.Get("/set-cookie", [this](const httplib::Request&, httplib::Response& response) {
-      ++requests_;
-      response.set_header("Set-Cookie", "session=s3cr3t; Path=/");
-      response.set_content("set", "text/plain");
-    });
-    server_.Get("/echo", [this](const httplib::Request& request, httplib::Response& response) {
-      ++requests_;
-      std::string seen;
-      for (const char* name : {"Cookie", "User-Agent", "X-Extra"}) {
-        for (std::size_t i = 0; i < request.get_header_value_count(name); ++i) {
-          seen += std::string(name) + ": " + request.get_header_value(name, i) + "\n";
-        }
-      }
-      response.set_content(seen, "text/plain");
-    });
-    server_.Get("/hop", [this](const httplib::Request&, httplib::Response& response) {
-      ++requests_;
-      response.set_redirect("/echo");
-    });
-    server_.Get("/to-file", [this](const httplib::Request&, httplib::Response& response) {
-      ++requests_;
-      response.set_redirect("file:///etc/passwd");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("no free port on 127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() does nothing to a loop that has not started yet.
-    while (!server_.is_running()) std::this_thread::yield();
-  }
-  ~EchoServer() {
-    server_.stop();
-    thread_.join();
-  }
+  EchoServer()
+      : server_([this](httplib::Server& server) {
+          server.Get("/set-cookie", [this](const httplib::Request&, httplib::Response& response) {
+            ++requests_;
+            response.set_header("Set-Cookie", "session=s3cr3t; Path=/");
+            response.set_content("set", "text/plain");
+          });
+          server.Get("/echo", [this](const httplib::Request& request, httplib::Response& response) {
+            ++requests_;
+            std::string seen;
+            for (const char* name : {"Cookie", "User-Agent", "X-Extra"}) {
+              for (std::size_t i = 0; i < request.get_header_value_count(name); ++i) {
+                seen += std::string(name) + ": " + request.get_header_value(name, i) + "\n";
+              }
+            }
+            response.set_content(seen, "text/plain");
+          });
+          server.Get("/hop", [this](const httplib::Request&, httplib::Response& response) {
+            ++requests_;
+            response.set_redirect("/echo");
+          });
+          server.Get("/to-file", [this](const httplib::Request&, httplib::Response& response) {
+            ++requests_;
+            response.set_redirect("file:///etc/passwd");
+          });
+        }) {}
 
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const { return server_.url(path); }
   int requests() const { return requests_; }
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::atomic<int> requests_{0};
+  std::atomic<int> requests_{0};  // before the server, whose handlers count
+  test::LocalServer server_;
 };
 
 std::unique_ptr<HttpClient> client(bool cookie_jar) {

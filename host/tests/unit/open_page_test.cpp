@@ -107,15 +107,13 @@ TEST(NavigateTo, HandlersActForTheirOwnTab) {
   handlers.on_new_window("https://b.test/");
   (void)f.shell().run_posted();
 
-  std::vector<std::string> lines;
-  for (const auto& e : f.shell().events) lines.push_back(e.name + " " + e.payload.dump());
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       R"(browser-blocked-count {"count":1,"tabId":"tab-5"})",
-                       R"(browser-loading {"loading":false,"tabId":"tab-5"})",
-                       R"(browser-navigated {"tabId":"tab-5","url":"https://a.test/"})",
-                       R"(browser-title-changed {"tabId":"tab-5","title":"A"})",
-                       R"(browser-navigated {"tabId":"tab-5","url":"https://b.test/"})",
-                   }));
+  EXPECT_EQ(f.shell().event_lines(), (std::vector<std::string>{
+                                         R"(browser-blocked-count {"count":1,"tabId":"tab-5"})",
+                                         R"(browser-loading {"loading":false,"tabId":"tab-5"})",
+                                         R"(browser-navigated {"tabId":"tab-5","url":"https://a.test/"})",
+                                         R"(browser-title-changed {"tabId":"tab-5","title":"A"})",
+                                         R"(browser-navigated {"tabId":"tab-5","url":"https://b.test/"})",
+                                     }));
   EXPECT_EQ(f.shell().windows.at("main").title, "Orvi Browser \u2014 A");
   EXPECT_TRUE(load_state(f.app()).history.empty());  // private: the page load and the new window record nothing
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/page_events.h"
 #include "support/fake_app.h"
+#include "support/files.h"
 
 namespace orvi {
 namespace {
@@ -14,12 +14,6 @@ using test::FakeApp;
 
 constexpr const char* TAB = "tab-2";
 constexpr const char* LABEL = "browser-tab-tab-2";
-
-std::vector<std::string> event_lines(FakeApp& f) {
-  std::vector<std::string> out;
-  for (const auto& e : f.shell().events) out.push_back(e.name + " " + e.payload.dump());
-  return out;
-}
 
 void load(FakeApp& f, bool is_private, const std::string& url, std::vector<LoadEvent> steps) {
   f.shell().webview(LABEL).url = url;
@@ -34,13 +28,13 @@ TEST(PageLoad, ReportsAWebPageAtStartAndFinish) {
     reapplied.push_back(label + " " + url);
   };
   load(f, false, "https://example.com/a", {LoadEvent::Started, LoadEvent::Finished});
-  EXPECT_EQ(event_lines(f), (std::vector<std::string>{
-                                R"(browser-blocked-count {"count":0,"tabId":"tab-2"})",
-                                R"(browser-loading {"loading":true,"tabId":"tab-2"})",
-                                R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/a"})",
-                                R"(browser-loading {"loading":false,"tabId":"tab-2"})",
-                                R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/a"})",
-                            }));
+  EXPECT_EQ(f.shell().event_lines(), (std::vector<std::string>{
+                                         R"(browser-blocked-count {"count":0,"tabId":"tab-2"})",
+                                         R"(browser-loading {"loading":true,"tabId":"tab-2"})",
+                                         R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/a"})",
+                                         R"(browser-loading {"loading":false,"tabId":"tab-2"})",
+                                         R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/a"})",
+                                     }));
   EXPECT_EQ(reapplied, (std::vector<std::string>{"browser-tab-tab-2 https://example.com/a"}));
   const auto state = load_state(f.app());
   EXPECT_EQ(state.history, (std::vector<std::string>{"https://example.com/a"}));
@@ -95,16 +89,17 @@ TEST(PageLoad, ALoadWithoutAPageIsNotReportedAsOne) {
 
   load(f, false, "https://example.com/file.zip", {LoadEvent::Started});
   // At its start a load cannot tell that it will end without a page.
-  EXPECT_EQ(event_lines(f), (std::vector<std::string>{
-                                R"(browser-blocked-count {"count":0,"tabId":"tab-2"})",
-                                R"(browser-loading {"loading":true,"tabId":"tab-2"})",
-                                R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/file.zip"})",
-                            }));
+  EXPECT_EQ(f.shell().event_lines(), (std::vector<std::string>{
+                                         R"(browser-blocked-count {"count":0,"tabId":"tab-2"})",
+                                         R"(browser-loading {"loading":true,"tabId":"tab-2"})",
+                                         R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/file.zip"})",
+                                     }));
   const auto started = load_state(f.app());
 
   f.shell().events.clear();
   load(f, false, "https://example.com/file.zip", {LoadEvent::Failed});
-  EXPECT_EQ(event_lines(f), (std::vector<std::string>{R"(browser-loading {"loading":false,"tabId":"tab-2"})"}));
+  EXPECT_EQ(f.shell().event_lines(),
+            (std::vector<std::string>{R"(browser-loading {"loading":false,"tabId":"tab-2"})"}));
   const auto failed = load_state(f.app());
   EXPECT_EQ(failed.history, started.history);
   EXPECT_EQ(failed.last_url, started.last_url);
@@ -144,14 +139,11 @@ TEST(History, TheAddressAlreadyAtTheFrontLeavesTheFileAlone) {
   saved.history = {"https://example.com/a", "https://example.com/b"};
   saved.last_url = "https://example.com/a";
   save_state(f.app(), saved);
-  struct stat before {};
-  ASSERT_EQ(stat(file.c_str(), &before), 0);
-  // Each step of one load records the address again; the file is replaced by
-  // a rename, so any write would show as a new inode.
+  const auto before = test::inode_of(file);
+  ASSERT_TRUE(before.has_value());
+  // Each step of one load records the address again.
   record_navigation(f.app(), "https://example.com/a");
-  struct stat after {};
-  ASSERT_EQ(stat(file.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(test::inode_of(file), before);
 
   // Front of the history but not the last address: recorded.
   saved.last_url.reset();

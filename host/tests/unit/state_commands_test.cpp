@@ -181,7 +181,7 @@ TEST(StateCommands, ChangeTheRecordAnswerItAndWriteItBack) {
   }
 }
 
-TEST(StateCommands, UnchangedRecordIsWrittenAnyway) {
+TEST(StateCommands, ACommandThatChangesNothingStillReplacesAnUnreadableFile) {
   FakeApp f;
   const auto file = f.data_dir() / "browser_state.json";
   write_file(file, R"({"theme":"lost"})");  // unreadable: no history

@@ -121,6 +121,12 @@ std::vector<EmittedEvent> FakeShell::events_named(std::string_view name) const {
   return out;
 }
 
+std::vector<std::string> FakeShell::event_lines() const {
+  std::vector<std::string> out;
+  for (const auto& e : events) out.push_back(e.name + " " + e.payload.dump());
+  return out;
+}
+
 Status FakeShell::set_bounds(std::string_view label, const Rect& bounds) {
   if (auto e = failure("set_bounds")) return *e;
   auto it = webviews.find(label);

@@ -74,6 +74,8 @@ class FakeShell : public Shell {
 
   FakeWebView& webview(std::string_view label);
   std::vector<EmittedEvent> events_named(std::string_view name) const;
+  // Every event as "name compact-payload", in order.
+  std::vector<std::string> event_lines() const;
 
  private:
   std::optional<Error> failure(std::string_view operation) const;
