@@ -5,19 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/commands.h"
 #include "app/dispatch.h"
 #include "app/setup.h"
 #include "app/window_events.h"
 
 namespace orvi::test {
 namespace {
-
-CommandTable commands_with(const std::function<void(CommandTable&)>& add_commands) {
-  CommandTable table = build_command_table();
-  if (add_commands) add_commands(table);
-  return table;
-}
 
 void init_gtk_once() {
   static const bool ready = [] {
@@ -29,14 +22,11 @@ void init_gtk_once() {
 
 }  // namespace
 
-GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands)
-    : commands_((init_gtk_once(), commands_with(add_commands))),
-      permissions_(build_permission_set().value()),
-      app_{shell_,      notifier_, opener_, paths_, tasks_, auth_, commands_, browser_, "https://cloud.invalid",
-           permissions_} {
-  shell_.set_invocation_handler([this](shell::Invocation call) { handle_invocation(app_, std::move(call)); });
+GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands) : parts_((init_gtk_once(), shell_), paths_) {
+  if (add_commands) add_commands(parts_.commands());
+  shell_.set_invocation_handler([this](shell::Invocation call) { handle_invocation(app(), std::move(call)); });
   shell_.set_window_event_handler(
-      [this](std::string_view window, shell::WindowEventKind kind) { handle_window_event(app_, window, kind); });
+      [this](std::string_view window, shell::WindowEventKind kind) { handle_window_event(app(), window, kind); });
 }
 
 GuiApp::~GuiApp() = default;
@@ -77,6 +67,6 @@ bool GuiApp::wait_for_page(std::string_view label, std::string_view ready) {
   });
 }
 
-bool GuiApp::open_chrome() { return setup_application(app_).ok() && wait_for_page("ui", "window.__ORVI__"); }
+bool GuiApp::open_chrome() { return setup_application(app()).ok() && wait_for_page("ui", "window.__ORVI__"); }
 
 }  // namespace orvi::test

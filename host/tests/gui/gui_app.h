@@ -4,15 +4,9 @@
 #include <functional>
 #include <string_view>
 
-#include "app/app.h"
-#include "app/command_table.h"
-#include "app/task_runner.h"
-#include "auth/auth_state.h"
-#include "browser/runtime.h"
-#include "config/permission_set.h"
-#include "shell/fake/fake_shell.h"
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
+#include "support/app_parts.h"
 
 namespace orvi::test {
 
@@ -25,7 +19,7 @@ class GuiApp {
   GuiApp(const GuiApp&) = delete;
   GuiApp& operator=(const GuiApp&) = delete;
 
-  App& app() { return app_; }
+  App& app() { return parts_.app(); }
   shell::gtk::GtkShell& shell() { return shell_; }
 
   // Runs the main loop until `done` holds; false when it did not in time.
@@ -45,14 +39,7 @@ class GuiApp {
  private:
   shell::gtk::GtkShell shell_;
   shell::gtk::GtkPaths paths_;
-  shell::FakeNotifier notifier_;
-  shell::FakeOpener opener_;
-  CommandTable commands_;
-  AuthState auth_;
-  BrowserRuntime browser_;
-  PermissionSet permissions_;
-  App app_;
-  TaskRunner tasks_;  // last: it goes first, waiting for tasks that still use the rest
+  AppParts parts_;
 };
 
 }  // namespace orvi::test

@@ -4,18 +4,12 @@
 
 #include <memory>
 
-#include "app/commands.h"
 #include "app/dispatch.h"
 #include "config/app_context.h"
 
 namespace orvi::test {
 
-FakeApp::FakeApp()
-    : paths_(dir_.path()),
-      commands_(build_command_table()),
-      permissions_(build_permission_set().value()),
-      app_{shell_,      notifier_, opener_, paths_, tasks_, auth_, commands_, browser_, "https://cloud.invalid",
-           permissions_} {}
+FakeApp::FakeApp() : paths_(dir_.path()), parts_(shell_, paths_) {}
 
 FakeApp::~FakeApp() = default;
 
@@ -49,7 +43,7 @@ Result<Json> FakeApp::invoke_from(const PluginCaller& caller, const std::string&
   invocation.window_label = caller.window_label;
   invocation.local_content = caller.local_content;
   invocation.reply = [answer](Result<Json> r) { answer->emplace(std::move(r)); };
-  handle_invocation(app_, std::move(invocation));
+  handle_invocation(app(), std::move(invocation));
   shell_.run_posted_until([&] { return answer->has_value(); });
   if (!answer->has_value()) return error("no answer");
   return std::move(**answer);

@@ -1,12 +1,7 @@
 #pragma once
 
-#include "app/app.h"
-#include "app/command_table.h"
-#include "app/task_runner.h"
-#include "auth/auth_state.h"
-#include "browser/runtime.h"
-#include "config/permission_set.h"
 #include "shell/fake/fake_shell.h"
+#include "support/app_parts.h"
 #include "support/temp_dir.h"
 
 namespace orvi::test {
@@ -19,13 +14,13 @@ class FakeApp {
   FakeApp();
   ~FakeApp();
 
-  App& app() { return app_; }
-  CommandTable& commands() { return commands_; }
+  App& app() { return parts_.app(); }
+  CommandTable& commands() { return parts_.commands(); }
   shell::FakeShell& shell() { return shell_; }
-  shell::FakeNotifier& notifier() { return notifier_; }
-  shell::FakeOpener& opener() { return opener_; }
+  shell::FakeNotifier& notifier() { return parts_.notifier(); }
+  shell::FakeOpener& opener() { return parts_.opener(); }
   shell::FakePaths& paths() { return paths_; }
-  BrowserRuntime& browser() { return browser_; }
+  BrowserRuntime& browser() { return parts_.browser(); }
   std::filesystem::path data_dir() const { return dir_.path() / "app.orvi.browser"; }
 
   // The main window and the chrome view, as the setup step leaves them.
@@ -43,15 +38,8 @@ class FakeApp {
  private:
   TempDir dir_;
   shell::FakeShell shell_;
-  shell::FakeNotifier notifier_;
-  shell::FakeOpener opener_;
   shell::FakePaths paths_;
-  CommandTable commands_;
-  AuthState auth_;
-  BrowserRuntime browser_;
-  PermissionSet permissions_;
-  App app_;
-  TaskRunner tasks_;  // last: it goes first, waiting for tasks that still use the rest
+  AppParts parts_;
 };
 
 }  // namespace orvi::test

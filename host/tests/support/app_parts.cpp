@@ -1,0 +1,15 @@
+#include "support/app_parts.h"
+
+#include "app/commands.h"
+
+namespace orvi::test {
+
+AppParts::AppParts(shell::Shell& shell, shell::Paths& paths)
+    : commands_(build_command_table()),
+      permissions_(build_permission_set().value()),
+      app_{shell,       notifier_, opener_, paths, tasks_, auth_, commands_, browser_, "https://cloud.invalid",
+           permissions_} {}
+
+AppParts::~AppParts() = default;
+
+}  // namespace orvi::test
