@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bench=build/bench
 # A session bus that activates no service: a desktop portal the machine may
 # have would otherwise hold up WebKit's first load for the bus's time-out.
-session=(dbus-run-session --config-file=bench/session-bus.conf --)
+session=(dbus-run-session --config-file=host/tests/fixtures/session-bus.conf --)
 display=(xvfb-run -a -s "-screen 0 1400x1000x24")
 
 echo "== browser state: one read-change-write"

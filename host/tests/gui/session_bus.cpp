@@ -8,26 +8,9 @@
 #include <stdexcept>
 
 #include "common/c_ptr.h"
-#include "support/files.h"
-#include "support/temp_dir.h"
 
 namespace orvi::test {
 namespace {
-
-// Nothing is activatable: a name has an owner only while a test owns it.
-constexpr const char* BUS_CONFIG = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=@DIR@</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 // The daemon goes with the test process, also when the process dies.
 void die_with_parent(gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }
@@ -35,16 +18,12 @@ void die_with_parent(gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }
 class Daemon {
  public:
   Daemon() {
-    std::string config = BUS_CONFIG;
-    config.replace(config.find("@DIR@"), 5, dir_.path().string());
-    const auto config_path = dir_.path() / "session.conf";
-    write_file(config_path, config);
-
     CPtr<GSubprocessLauncher, g_object_unref> launcher(g_subprocess_launcher_new(
         static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
     g_subprocess_launcher_set_child_setup(launcher.get(), die_with_parent, nullptr, nullptr);
-    const std::string config_arg = "--config-file=" + config_path.string();
-    const char* argv[] = {"dbus-daemon", config_arg.c_str(), "--print-address", "--nofork", nullptr};
+    // Nothing is activatable: a name has an owner only while a test owns it.
+    const char* argv[] = {"dbus-daemon", "--config-file=" ORVI_SOURCE_DIR "/host/tests/fixtures/session-bus.conf",
+                          "--print-address", "--nofork", nullptr};
     GError* raw = nullptr;
     process_.reset(g_subprocess_launcher_spawnv(launcher.get(), argv, &raw));
     if (!process_) throw std::runtime_error(std::string("dbus-daemon: ") + GErrorPtr(raw)->message);
@@ -65,7 +44,6 @@ class Daemon {
   const std::string& address() const { return address_; }
 
  private:
-  TempDir dir_;
   CPtr<GSubprocess, g_object_unref> process_;
   std::string address_;
 };
