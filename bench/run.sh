@@ -17,9 +17,12 @@ echo "== start-up"
 "${session[@]}" "${display[@]}" "$bench/measure_startup" "${STARTUP_RUNS:-10}" \
   "$bench/orvi_startup_probe" "$bench/bare_webkit"
 
-echo "== command round trip (chrome invoke -> host -> reply)"
+# Timed in batches of 100 calls: this many calls give about 200 figures.
+roundtrip_calls=${ROUNDTRIP_CALLS:-20000}
+echo "== command round trip (chrome invoke -> host -> reply), $roundtrip_calls calls"
 for program in orvi_startup_probe bare_webkit; do
-  "${session[@]}" "${display[@]}" "$bench/$program" --roundtrip 1000 2>/dev/null | grep -v -e '^loaded$' -e SpiRegistry
+  "${session[@]}" "${display[@]}" "$bench/$program" --roundtrip "$roundtrip_calls" 2>/dev/null |
+    grep -v -e '^loaded$' -e SpiRegistry
 done
 
 echo "== tabs: open a page in a new or an existing tab, and memory per tab"

@@ -1,6 +1,10 @@
 // One read-change-write of a full browser state through update_state, beside
 // the floor of the same work done bare: parse the file into a JSON document,
-// write it out pretty and replace the file the same way.
+// flip the same flag, write it out pretty and replace the file the same way.
+// The floor's document is nlohmann::json, the cheapest parse and write the
+// library offers (its objects sort their keys, which the file's fixed member
+// order does not allow): the browser is measured against the fastest bare
+// form of its work.
 
 #include <glib.h>
 #include <stdlib.h>
@@ -28,7 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using orvi::BrowserState;
-using orvi::Json;
 
 constexpr int WARM_UP = 50;
 constexpr int ROUNDS = 1000;
@@ -137,13 +140,18 @@ int main() {
   // has a file to write.
   const auto change = [](BrowserState& s) { s.bookmarks_bar_visible = !s.bookmarks_bar_visible; };
 
-  std::vector<double> state_full, floor_full, state_memory, floor_memory, floor_sorted_memory;
+  // The floor's change, the same flag flipped in a bare document.
+  const auto floor_change = [](nlohmann::json& doc) {
+    doc["bookmarks_bar_visible"] = !doc["bookmarks_bar_visible"].get<bool>();
+  };
+
+  std::vector<double> state_full, floor_full, state_memory, floor_memory;
   for (int i = 0; i < WARM_UP + ROUNDS; ++i) {
     // Interleaved, so both see the same disk and cache conditions.
     const double ours = time_micros([&] { (void)orvi::update_state(app, change); });
     const double bare = time_micros([&] {
-      auto doc = Json::parse(read_whole(floor_file));
-      doc["bookmarks_bar_visible"] = !doc["bookmarks_bar_visible"].get<bool>();
+      auto doc = nlohmann::json::parse(read_whole(floor_file));
+      floor_change(doc);
       replace_file(floor_file, doc.dump(2));
     });
     const double ours_in_memory = time_micros([&] {
@@ -153,32 +161,23 @@ int main() {
       if (out.empty()) std::abort();
     });
     const double bare_in_memory = time_micros([&] {
-      auto doc = Json::parse(text);
-      doc["bookmarks_bar_visible"] = !doc["bookmarks_bar_visible"].get<bool>();
-      const auto out = doc.dump(2);
-      if (out.empty()) std::abort();
-    });
-    // The plainer document type, whose objects sort their keys: not the
-    // file's format, but the cheapest parse and write nlohmann offers.
-    const double sorted_in_memory = time_micros([&] {
       auto doc = nlohmann::json::parse(text);
-      doc["bookmarks_bar_visible"] = !doc["bookmarks_bar_visible"].get<bool>();
+      floor_change(doc);
       const auto out = doc.dump(2);
       if (out.empty()) std::abort();
     });
     if (i < WARM_UP) continue;
-    floor_sorted_memory.push_back(sorted_in_memory);
     state_full.push_back(ours);
     floor_full.push_back(bare);
     state_memory.push_back(ours_in_memory);
     floor_memory.push_back(bare_in_memory);
   }
 
-  std::printf("browser_state.json: %zu bytes; %d rounds (microseconds)\n", text.size(), ROUNDS);
+  std::printf("browser_state.json: %zu bytes; %d rounds (microseconds); floor: nlohmann::json (sorted keys)\n",
+              text.size(), ROUNDS);
   std::printf("%-34s %9s %9s   %9s %9s   %6s %6s\n", "", "p50", "p99", "floor p50", "floor p99", "p50", "p99");
   print_row("update_state (read, change, write)", figures(state_full), figures(floor_full));
   print_row("  of which parse + serialise", figures(state_memory), figures(floor_memory));
-  print_row("  same, floor with sorted keys", figures(state_memory), figures(floor_sorted_memory));
 
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);

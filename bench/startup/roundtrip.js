@@ -1,8 +1,8 @@
 // Sequential invokes of a command the host answers at once. The page's clock
-// ticks in whole milliseconds, so calls are timed in batches of ten and each
-// batch gives one per-call figure; answers those figures, sorted.
+// ticks in whole milliseconds, so calls are timed in batches and each batch
+// gives one per-call figure, its mean; answers those figures, sorted.
 const calls = __CALLS__;
-const batch = 10;
+const batch = __BATCH__;
 const times = [];
 for (let i = 0; i < 50; i++) await window.__ORVI__.core.invoke("request_notification_permission");
 for (let done = 0; done < calls; done += batch) {

@@ -1,7 +1,7 @@
 // The floor of the tab benchmark: bare WebKitGTK doing what a tab open needs
 // and nothing else. One window with an overlay; the chrome view, the main
-// child, shows the same compiled-in page through a secure custom scheme; each
-// tab is a web view made the plain way (one context for tabs, one shared
+// child, shows the same compiled-in page the same way (bench/bare_chrome.h);
+// each tab is a web view made the plain way (one context for tabs, one shared
 // persistent network session), added as an overlay child below the toolbar.
 
 #include <gtk/gtk.h>
@@ -9,55 +9,25 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "bench/bare_chrome.h"
 #include "bench/tabs/run_env.h"
 #include "bench/tabs/tab_plan.h"
-#include "common/c_ptr.h"
-#include "config/asset_table.h"
 #include "shell/gtk/g_ref.h"
 
 namespace {
 
 using orvi::Result;
-using orvi::CPtr;
-using orvi::GErrorPtr;
 using orvi::shell::gtk::GRef;
 
 // Where the browser's layout puts the tab area in a window of the default size.
 constexpr int TOOLBAR_HEIGHT = 112;
 
-// What the chrome page reads at load: an invoke that posts to a handler which
-// answers at once, and an event listener that hears nothing.
-constexpr const char* BARE_PAGE_API =
-    "window.__ORVI__ = {"
-    " core: { invoke: (cmd, args = {}) => window.webkit.messageHandlers.orvi.postMessage({ cmd, args }) },"
-    " event: { listen: async () => () => {} } };";
-
-void serve_chrome(WebKitURISchemeRequest* request, gpointer) {
-  auto asset = orvi::find_chrome_asset(webkit_uri_scheme_request_get_path(request));
-  if (!asset) {
-    GErrorPtr failure(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found"));
-    webkit_uri_scheme_request_finish_error(request, failure.get());
-    return;
-  }
-  auto stream = GRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(asset->buffer()));
-  auto response = GRef<WebKitURISchemeResponse>::adopt(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes().size())));
-  webkit_uri_scheme_response_set_content_type(response.get(), asset->content_type().c_str());
-  webkit_uri_scheme_request_finish_with_response(request, response.get());
-}
-
-gboolean answer_null(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
-  auto value = GRef<JSCValue>::adopt(jsc_value_new_null(jsc_value_get_context(message)));
-  webkit_script_message_reply_return_value(reply, value.get());
-  return TRUE;
-}
-
 class FloorSide final : public orvi::bench::TabSide {
  public:
-  FloorSide() : chrome_context_(GRef<WebKitWebContext>::adopt(webkit_web_context_new())) {}
-
+  FloorSide() = default;
   ~FloorSide() override {
     if (window_ != nullptr) gtk_window_destroy(GTK_WINDOW(window_));
   }
@@ -65,28 +35,15 @@ class FloorSide final : public orvi::bench::TabSide {
   FloorSide& operator=(const FloorSide&) = delete;
 
   Result<WebKitWebView*> open_window() override {
-    webkit_web_context_register_uri_scheme(chrome_context_.get(), "orvi", serve_chrome, nullptr, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(chrome_context_.get());
-    webkit_security_manager_register_uri_scheme_as_secure(security, "orvi");
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "orvi");
-    auto content = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-    CPtr<WebKitUserScript, webkit_user_script_unref> page_api(
-        webkit_user_script_new(BARE_PAGE_API, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(content.get(), page_api.get());
-    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "orvi", nullptr);
-    g_signal_connect(content.get(), "script-message-with-reply-received::orvi", G_CALLBACK(answer_null), nullptr);
-
+    chrome_.emplace();
     window_ = gtk_window_new();
     gtk_window_set_default_size(GTK_WINDOW(window_), 1100, 720);
     overlay_ = gtk_overlay_new();
     gtk_window_set_child(GTK_WINDOW(window_), overlay_);
-    GtkWidget* chrome = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", chrome_context_.get(),
-                                                "user-content-manager", content.get(), nullptr));
-    gtk_overlay_set_child(GTK_OVERLAY(overlay_), chrome);
+    gtk_overlay_set_child(GTK_OVERLAY(overlay_), chrome_->widget());
     gtk_window_present(GTK_WINDOW(window_));
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(chrome), "orvi://localhost/index.html");
-    return WEBKIT_WEB_VIEW(chrome);
+    chrome_->load();
+    return chrome_->view();
   }
 
   Result<WebKitWebView*> open_in_tab(const std::string& tab_id, const std::string& url) override {
@@ -125,7 +82,7 @@ class FloorSide final : public orvi::bench::TabSide {
     return session;
   }
 
-  GRef<WebKitWebContext> chrome_context_;
+  std::optional<orvi::bench::BareChrome> chrome_;
   GRef<WebKitWebContext> tab_context_;
   GRef<WebKitNetworkSession> tab_session_;
   GtkWidget* window_ = nullptr;  // owned by GTK until destroyed

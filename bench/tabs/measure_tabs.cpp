@@ -22,8 +22,6 @@ extern char** environ;
 
 namespace {
 
-constexpr int TABS = 10;  // as the programs open
-
 // What one program reported over all its runs.
 struct Figures {
   std::vector<double> first_tab;  // ms, one a run
@@ -32,6 +30,7 @@ struct Figures {
   std::vector<double> new_tab_run_medians;  // one a run
   std::vector<double> existing_tab_run_medians;
   std::map<int, std::vector<double>> pss_mib;  // by tabs open, one a run
+  int most_tabs = 0;                           // the most tabs a run had open
   std::vector<double> pss_per_tab_mib;         // one a run
   std::vector<double> anon_per_tab_mib;        // one a run
 };
@@ -99,14 +98,18 @@ bool add_run(Figures& figures, const std::string& output) {
       anon[tabs] = anon_value / 1024.0;
     }
   }
-  if (!pss.contains(1) || !pss.contains(TABS) || new_tab.empty() || existing_tab.empty()) return false;
+  // The memory per extra tab runs from one tab to the most a run opened.
+  const int most = pss.empty() ? 0 : pss.rbegin()->first;
+  if (!pss.contains(1) || most < 2 || new_tab.empty() || existing_tab.empty()) return false;
+  if (figures.most_tabs != 0 && figures.most_tabs != most) return false;
+  figures.most_tabs = most;
   figures.new_tab.insert(figures.new_tab.end(), new_tab.begin(), new_tab.end());
   figures.existing_tab.insert(figures.existing_tab.end(), existing_tab.begin(), existing_tab.end());
   figures.new_tab_run_medians.push_back(median(new_tab));
   figures.existing_tab_run_medians.push_back(median(existing_tab));
   for (const auto& [tabs, mib] : pss) figures.pss_mib[tabs].push_back(mib);
-  figures.pss_per_tab_mib.push_back((pss[TABS] - pss[1]) / (TABS - 1));
-  figures.anon_per_tab_mib.push_back((anon[TABS] - anon[1]) / (TABS - 1));
+  figures.pss_per_tab_mib.push_back((pss[most] - pss[1]) / (most - 1));
+  figures.anon_per_tab_mib.push_back((anon[most] - anon[1]) / (most - 1));
   return true;
 }
 
@@ -130,9 +133,25 @@ void print_times(const char* title, const std::vector<double>& browser, const st
               a.median / b.median, goal, paired_ratio);
 }
 
-void print_pss_row(const char* name, const Figures& f) {
+// The tab counts the programs measured memory at, as the browser reported them.
+std::vector<int> pss_columns(const Figures& f) {
+  std::vector<int> columns;
+  for (const auto& [tabs, mib] : f.pss_mib) columns.push_back(tabs);
+  return columns;
+}
+
+void print_pss_header(const std::vector<int>& columns) {
+  std::printf("  %-8s", "");
+  for (int tabs : columns) {
+    const std::string name = tabs == 0 ? "chrome" : "+" + std::to_string(tabs) + (tabs == 1 ? " tab" : " tabs");
+    std::printf(" %9s", name.c_str());
+  }
+  std::printf(" %14s\n", "per extra tab");
+}
+
+void print_pss_row(const char* name, const Figures& f, const std::vector<int>& columns) {
   std::printf("  %-8s", name);
-  for (int tabs : {0, 1, 5, TABS}) {
+  for (int tabs : columns) {
     auto it = f.pss_mib.find(tabs);
     std::printf(" %9.1f", it == f.pss_mib.end() ? 0.0 : median(it->second));
   }
@@ -157,6 +176,10 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (browser.most_tabs != floor.most_tabs) {
+    std::fprintf(stderr, "the browser opened %d tabs, the floor %d\n", browser.most_tabs, floor.most_tabs);
+    return 1;
+  }
 
   std::printf("tab open and memory: %d runs of each, in turns\n", runs);
   print_times("open in a new tab (navigate_to to load finished)", browser.new_tab, floor.new_tab,
@@ -166,9 +189,10 @@ int main(int argc, char** argv) {
   print_times("open in an existing tab", browser.existing_tab, floor.existing_tab,
               median_of_paired_ratios(browser.existing_tab_run_medians, floor.existing_tab_run_medians), "");
   std::printf("peak PSS of the process tree (MiB), median of the runs:\n");
-  std::printf("  %-8s %9s %9s %9s %9s %14s\n", "", "chrome", "+1 tab", "+5 tabs", "+10 tabs", "per extra tab");
-  print_pss_row("browser", browser);
-  print_pss_row("floor", floor);
+  const auto columns = pss_columns(browser);
+  print_pss_header(columns);
+  print_pss_row("browser", browser, columns);
+  print_pss_row("floor", floor, columns);
   std::printf("  ratio of PSS per extra tab: %.3f (goal: at most 1.00); median of paired ratios: %.3f\n",
               median(browser.pss_per_tab_mib) / median(floor.pss_per_tab_mib),
               median_of_paired_ratios(browser.pss_per_tab_mib, floor.pss_per_tab_mib));
