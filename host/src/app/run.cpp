@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/browser_hooks.h"
 #include "app/commands.h"
 #include "app/dispatch.h"
 #include "app/setup.h"
@@ -77,6 +78,7 @@ void run(const StartupObserver& observer) {
   TaskRunner tasks;
   const CommandTable commands = build_command_table();
   BrowserRuntime browser;
+  browser.hooks = make_browser_hooks();
 
   const AppContext context = assemble_context_on_own_thread();
 

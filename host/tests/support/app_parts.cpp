@@ -1,5 +1,6 @@
 #include "support/app_parts.h"
 
+#include "app/browser_hooks.h"
 #include "app/commands.h"
 
 namespace orvi::test {
@@ -8,7 +9,9 @@ AppParts::AppParts(shell::Shell& shell, shell::Paths& paths)
     : commands_(build_command_table()),
       permissions_(build_permission_set().value()),
       app_{shell,       notifier_, opener_, paths, tasks_, auth_, commands_, browser_, "https://cloud.invalid",
-           permissions_} {}
+           permissions_} {
+  browser_.hooks = make_browser_hooks();
+}
 
 AppParts::~AppParts() = default;
 
