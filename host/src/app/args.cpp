@@ -42,6 +42,8 @@ std::string_view expected_of(ArgType type) {
       return "a sequence";
     case ArgType::Object:
       return "a map";
+    case ArgType::Record:
+      return "a record";
   }
   return "a value";
 }
@@ -70,6 +72,8 @@ std::optional<std::string> check_type(const ArgSpec& spec, const Json& value) {
     case ArgType::Object:
       if (value.is_object()) return std::nullopt;
       break;
+    case ArgType::Record:
+      return std::nullopt;
   }
   return invalid_type(value, expected_of(spec.type));
 }

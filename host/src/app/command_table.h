@@ -15,7 +15,9 @@ namespace orvi {
 struct App;
 class Args;
 
-enum class ArgType { Text, Boolean, Number, Integer, Array, Object };
+// Record: a record given as an object or as an array of its values; its
+// reader decides what fits.
+enum class ArgType { Text, Boolean, Number, Integer, Array, Object, Record };
 
 // Reads a present, non-null argument of a record or list type into the value
 // its handler takes (Args::parsed), or answers the reason it does not fit, in
@@ -36,7 +38,7 @@ struct ArgSpec {
   std::string key;
   ArgType type = ArgType::Text;
   bool optional = false;
-  ArgReader read = {};  // Array and Object only
+  ArgReader read = {};  // Array, Object and Record only
 };
 
 inline ArgSpec required(std::string key, ArgType type, ArgReader read = {}) {

@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/notification_commands.h"
+#include "auth/auth_commands.h"
 #include "browser/layout.h"
 #include "browser/open_page.h"
 #include "browser/state_commands.h"
@@ -9,6 +10,7 @@ namespace orvi {
 
 CommandTable build_command_table() {
   CommandTable table;
+  register_auth_commands(table);
   register_layout_commands(table);
   register_notification_commands(table);
   register_state_commands(table);

@@ -1,6 +1,7 @@
 #include "app/record_reader.h"
 
 #include <bit>
+#include <limits>
 
 #include "app/args.h"
 
@@ -207,6 +208,10 @@ std::string RecordReader::missing(std::string_view key) { return missing_field(k
 
 std::string RecordReader::struct_name(std::string_view name) { return "struct " + std::string(name); }
 
+std::string RecordReader::invalid_length(std::size_t length, std::string_view expected) {
+  return "invalid length " + std::to_string(length) + ", expected " + std::string(expected);
+}
+
 bool RecordReader::text(std::string& out) {
   const Token* token = peek();
   if (token == nullptr || token->kind != Kind::String) return fail_type("a string");
@@ -265,6 +270,33 @@ bool RecordReader::number(double& out) {
       return fail_type("f64");
   }
   ++next_;
+  return true;
+}
+
+bool RecordReader::integer(std::int64_t& out) {
+  const Token* token = peek();
+  if (token != nullptr && token->kind == Kind::Integer) {
+    out = static_cast<std::int64_t>(token->bits);
+  } else if (token != nullptr && token->kind == Kind::Unsigned) {
+    if (token->bits > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return fail("invalid value: integer `" + std::to_string(token->bits) + "`, expected i64");
+    }
+    out = static_cast<std::int64_t>(token->bits);
+  } else {
+    return fail_type("i64");
+  }
+  ++next_;
+  return true;
+}
+
+bool RecordReader::integer_or_null(std::optional<std::int64_t>& out) {
+  if (take_null()) {
+    out.reset();
+    return true;
+  }
+  std::int64_t value = 0;
+  if (!integer(value)) return false;
+  out = value;
   return true;
 }
 

@@ -56,6 +56,9 @@ class RecordReader {
   bool count(std::uint64_t& out);
   // Any JSON number.
   bool number(double& out);
+  // An integer that fits signed 64 bits; fractions are refused.
+  bool integer(std::int64_t& out);
+  bool integer_or_null(std::optional<std::int64_t>& out);
 
   // An array whose elements are read by `read_element(reader, element)`.
   template <class T, class ReadElement>
@@ -70,6 +73,14 @@ class RecordReader {
   bool record(T& out, const RecordShape<T>& shape);
   template <class T>
   bool record_or_null(std::optional<T>& out, const RecordShape<T>& shape);
+  // Null as none, else what `read(reader, value)` reads.
+  template <class T, class Read>
+  bool nullable(std::optional<T>& out, Read read);
+  // A record given as an object, or as an array of its members' values in
+  // field order: at least `min_values` of them, at most one per field (the
+  // members after the last value keep the values the record was built with).
+  template <class T>
+  bool record_or_values(T& out, const RecordShape<T>& shape, std::size_t min_values);
 
   const std::string& error() const { return error_; }
 
@@ -109,6 +120,7 @@ class RecordReader {
   static std::string duplicate_field(std::string_view key);
   static std::string missing(std::string_view key);
   static std::string struct_name(std::string_view name);
+  static std::string invalid_length(std::size_t length, std::string_view expected);
 
   std::vector<Token> tokens_;
   std::size_t next_ = 0;
@@ -167,6 +179,40 @@ bool RecordReader::record(T& out, const RecordShape<T>& shape) {
       return fail(missing(shape.fields[i].key));
     }
   }
+  return true;
+}
+
+template <class T>
+bool RecordReader::record_or_values(T& out, const RecordShape<T>& shape, std::size_t min_values) {
+  const Token* start = peek();
+  if (start == nullptr || start->kind != Kind::ArrayStart) return record(out, shape);
+  ++next_;
+  std::size_t count = 0;
+  while (const Token* token = peek()) {
+    if (token->kind == Kind::ArrayEnd) {
+      ++next_;
+      if (count < min_values) {
+        return fail(
+            invalid_length(count, struct_name(shape.name) + " with " + std::to_string(min_values) + " elements"));
+      }
+      return true;
+    }
+    if (count == shape.fields.size()) return fail(invalid_length(count + 1, "fewer elements in array"));
+    if (!shape.fields[count].read(*this, out)) return false;
+    ++count;
+  }
+  return fail("unexpected end of input");
+}
+
+template <class T, class Read>
+bool RecordReader::nullable(std::optional<T>& out, Read read) {
+  if (take_null()) {
+    out.reset();
+    return true;
+  }
+  T value{};
+  if (!read(*this, value)) return false;
+  out = std::move(value);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "auth/http_client.h"
 
@@ -13,6 +14,9 @@ inline constexpr const char* CLOUD_USER_AGENT = "RedeVazezir/0.1.0";
 // used by the QR sign-in and every highlights call.
 struct AuthState {
   std::unique_ptr<HttpClient> client;
+  // One write, removal or theme change of auth_session.json at a time.
+  // Never held while a request is under way.
+  std::mutex session_file_mutex{};
 };
 
 }  // namespace orvi

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,37 +12,77 @@
 
 namespace orvi {
 
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
-  std::vector<std::pair<std::string, std::string>> headers;
+  // Sent in this order. Every Cookie header goes out on one Cookie line,
+  // together with the jar's cookies.
+  HttpHeaders headers;
   std::optional<std::string> body;
 };
 
 struct HttpResponse {
   long status = 0;
-  // Every header line in order, names as received; a name may repeat
-  // (Set-Cookie).
-  std::vector<std::pair<std::string, std::string>> headers;
+  // Every header line of the final response in order, names as received; a
+  // name may repeat (Set-Cookie).
+  HttpHeaders headers;
   std::string final_url;  // after redirects
   std::string body;
+  // Set when the headers came but the body did not arrive whole.
+  std::optional<std::string> body_error;
+
+  bool success() const { return status >= 200 && status <= 299; }
+  // Every value of a header, in order; the name in any letter case.
+  std::vector<std::string> header_values(std::string_view name) const;
+  // The body, or the failure text of its transfer.
+  Result<std::string> text() const;
 };
 
+// The client's short failure texts: what went wrong, never why, so that no
+// address detail or secret of the cause reaches a message.
+namespace http_failure {
+// The request could not be built: an unusable address, header or client.
+inline constexpr std::string_view BUILDER = "builder error";
+// A body that is not the JSON the caller expects.
+inline constexpr std::string_view DECODING = "error decoding response body";
+// No response came (connect, TLS, or the server said nothing).
+std::string sending(std::string_view url);
+// A redirect that may not or cannot be followed.
+std::string following_redirect(std::string_view url);
+// The response began but its body broke off.
+std::string body(std::string_view url);
+}  // namespace http_failure
+
 // A blocking HTTP client over libcurl, safe to share between threads: each
-// request runs on the calling thread with its own easy handle. Only http and
-// https are spoken, TLS is verified, and no time-out is set unless asked for.
+// request runs on the calling thread with its own easy handle, while the
+// connections, DNS answers, TLS sessions and (when asked for) an in-memory
+// cookie jar are shared by every request of the client.
+//
+// Only http and https are spoken and TLS is verified. At most 10 redirects
+// are followed; one to another scheme, host or port carries no Authorization
+// or Cookie header of the request's own. A request never hangs a worker for
+// good: the connection must open within `connect_timeout`, and a transfer
+// that moves not one byte per second for `stall_timeout` is given up.
 class HttpClient {
  public:
   struct Options {
     std::string user_agent;   // sent unless a request sets its own
     bool cookie_jar = false;  // one in-memory jar shared by every request
+    std::chrono::seconds connect_timeout{30};
+    std::chrono::seconds stall_timeout{60};
   };
 
+  // Fails with the builder failure text.
   static Result<std::unique_ptr<HttpClient>> create(Options options);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
+  // Fails with one of the failure texts above. A header name that is not a
+  // token, or a value with a control character other than tab, fails the
+  // request as a builder error before anything is sent.
   Result<HttpResponse> send(const HttpRequest& request) const;
 
  private:

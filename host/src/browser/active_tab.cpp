@@ -25,6 +25,20 @@ std::optional<std::string> active_webview(App& app) {
   return label;
 }
 
+bool is_private_view(App& app, std::string_view label) {
+  std::lock_guard lock(app.browser.private_views_mutex);
+  return app.browser.private_views.contains(label);
+}
+
+void note_view_privacy(App& app, const std::string& label, bool is_private) {
+  std::lock_guard lock(app.browser.private_views_mutex);
+  if (is_private) {
+    app.browser.private_views.insert(label);
+  } else {
+    app.browser.private_views.erase(label);
+  }
+}
+
 void hide_all_tab_webviews(App& app) {
   for (const auto& label : app.shell.webview_labels()) {
     if (is_tab_label(label)) (void)app.shell.set_visible(label, false);

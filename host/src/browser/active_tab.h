@@ -22,6 +22,11 @@ void set_active_tab_id(App& app, std::string_view tab_id);
 // The label of the active tab's web view, when that web view exists.
 std::optional<std::string> active_webview(App& app);
 
+// Whether the tab web view `label` was made private; any thread.
+bool is_private_view(App& app, std::string_view label);
+// Notes how the tab web view `label` was made.
+void note_view_privacy(App& app, const std::string& label, bool is_private);
+
 // Hides every tab web view; failures are skipped.
 void hide_all_tab_webviews(App& app);
 

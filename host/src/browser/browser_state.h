@@ -78,6 +78,8 @@ struct BrowserState {
 // The record as JSON, members in their fixed order: compact for replies,
 // two-space pretty for the file.
 Json to_json(const BrowserState& state);
+// The background record, members in their fixed order.
+Json to_json(const DashboardBackground& background);
 
 // Strict reading of the file's text: one object, exact types, no key given
 // twice (but in the maps of cached sites and permissions, where the later

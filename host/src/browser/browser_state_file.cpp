@@ -20,20 +20,12 @@
 #include "browser/data_folders.h"
 #include "browser/noise_url.h"
 #include "browser/runtime.h"
-#include "common/c_ptr.h"
+#include "common/whole_file.h"
 
 namespace orvi {
 namespace {
 
 constexpr std::string_view STATE_FILE = "browser_state.json";
-
-std::optional<std::string> read_file_text(const std::filesystem::path& file) {
-  gchar* contents = nullptr;
-  gsize length = 0;
-  if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return std::nullopt;
-  const GCharPtr owned(contents);
-  return std::string(contents, length);
-}
 
 BrowserState state_from_text(const std::optional<std::string>& text) {
   if (!text) return {};
@@ -71,7 +63,7 @@ std::optional<std::filesystem::path> state_file(App& app) {
 BrowserState load_state(App& app) {
   auto file = state_file(app);
   if (!file) return {};
-  return state_from_text(read_file_text(*file));
+  return state_from_text(read_whole_file(*file));
 }
 
 void save_state(App& app, const BrowserState& state) {
@@ -82,7 +74,7 @@ void save_state(App& app, const BrowserState& state) {
 BrowserState update_state(App& app, const std::function<void(BrowserState&)>& change) {
   const std::lock_guard lock(app.browser.state_mutex);
   auto file = state_file(app);
-  const auto before = file ? read_file_text(*file) : std::nullopt;
+  const auto before = file ? read_whole_file(*file) : std::nullopt;
   BrowserState state = state_from_text(before);
   change(state);
   // A page load records its address when it is opened, when it starts and

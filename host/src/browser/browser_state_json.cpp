@@ -44,6 +44,9 @@ constexpr Field<DashboardBackground> BACKGROUND_FIELDS[] = {
 };
 constexpr RecordShape<DashboardBackground> BACKGROUND{"DashboardBackground", BACKGROUND_FIELDS};
 
+// An object, or an array of up to five values with the rest at their defaults.
+bool read_background(Reader& r, DashboardBackground& out) { return r.record_or_values(out, BACKGROUND, 0); }
+
 constexpr Field<CachedSiteSummary> SITE_SUMMARY_FIELDS[] = {
     {"css_count", true, [](Reader& r, CachedSiteSummary& s) { return r.count(s.css_count); }},
     {"js_count", true, [](Reader& r, CachedSiteSummary& s) { return r.count(s.js_count); }},
@@ -97,7 +100,10 @@ constexpr Field<BrowserState> STATE_FIELDS[] = {
     {"adblock_enabled", false, [](Reader& r, BrowserState& s) { return r.boolean(s.adblock_enabled); }},
     {"bookmarks_bar_visible", false, [](Reader& r, BrowserState& s) { return r.boolean(s.bookmarks_bar_visible); }},
     {"theme", false, [](Reader& r, BrowserState& s) { return r.text_or_null(s.theme); }},
-    {"background", false, [](Reader& r, BrowserState& s) { return r.record_or_null(s.background, BACKGROUND); }},
+    {"background", false,
+     [](Reader& r, BrowserState& s) {
+       return r.nullable(s.background, [](Reader& inner, DashboardBackground& b) { return read_background(inner, b); });
+     }},
     {"cached_css_domains", false, [](Reader& r, BrowserState& s) { return read_texts(r, s.cached_css_domains); }},
     {"cached_sites", false, [](Reader& r, BrowserState& s) { return read_site_summaries(r, s.cached_sites); }},
     {"site_permissions", false, [](Reader& r, BrowserState& s) { return read_permissions(r, s.site_permissions); }},
@@ -173,6 +179,8 @@ Json map_json(const std::map<std::string, T>& entries) {
   return out;
 }
 
+}  // namespace
+
 Json to_json(const DashboardBackground& background) {
   Json out = Json::object();
   auto& m = members(out);
@@ -184,8 +192,6 @@ Json to_json(const DashboardBackground& background) {
   m.emplace_back("opacity", background.opacity);
   return out;
 }
-
-}  // namespace
 
 Json to_json(const BrowserState& state) {
   Json out = Json::object();
@@ -222,7 +228,7 @@ Result<BrowserState> parse_state(std::string_view text) {
 Result<DashboardBackground> read_background(const Json& value) {
   auto reader = RecordReader::of(value);
   DashboardBackground background;
-  if (!reader.record(background, BACKGROUND)) return Error{reader.error()};
+  if (!read_background(reader, background)) return Error{reader.error()};
   return background;
 }
 

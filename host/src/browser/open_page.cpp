@@ -77,6 +77,7 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   if (auto added = app.shell.add_tab_view("main", std::move(options)); !added) {
     return error("Failed to create browser webview: " + added.error());
   }
+  note_view_privacy(app, label, is_private);
   if (!is_private) {
     apply_session_cookie(app, label);
     record_navigation(app, url);

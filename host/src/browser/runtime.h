@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "browser/hooks.h"
@@ -30,6 +31,11 @@ struct BrowserRuntime {
   // started loading.
   std::mutex blocked_mutex;
   std::map<std::string, std::uint64_t> blocked_counts;
+
+  // The tab web views made with a memory-only data store of their own, by
+  // label: what a private tab holds never reaches the disk.
+  std::mutex private_views_mutex;
+  std::set<std::string, std::less<>> private_views;
 
   // Set while the application is assembled; read-only afterwards.
   BrowserHooks hooks;

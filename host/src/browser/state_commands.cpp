@@ -122,7 +122,7 @@ void register_state_commands(CommandTable& table) {
   table.add({"set_bookmarks_bar", {required("visible", ArgType::Boolean)}, Runs::Main, set_bookmarks_bar_command});
   table.add({"set_theme", {required("theme", ArgType::Text)}, Runs::Main, set_theme_command});
   table.add({"set_background",
-             {required("background", ArgType::Object, read_as(&read_background))},
+             {required("background", ArgType::Record, read_as(&read_background))},
              Runs::Main,
              set_background_command});
   table.add({"set_site_permission",

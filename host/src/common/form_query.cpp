@@ -90,7 +90,34 @@ std::string decode_component(std::string_view text) {
   return utf8_decode_lossy(bytes);
 }
 
+void encode_component(std::string& out, std::string_view text) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (g_ascii_isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+      out.push_back(c);
+    } else if (c == ' ') {
+      out.push_back('+');
+    } else {
+      out.push_back('%');
+      out.push_back(HEX[byte >> 4]);
+      out.push_back(HEX[byte & 0x0F]);
+    }
+  }
+}
+
 }  // namespace
+
+std::string encode_form_query(const QueryPairs& pairs) {
+  std::string out;
+  for (const auto& [name, value] : pairs) {
+    if (!out.empty()) out.push_back('&');
+    encode_component(out, name);
+    out.push_back('=');
+    encode_component(out, value);
+  }
+  return out;
+}
 
 QueryPairs decode_form_query(std::string_view query) {
   QueryPairs pairs;

@@ -19,6 +19,11 @@ using QueryPairs = std::vector<std::pair<std::string, std::string>>;
 // sequence replaced by U+FFFD.
 QueryPairs decode_form_query(std::string_view query);
 
+// The pairs as a query (without "?"): "=" between name and value, "&"
+// between pairs; a blank becomes "+" and every byte but ASCII letters,
+// digits and "*-._" is percent-encoded.
+std::string encode_form_query(const QueryPairs& pairs);
+
 // The value of the first pair with this exact name.
 std::optional<std::string> first_value(const QueryPairs& pairs, std::string_view name);
 // The value of the last pair with this exact name.

@@ -90,6 +90,7 @@ struct Cookie {
   std::string path = "/";
   bool secure = false;
   bool http_only = false;
+  bool operator==(const Cookie&) const = default;
 };
 
 // One call of the chrome's invoke function.
@@ -133,6 +134,14 @@ class Shell {
   virtual Status evaluate_script(std::string_view label, std::string_view script) = 0;
   virtual Status close_webview(std::string_view label) = 0;
   virtual Status set_cookie(std::string_view label, const Cookie& cookie) = 0;
+  // Asynchronous: `done` runs later on the main thread with the cookies that
+  // the data store of the web view `label` holds for `url`.
+  virtual void get_cookies(std::string_view label, std::string_view url,
+                           std::function<void(Result<std::vector<Cookie>>)> done) = 0;
+  // Asynchronous: deletes from the data store of the web view `label` every
+  // cookie with the name, domain and path of `cookie`, whatever its value;
+  // `done` runs later on the main thread.
+  virtual void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) = 0;
 
   // Delivers an event to the listeners of the chrome page in `ui`. A name may
   // hold only letters, digits, "-", "/", ":" and "_".

@@ -7,6 +7,7 @@ namespace orvi::test {
 
 AppParts::AppParts(shell::Shell& shell, shell::Paths& paths)
     : commands_(build_command_table()),
+      auth_{HttpClient::create({CLOUD_USER_AGENT, true}).value()},
       permissions_(build_permission_set().value()),
       app_{shell,       notifier_, opener_, paths, tasks_, auth_, commands_, browser_, "https://cloud.invalid",
            permissions_} {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
+
 #include "shell/fake/fake_shell.h"
 #include "support/app_parts.h"
 #include "support/temp_dir.h"
@@ -28,6 +33,22 @@ class FakeApp {
   // A tab web view labelled `label` whose address is `url`, in the main
   // window (opened first when missing).
   void open_tab_view(const std::string& label, const std::string& url);
+
+  // Runs `work` on a thread of its own, as a task would, while this thread
+  // serves what it posts to the main loop; answers its result.
+  template <class T>
+  T on_worker(const std::function<T()>& work) {
+    std::optional<T> result;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      result.emplace(work());
+      done = true;
+    });
+    shell_.run_posted_until([&] { return done.load(); }, std::chrono::seconds(60));
+    worker.join();
+    shell_.run_posted();
+    return std::move(*result);
+  }
 
   // Invokes a command as the chrome page would and answers what it replied,
   // waiting for task commands.

@@ -44,5 +44,11 @@ TEST(FormQuery, FirstAndLastOccurrence) {
   EXPECT_FALSE(last_value(pairs, "Key").has_value());
 }
 
+TEST(FormQuery, EncodesLikeAFormAndDecodesBack) {
+  const QueryPairs pairs = {{"token", "a b&c"}, {"k", "\u00e9/+=%~*-._"}, {"empty", ""}};
+  EXPECT_EQ(encode_form_query(pairs), "token=a+b%26c&k=%C3%A9%2F%2B%3D%25%7E*-._&empty=");
+  EXPECT_EQ(decode_form_query(encode_form_query(pairs)), pairs);
+}
+
 }  // namespace
 }  // namespace orvi

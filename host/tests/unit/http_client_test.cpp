@@ -2,14 +2,20 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <stdexcept>
 
 #include "auth/auth_state.h"
 #include "auth/http_client.h"
+#include "fixtures/fake_cloud.h"
 #include "fixtures/local_server.h"
 
 namespace orvi {
 namespace {
+
+using test::CloudReply;
+using test::CloudRequest;
+using test::FakeCloud;
 
 // A local server that answers with what it was sent.
 class EchoServer {
@@ -49,8 +55,8 @@ class EchoServer {
   test::LocalServer server_;
 };
 
-std::unique_ptr<HttpClient> client(bool cookie_jar) {
-  auto made = HttpClient::create({CLOUD_USER_AGENT, cookie_jar});
+std::unique_ptr<HttpClient> client(bool cookie_jar, std::chrono::seconds stall = std::chrono::seconds(60)) {
+  auto made = HttpClient::create({CLOUD_USER_AGENT, cookie_jar, std::chrono::seconds(30), stall});
   if (!made) throw std::runtime_error(made.error());
   return std::move(*made);
 }
@@ -74,11 +80,40 @@ TEST(HttpClient, ACookieJarKeepsCookiesForTheSameClientOnly) {
   EXPECT_EQ(get(*without_jar, server.url("/echo")), "User-Agent: RedeVazezir/0.1.0\n");
 }
 
+TEST(HttpClient, ARequestsOwnCookiesShareOneLineWithTheJars) {
+  EchoServer server;
+  auto with_jar = client(true);
+  ASSERT_EQ(get(*with_jar, server.url("/set-cookie")), "set");
+  HttpRequest request;
+  request.headers = {{"Cookie", "a=1"}, {"X-Extra", "x"}, {"Cookie", "b=2"}};
+  EXPECT_EQ(get(*with_jar, server.url("/echo"), request),
+            "Cookie: session=s3cr3t; a=1; b=2\nUser-Agent: RedeVazezir/0.1.0\nX-Extra: x\n");
+  EXPECT_EQ(get(*client(false), server.url("/echo"), request),
+            "Cookie: a=1; b=2\nUser-Agent: RedeVazezir/0.1.0\nX-Extra: x\n");
+}
+
 TEST(HttpClient, ARequestsOwnUserAgentReplacesTheClients) {
   EchoServer server;
   HttpRequest request;
   request.headers = {{"X-Extra", "1"}, {"user-agent", "Mine/1.0"}, {"X-Extra", "2"}};
   EXPECT_EQ(get(*client(false), server.url("/echo"), request), "User-Agent: Mine/1.0\nX-Extra: 1\nX-Extra: 2\n");
+}
+
+TEST(HttpClient, AJsonPostIsSentWholeWithoutWaitingForAContinue) {
+  FakeCloud cloud;
+  cloud.on("POST", "/api/theme", CloudReply::json({{"ok", true}}));
+  HttpRequest request;
+  request.method = "POST";
+  request.url = cloud.url("/api/theme");
+  request.headers = {{"Content-Type", "application/json"}};
+  request.body = "{\"theme_name\":\"" + std::string(4096, 'x') + "\"}";
+  auto response = client(false)->send(request);
+  ASSERT_TRUE(response.ok()) << response.error();
+  EXPECT_EQ(response->status, 200);
+  const auto sent = cloud.requests().at(0);
+  EXPECT_EQ(sent.body, *request.body);
+  EXPECT_EQ(sent.header_count("Expect"), 0u);
+  EXPECT_EQ(sent.header("Content-Type"), "application/json");
 }
 
 TEST(HttpClient, RefusesUnsafeHeadersAndOtherProtocolsWithoutSendingAnything) {
@@ -89,15 +124,18 @@ TEST(HttpClient, RefusesUnsafeHeadersAndOtherProtocolsWithoutSendingAnything) {
     std::pair<std::string, std::string> header;
     std::string failure;
   };
-  const std::string refused_protocol = "not supported or disabled in libcurl";
   const std::vector<Case> cases = {
-      {server.url("/echo"), {"X-Note", "a\r\nCookie: forged=1"}, "invalid header X-Note"},
-      {server.url("/echo"), {"X-Note", std::string("nul\0byte", 8)}, "invalid header X-Note"},
-      {server.url("/echo"), {"X-Bad:Name", "v"}, "invalid header X-Bad:Name"},
-      {server.url("/echo"), {"", "v"}, "invalid header "},
-      {"file:///etc/passwd", {}, "Protocol \"file\" " + refused_protocol},
-      {"ftp://127.0.0.1/", {}, "Protocol \"ftp\" " + refused_protocol},
-      {server.url("/to-file"), {}, "Protocol \"file\" " + refused_protocol},  // a redirect elsewhere
+      {server.url("/echo"), {"X-Note", "a\r\nCookie: forged=1"}, "builder error"},
+      {server.url("/echo"), {"Cookie", "session=a\nb"}, "builder error"},
+      {server.url("/echo"), {"X-Note", std::string("nul\0byte", 8)}, "builder error"},
+      {server.url("/echo"), {"X-Note", "del\x7f"}, "builder error"},
+      {server.url("/echo"), {"X-Bad:Name", "v"}, "builder error"},
+      {server.url("/echo"), {"", "v"}, "builder error"},
+      {"file:///etc/passwd", {}, "builder error"},
+      {"ftp://127.0.0.1/", {}, "builder error"},
+      {"not a url", {}, "builder error"},
+      // A redirect elsewhere is the server's doing, not the request's.
+      {server.url("/to-file"), {}, "error following redirect for url (" + server.url("/to-file") + ")"},
   };
   for (const auto& c : cases) {
     HttpRequest request;
@@ -108,6 +146,10 @@ TEST(HttpClient, RefusesUnsafeHeadersAndOtherProtocolsWithoutSendingAnything) {
     EXPECT_EQ(response.error(), c.failure) << c.url;
   }
   EXPECT_EQ(server.requests(), 1);  // the redirecting page only
+
+  HttpRequest tab_inside;
+  tab_inside.headers = {{"X-Note", "a\tb"}};
+  EXPECT_EQ(get(*http, server.url("/echo"), tab_inside), "User-Agent: RedeVazezir/0.1.0\n");
 }
 
 TEST(HttpClient, ARedirectReportsTheFinalAddressAndItsResponse) {
@@ -120,6 +162,128 @@ TEST(HttpClient, ARedirectReportsTheFinalAddressAndItsResponse) {
   EXPECT_EQ(response->final_url, server.url("/echo"));
   EXPECT_EQ(response->body, "User-Agent: RedeVazezir/0.1.0\n");
   EXPECT_EQ(server.requests(), 2);
+}
+
+TEST(HttpClient, CredentialsGoNoFurtherThanTheirOwnHostAndPort) {
+  FakeCloud cloud;
+  FakeCloud elsewhere;
+  elsewhere.on("POST", "/landing", CloudReply::json({{"ok", true}}));
+  elsewhere.on("GET", "/landing", CloudReply::json({{"ok", true}}));
+  cloud.on("POST", "/away", CloudReply::redirect(elsewhere.url("/landing"), 307));
+  cloud.on("POST", "/here", CloudReply::redirect("/landing", 307));
+  cloud.on("POST", "/landing", CloudReply::json({{"ok", true}}));
+
+  auto http = client(true);
+  for (const char* path : {"/away", "/here"}) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = cloud.url(path);
+    request.headers = {{"Authorization", "Bearer t0k3n"}, {"Cookie", "session=c00k1e"}, {"X-Extra", "kept"}};
+    request.body = "{}";
+    auto response = http->send(request);
+    ASSERT_TRUE(response.ok()) << response.error();
+    EXPECT_EQ(response->status, 200) << path;
+  }
+  const auto far = elsewhere.requests_to("POST", "/landing");
+  ASSERT_EQ(far.size(), 1u);
+  EXPECT_EQ(far[0].header_count("Authorization"), 0u);
+  EXPECT_FALSE(far[0].cookie("session").has_value());
+  EXPECT_EQ(far[0].header("X-Extra"), "kept");
+  EXPECT_EQ(far[0].body, "{}");  // a 307 keeps its method and body
+
+  const auto near = cloud.requests_to("POST", "/landing");
+  ASSERT_EQ(near.size(), 1u);
+  EXPECT_EQ(near[0].header("Authorization"), "Bearer t0k3n");
+  EXPECT_EQ(near[0].cookie("session"), "c00k1e");
+}
+
+TEST(HttpClient, APostAnsweredWithAFoundGoesOnAsAGetAndTenRedirectsAreTheMost) {
+  FakeCloud cloud;
+  cloud.on("POST", "/form", CloudReply::redirect("/done", 302));
+  cloud.on("GET", "/done", CloudReply::json({{"ok", true}}));
+  for (int i = 0; i < 11; ++i) {
+    cloud.on("GET", "/loop/" + std::to_string(i), CloudReply::redirect("/loop/" + std::to_string(i + 1)));
+  }
+  cloud.on("GET", "/loop/11", CloudReply::json({{"ok", true}}));
+  auto http = client(false);
+
+  HttpRequest form;
+  form.method = "POST";
+  form.url = cloud.url("/form");
+  form.headers = {{"Content-Type", "application/json"}};
+  form.body = "{\"a\":1}";
+  auto done = http->send(form);
+  ASSERT_TRUE(done.ok()) << done.error();
+  EXPECT_EQ(done->final_url, cloud.url("/done"));
+  const auto landed = cloud.requests_to("GET", "/done").at(0);
+  EXPECT_EQ(landed.body, "");
+  EXPECT_EQ(landed.header_count("Content-Type"), 0u);
+
+  HttpRequest ten;
+  ten.url = cloud.url("/loop/1");
+  EXPECT_TRUE(http->send(ten).ok());
+  HttpRequest eleven;
+  eleven.url = cloud.url("/loop/0");
+  auto refused = http->send(eleven);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "error following redirect for url (" + cloud.url("/loop/10") + ")");
+}
+
+TEST(HttpClient, FailuresToReachAServerNameTheAddressOnly) {
+  int free_port = 0;
+  {
+    FakeCloud gone;
+    free_port = std::stoi(gone.base_url().substr(gone.base_url().rfind(':') + 1));
+  }
+  const std::string url = "http://127.0.0.1:" + std::to_string(free_port) + "/api/theme?token=secret";
+  HttpRequest request;
+  request.url = url;
+  auto response = client(false)->send(request);
+  ASSERT_FALSE(response.ok());
+  EXPECT_EQ(response.error(), "error sending request for url (" + url + ")");
+}
+
+// A server that sends its headers and the start of a body, then nothing
+// until the test lets it go.
+class StallingServer {
+ public:
+  StallingServer()
+      : server_([this](httplib::Server& server) {
+          server.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("text/plain", [this](std::size_t offset, httplib::DataSink& sink) {
+              if (offset == 0) return sink.write("partial", 7);
+              std::unique_lock lock(mutex_);
+              released_.wait_for(lock, std::chrono::seconds(60), [this] { return release_; });
+              sink.done();
+              return true;
+            });
+          });
+        }) {}
+  ~StallingServer() { release(); }
+  void release() {
+    const std::lock_guard lock(mutex_);
+    release_ = true;
+    released_.notify_all();
+  }
+  std::string url(const std::string& path) const { return server_.url(path); }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool release_ = false;
+  test::LocalServer server_;
+};
+
+TEST(HttpClient, ATransferThatStallsIsGivenUpAsABodyError) {
+  StallingServer server;
+  HttpRequest request;
+  request.url = server.url("/slow");
+  auto response = client(false, std::chrono::seconds(1))->send(request);
+  server.release();
+  ASSERT_TRUE(response.ok()) << response.error();
+  EXPECT_EQ(response->status, 200);
+  ASSERT_FALSE(response->text().ok());
+  EXPECT_EQ(response->text().error(), "request or response body error for url (" + request.url + ")");
 }
 
 }  // namespace

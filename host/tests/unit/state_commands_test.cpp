@@ -225,7 +225,8 @@ TEST(StateCommands, ArgumentFailuresLeaveTheFileAlone) {
        "invalid args `activeTabId` for command `save_tabs_state`: invalid type: integer `2`, expected a string"},
       {"set_background",
        {{"background", nullptr}},
-       "invalid args `background` for command `set_background`: invalid type: null, expected a map"},
+       "invalid args `background` for command `set_background`: invalid type: null, expected struct "
+       "DashboardBackground"},
       {"set_background",
        {{"background", {{"blur", "3"}}}},
        "invalid args `background` for command `set_background`: invalid type: string \"3\", expected f64"},

@@ -3,9 +3,38 @@
 #include <algorithm>
 #include <thread>
 
+#include "common/text.h"
+#include "common/url.h"
 #include "shell/event_name.h"
 
 namespace orvi::shell {
+namespace {
+
+std::string_view bare_domain(std::string_view domain) {
+  if (domain.starts_with('.')) domain.remove_prefix(1);
+  return domain;
+}
+
+bool same_cookie(const Cookie& a, const Cookie& b) {
+  return a.name == b.name && ascii_lowercase(bare_domain(a.domain)) == ascii_lowercase(bare_domain(b.domain)) &&
+         a.path == b.path;
+}
+
+// As a browser's store answers for an address: the host or one of its parent
+// domains for a cookie of a domain, the path or a folder above it, and secure
+// cookies for https alone.
+bool sent_to(const Cookie& cookie, const Url& url) {
+  if (!url.host) return false;
+  const std::string host = ascii_lowercase(*url.host);
+  const std::string domain = ascii_lowercase(bare_domain(cookie.domain));
+  const bool host_match = host == domain || (cookie.domain.starts_with('.') && host.ends_with("." + domain));
+  const bool path_match =
+      url.path.starts_with(cookie.path) &&
+      (url.path.size() == cookie.path.size() || cookie.path.ends_with('/') || url.path[cookie.path.size()] == '/');
+  return host_match && path_match && (!cookie.secure || url.scheme == "https");
+}
+
+}  // namespace
 
 void FakeShell::post_to_main(std::function<void()> work) {
   std::lock_guard lock(posted_mutex_);
@@ -178,8 +207,42 @@ Status FakeShell::set_cookie(std::string_view label, const Cookie& cookie) {
   if (auto e = failure("set_cookie")) return *e;
   auto it = webviews.find(label);
   if (it == webviews.end()) return error("webview not found");
-  it->second.cookies.push_back(cookie);
+  auto& cookies = it->second.cookies;
+  std::erase_if(cookies, [&](const Cookie& kept) { return same_cookie(kept, cookie); });
+  cookies.push_back(cookie);
   return {};
+}
+
+void FakeShell::get_cookies(std::string_view label, std::string_view url,
+                            std::function<void(Result<std::vector<Cookie>>)> done) {
+  Result<std::vector<Cookie>> answer = std::vector<Cookie>();
+  auto it = webviews.find(label);
+  auto parsed = parse_url(url);
+  if (auto e = failure("get_cookies")) {
+    answer = *e;
+  } else if (it == webviews.end()) {
+    answer = error("webview not found");
+  } else if (!parsed) {
+    answer = error("invalid address");
+  } else {
+    for (const auto& cookie : it->second.cookies) {
+      if (sent_to(cookie, *parsed)) answer->push_back(cookie);
+    }
+  }
+  post_to_main([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
+}
+
+void FakeShell::delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) {
+  Status answer;
+  auto it = webviews.find(label);
+  if (auto e = failure("delete_cookie")) {
+    answer = *e;
+  } else if (it == webviews.end()) {
+    answer = error("webview not found");
+  } else {
+    std::erase_if(it->second.cookies, [&](const Cookie& kept) { return same_cookie(kept, cookie); });
+  }
+  post_to_main([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
 }
 
 Status FakeShell::emit_to_ui(std::string_view event, const Json& payload) {

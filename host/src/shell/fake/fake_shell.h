@@ -20,7 +20,7 @@ struct FakeWebView {
   bool visible = true;
   TabViewOptions options;            // tab views only
   std::vector<std::string> scripts;  // evaluated, in order
-  std::vector<Cookie> cookies;
+  std::vector<Cookie> cookies;  // the view's own store: set_cookie replaces a cookie of the same name, domain and path
   std::vector<std::string> loads;  // load_url calls, in order
 };
 
@@ -62,6 +62,9 @@ class FakeShell : public Shell {
   Status evaluate_script(std::string_view label, std::string_view script) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
+  void get_cookies(std::string_view label, std::string_view url,
+                   std::function<void(Result<std::vector<Cookie>>)> done) override;
+  void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) override;
   Status emit_to_ui(std::string_view event, const Json& payload) override;
 
   // What the tests look at and arrange.
@@ -69,7 +72,8 @@ class FakeShell : public Shell {
   std::map<std::string, FakeWebView, std::less<>> webviews;
   std::vector<EmittedEvent> events;  // what the chrome heard: nothing while there is no `ui`
   // Makes the named operation fail with this text ("add_tab_view", "set_visible",
-  // "load_url", "scale_factor", "inner_size", "evaluate_script").
+  // "load_url", "scale_factor", "inner_size", "evaluate_script", "get_cookies",
+  // "delete_cookie").
   std::map<std::string, std::string, std::less<>> failures;
 
   FakeWebView& webview(std::string_view label);

@@ -211,6 +211,25 @@ Status GtkShell::set_cookie(std::string_view label, const Cookie& cookie) {
   return {};
 }
 
+void GtkShell::get_cookies(std::string_view label, std::string_view url,
+                           std::function<void(Result<std::vector<Cookie>>)> done) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) {
+    main_.post([done = std::move(done)] { done(webview_not_found()); });
+    return;
+  }
+  read_cookies(found->view(), std::string(url), std::move(done));
+}
+
+void GtkShell::delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) {
+    main_.post([done = std::move(done)] { done(webview_not_found()); });
+    return;
+  }
+  delete_cookies(found->view(), cookie, std::move(done));
+}
+
 Status GtkShell::emit_to_ui(std::string_view event, const Json& payload) {
   if (!is_valid_event_name(event)) return error("invalid event name `" + std::string(event) + "`");
   const WebView* ui = find_webview(CHROME_VIEW_LABEL);

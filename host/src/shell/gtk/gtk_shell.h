@@ -53,6 +53,9 @@ class GtkShell final : public Shell {
   Status evaluate_script(std::string_view label, std::string_view script) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
+  void get_cookies(std::string_view label, std::string_view url,
+                   std::function<void(Result<std::vector<Cookie>>)> done) override;
+  void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) override;
   Status emit_to_ui(std::string_view event, const Json& payload) override;
 
   // For tests: runs `body` as an async function in the page of `label` and

@@ -1,0 +1,26 @@
+#pragma once
+
+// Reading a web view's cookies from a worker thread: the web views live on
+// the main thread, so the read is posted there and the worker waits for it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "shell/shell.h"
+
+namespace orvi {
+
+struct App;
+
+// Worker threads only. The cookies that the data store of the web view
+// `label` holds for `url`; fails when there is no such web view, the store
+// fails, or the main thread does not answer within ten seconds.
+Result<std::vector<shell::Cookie>> cookies_from_main(App& app, std::string_view label, std::string_view url);
+
+// Worker threads only. The labels of every web view, or none when the main
+// thread does not answer in time.
+std::vector<std::string> webview_labels_from_main(App& app);
+
+}  // namespace orvi

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "fixtures/fake_cloud.h"
+#include "support/fake_app.h"
+
+namespace orvi::test {
+
+// The fake application with its cloud base URL pointed at a fake cloud
+// service on 127.0.0.1, whose routes the test scripts.
+class CloudApp : public FakeApp {
+ public:
+  CloudApp() { app().cloud_base_url = cloud.base_url(); }
+
+  FakeCloud cloud;
+};
+
+}  // namespace orvi::test
