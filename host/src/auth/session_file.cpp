@@ -9,13 +9,22 @@
 #include "app/app.h"
 #include "auth/auth_state.h"
 #include "browser/data_folders.h"
-#include "common/whole_file.h"
+#include "common/atomic_file.h"
+#include "common/c_ptr.h"
 
 namespace orvi {
 namespace {
 
 constexpr std::string_view SESSION_FILE = "auth_session.json";
 constexpr mode_t OWNER_ONLY = 0600;
+
+std::optional<std::string> read_text(const std::filesystem::path& file) {
+  gchar* contents = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return std::nullopt;
+  const GCharPtr owned(contents);
+  return std::string(contents, length);
+}
 
 std::string file_text(const StoredAuthSession& session) {
   return to_json(session).dump(2, ' ', false, Json::error_handler_t::replace);
@@ -24,7 +33,7 @@ std::string file_text(const StoredAuthSession& session) {
 Status write_session(App& app, const StoredAuthSession& session) {
   auto file = session_file_path(app);
   if (!file) return Error{file.error()};
-  return write_file_atomically(*file, file_text(session), OWNER_ONLY);
+  return replace_file_contents(*file, file_text(session), OWNER_ONLY);
 }
 
 bool same_sign_in(const StoredAuthSession& a, const StoredAuthSession& b) {
@@ -43,7 +52,7 @@ Result<std::filesystem::path> session_file_path(App& app) {
 std::optional<StoredAuthSession> load_session(App& app) {
   auto file = session_file_path(app);
   if (!file) return std::nullopt;
-  auto text = read_whole_file(*file);
+  auto text = read_text(*file);
   if (!text) return std::nullopt;
   auto session = parse_session(*text);
   if (!session) return std::nullopt;
