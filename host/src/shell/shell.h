@@ -134,14 +134,33 @@ class Shell {
   virtual Status evaluate_script(std::string_view label, std::string_view script) = 0;
   virtual Status close_webview(std::string_view label) = 0;
   virtual Status set_cookie(std::string_view label, const Cookie& cookie) = 0;
+
+  // The page in a web view.
+  virtual Status reload(std::string_view label) = 0;
+  virtual Status set_zoom(std::string_view label, double factor) = 0;
+  // Opens the print dialog for the page once this call has returned.
+  virtual Status print(std::string_view label) = 0;
+  // Opens the web inspector of a tab web view.
+  virtual Status show_inspector(std::string_view label) = 0;
+  virtual Status focus(std::string_view label) = 0;
+
   // Asynchronous: `done` runs later on the main thread with the cookies that
-  // the data store of the web view `label` holds for `url`.
+  // the data store of the web view `label` holds for `url` (those a request
+  // to `url` from it would carry).
   virtual void get_cookies(std::string_view label, std::string_view url,
                            std::function<void(Result<std::vector<Cookie>>)> done) = 0;
   // Asynchronous: deletes from the data store of the web view `label` every
   // cookie with the name, domain and path of `cookie`, whatever its value;
   // `done` runs later on the main thread.
   virtual void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) = 0;
+  // Empties every data store of the tab web views (cookies, caches, site
+  // storage): the shared store of non-private tabs, also while no tab web view
+  // uses it, and each private tab's own. `done` runs later, on the main
+  // thread, once all of them are empty.
+  virtual void clear_tab_data(std::function<void()> done) = 0;
+  // Whether a live data store keeps its files open in `dir`: they must not be
+  // removed from under it.
+  virtual bool is_data_dir_in_use(const std::filesystem::path& dir) const = 0;
 
   // Delivers an event to the listeners of the chrome page in `ui`. A name may
   // hold only letters, digits, "-", "/", ":" and "_".

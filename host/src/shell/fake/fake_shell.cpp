@@ -136,6 +136,7 @@ Status FakeShell::add_tab_view(std::string_view window, TabViewOptions options) 
   view.window = std::string(window);
   view.url = options.url;
   view.bounds = options.bounds;
+  if (!options.is_private && options.data_dir) data_dirs_in_use.insert(*options.data_dir);
   view.options = std::move(options);
   webviews.insert_or_assign(view.label, std::move(view));
   return {};
@@ -253,6 +254,55 @@ Status FakeShell::emit_to_ui(std::string_view event, const Json& payload) {
   events.push_back({std::string(event), payload});
   return {};
 }
+
+Status FakeShell::reload(std::string_view label) {
+  if (auto e = failure("reload")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  ++it->second.reloads;
+  return {};
+}
+
+Status FakeShell::set_zoom(std::string_view label, double factor) {
+  if (auto e = failure("set_zoom")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  it->second.zoom = factor;
+  return {};
+}
+
+Status FakeShell::print(std::string_view label) {
+  if (auto e = failure("print")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  ++it->second.prints;
+  return {};
+}
+
+Status FakeShell::show_inspector(std::string_view label) {
+  if (auto e = failure("show_inspector")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  ++it->second.inspector_opens;
+  return {};
+}
+
+Status FakeShell::focus(std::string_view label) {
+  if (auto e = failure("focus")) return *e;
+  if (!has_webview(label)) return error("webview not found");
+  focused = std::string(label);
+  return {};
+}
+
+void FakeShell::clear_tab_data(std::function<void()> done) {
+  ++data_clears;
+  for (auto& [label, view] : webviews) {
+    if (!view.chrome) view.cookies.clear();
+  }
+  post_to_main(std::move(done));
+}
+
+bool FakeShell::is_data_dir_in_use(const std::filesystem::path& dir) const { return data_dirs_in_use.contains(dir); }
 
 Status FakeNotifier::show(const std::string& title, const std::optional<std::string>& body) {
   if (fail_with) return error(*fail_with);

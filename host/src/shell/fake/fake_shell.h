@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "shell/shell.h"
 
@@ -22,6 +23,10 @@ struct FakeWebView {
   std::vector<std::string> scripts;  // evaluated, in order
   std::vector<Cookie> cookies;  // the view's own store: set_cookie replaces a cookie of the same name, domain and path
   std::vector<std::string> loads;  // load_url calls, in order
+  int reloads = 0;
+  double zoom = 1.0;
+  int prints = 0;
+  int inspector_opens = 0;
 };
 
 struct FakeWindow {
@@ -62,18 +67,34 @@ class FakeShell : public Shell {
   Status evaluate_script(std::string_view label, std::string_view script) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
+  // The cookies of a web view that a browser's store would send to `url`,
+  // answered through posted work.
   void get_cookies(std::string_view label, std::string_view url,
                    std::function<void(Result<std::vector<Cookie>>)> done) override;
   void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) override;
   Status emit_to_ui(std::string_view event, const Json& payload) override;
+  Status reload(std::string_view label) override;
+  Status set_zoom(std::string_view label, double factor) override;
+  Status print(std::string_view label) override;
+  Status show_inspector(std::string_view label) override;
+  Status focus(std::string_view label) override;
+  // Empties every tab web view's cookies and answers through posted work.
+  void clear_tab_data(std::function<void()> done) override;
+  bool is_data_dir_in_use(const std::filesystem::path& dir) const override;
 
   // What the tests look at and arrange.
   std::map<std::string, FakeWindow, std::less<>> windows;
   std::map<std::string, FakeWebView, std::less<>> webviews;
   std::vector<EmittedEvent> events;  // what the chrome heard: nothing while there is no `ui`
+  std::string focused;               // the web view last focused
+  int data_clears = 0;
+  // The data folders of non-private tab web views made so far: their store
+  // lives on for the whole run.
+  std::set<std::filesystem::path> data_dirs_in_use;
   // Makes the named operation fail with this text ("add_tab_view", "set_visible",
-  // "load_url", "scale_factor", "inner_size", "evaluate_script", "get_cookies",
-  // "delete_cookie").
+  // "load_url", "scale_factor", "inner_size", "evaluate_script", "reload",
+  // "set_zoom", "print", "show_inspector", "focus", "get_cookies",
+  // "delete_cookie", ...).
   std::map<std::string, std::string, std::less<>> failures;
 
   FakeWebView& webview(std::string_view label);

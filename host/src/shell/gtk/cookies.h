@@ -3,7 +3,7 @@
 #include <webkit/webkit.h>
 
 #include <functional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/shell.h"
@@ -14,13 +14,16 @@ namespace orvi::shell::gtk {
 // store's answer is not awaited.
 void add_cookie(WebKitWebView* view, const Cookie& cookie);
 
-// The cookies the data store of `view` would send to `url`, handed to `done`
-// on the main thread once the store answers.
-void read_cookies(WebKitWebView* view, const std::string& url, std::function<void(Result<std::vector<Cookie>>)> done);
+// The cookies of the data store of `view` that go with requests to `url`.
+// `done` runs on the main thread, unless `cancellable` is cancelled first.
+void get_cookies(WebKitWebView* view, std::string_view url, GCancellable* cancellable,
+                 std::function<void(Result<std::vector<Cookie>>)> done);
 
-// Deletes every cookie of the data store of `view` with the name, domain and
-// path of `cookie` (the store matches on the value too, so each is looked up
-// first), and tells `done` on the main thread.
-void delete_cookies(WebKitWebView* view, const Cookie& cookie, std::function<void(Status)> done);
+// Deletes every cookie of the data store of `view` with the name, domain
+// and path of `cookie`, whatever its value (the store itself matches on the
+// value too, so each is looked up first). `done` runs on the main thread,
+// unless `cancellable` is cancelled first.
+void delete_cookies(WebKitWebView* view, const Cookie& cookie, GCancellable* cancellable,
+                    std::function<void(Status)> done);
 
 }  // namespace orvi::shell::gtk
