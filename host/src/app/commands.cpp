@@ -4,6 +4,7 @@
 #include "browser/layout.h"
 #include "browser/open_page.h"
 #include "browser/state_commands.h"
+#include "highlights/page_messages.h"
 
 namespace orvi {
 
@@ -13,6 +14,7 @@ CommandTable build_command_table() {
   register_notification_commands(table);
   register_state_commands(table);
   register_tab_commands(table);
+  register_highlight_settings_commands(table);
   return table;
 }
 

@@ -18,8 +18,9 @@ struct FakeWebView {
   std::string url;
   Rect bounds;
   bool visible = true;
-  TabViewOptions options;            // tab views only
-  std::vector<std::string> scripts;  // evaluated, in order
+  TabViewOptions options;                  // tab views only
+  std::vector<std::string> scripts;        // evaluated, in order
+  std::vector<WorldScript> world_scripts;  // evaluated in a script world, in order
   std::vector<Cookie> cookies;
   std::vector<std::string> loads;  // load_url calls, in order
 };
@@ -60,6 +61,7 @@ class FakeShell : public Shell {
   Status load_url(std::string_view label, std::string_view url) override;
   Result<std::string> current_url(std::string_view label) const override;
   Status evaluate_script(std::string_view label, std::string_view script) override;
+  Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
   Status emit_to_ui(std::string_view event, const Json& payload) override;
@@ -69,7 +71,7 @@ class FakeShell : public Shell {
   std::map<std::string, FakeWebView, std::less<>> webviews;
   std::vector<EmittedEvent> events;  // what the chrome heard: nothing while there is no `ui`
   // Makes the named operation fail with this text ("add_tab_view", "set_visible",
-  // "load_url", "scale_factor", "inner_size", "evaluate_script").
+  // "load_url", "scale_factor", "inner_size", "evaluate_script", "evaluate_script_in_world").
   std::map<std::string, std::string, std::less<>> failures;
 
   FakeWebView& webview(std::string_view label);
