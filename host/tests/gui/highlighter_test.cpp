@@ -4,6 +4,7 @@
 #include "browser/open_page.h"
 #include "fixtures/page_server.h"
 #include "gui_app.h"
+#include "own_display.h"
 #include "real_input.h"
 
 namespace orvi {
@@ -47,6 +48,8 @@ class Highlighter : public testing::Test {
     return gui.value_of(label, "return document.querySelector('.orvi-hl-toolbar') !== null;") == Json(true);
   }
 
+  // Real clicks and keys need a display no other test's windows share.
+  const bool own_display_ = (test::use_own_display(), true);
   GuiApp gui;
   RealInput input{gui.shell()};
   PageServer server{{{"/article", ARTICLE}}};
