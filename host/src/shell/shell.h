@@ -153,6 +153,30 @@ class Shell {
   virtual Status close_webview(std::string_view label) = 0;
   virtual Status set_cookie(std::string_view label, const Cookie& cookie) = 0;
 
+  // The page in a web view.
+  virtual Status reload(std::string_view label) = 0;
+  virtual Status set_zoom(std::string_view label, double factor) = 0;
+  // Opens the print dialog for the page once this call has returned.
+  virtual Status print(std::string_view label) = 0;
+  // Opens the web inspector of a tab web view.
+  virtual Status show_inspector(std::string_view label) = 0;
+  virtual Status focus(std::string_view label) = 0;
+
+  // The cookies that a request to `url` from the web view `label` would
+  // carry, read from its data store; `done` runs later, on the main thread.
+  virtual void get_cookies(std::string_view label, std::string_view url,
+                           std::function<void(Result<std::vector<Cookie>>)> done) = 0;
+  // Deletes a cookie, as get_cookies gave it, from the data store of `label`.
+  virtual Status delete_cookie(std::string_view label, const Cookie& cookie) = 0;
+  // Empties every data store of the tab web views (cookies, caches, site
+  // storage): the shared store of non-private tabs, also while no tab web view
+  // uses it, and each private tab's own. `done` runs later, on the main
+  // thread, once all of them are empty.
+  virtual void clear_tab_data(std::function<void()> done) = 0;
+  // Whether a live data store keeps its files open in `dir`: they must not be
+  // removed from under it.
+  virtual bool is_data_dir_in_use(const std::filesystem::path& dir) const = 0;
+
   // Delivers an event to the listeners of the chrome page in `ui`. A name may
   // hold only letters, digits, "-", "/", ":" and "_".
   virtual Status emit_to_ui(std::string_view event, const Json& payload) = 0;

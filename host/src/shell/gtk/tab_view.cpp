@@ -40,6 +40,8 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
     : handlers_(options.handlers) {
   auto settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
   if (!options.user_agent.empty()) webkit_settings_set_user_agent(settings.get(), options.user_agent.c_str());
+  // The inspector opens only where developer extras are on.
+  webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
   content_manager_ = content_manager_with(options);
   open_world_channels(options.world_scripts);
   view_ = GRef<GtkWidget>::sink(
