@@ -8,7 +8,7 @@ packages=(
   libgtk-4-dev libwebkitgtk-6.0-dev libglib2.0-dev libglib2.0-bin libnotify-dev
   libcurl4-openssl-dev nlohmann-json3-dev
   # tests
-  libgtest-dev libcpp-httplib-dev libssl-dev xvfb xauth dbus
+  libgtest-dev libcpp-httplib-dev libssl-dev xvfb xauth dbus nodejs xdotool
 )
 
 missing=()

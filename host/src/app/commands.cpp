@@ -7,6 +7,7 @@
 #include "browser/open_page.h"
 #include "browser/state_commands.h"
 #include "browser/tab_commands.h"
+#include "highlights/page_messages.h"
 
 namespace orvi {
 
@@ -19,6 +20,7 @@ CommandTable build_command_table() {
   register_tab_commands(table);
   register_tab_view_commands(table);
   register_clear_data_commands(table);
+  register_highlight_settings_commands(table);
   return table;
 }
 

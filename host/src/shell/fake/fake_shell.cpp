@@ -197,6 +197,14 @@ Status FakeShell::evaluate_script(std::string_view label, std::string_view scrip
   return {};
 }
 
+Status FakeShell::evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) {
+  if (auto e = failure("evaluate_script_in_world")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  it->second.world_scripts.push_back({std::string(world), std::string(script)});
+  return {};
+}
+
 Status FakeShell::close_webview(std::string_view label) {
   auto it = webviews.find(label);
   if (it == webviews.end()) return error("webview not found");

@@ -19,9 +19,11 @@ struct FakeWebView {
   std::string url;
   Rect bounds;
   bool visible = true;
-  TabViewOptions options;            // tab views only
-  std::vector<std::string> scripts;  // evaluated, in order
-  std::vector<Cookie> cookies;  // the view's own store: set_cookie replaces a cookie of the same name, domain and path
+  TabViewOptions options;                  // tab views only
+  std::vector<std::string> scripts;        // evaluated, in order
+  std::vector<WorldScript> world_scripts;  // evaluated in a script world, in order
+  // The view's own store: set_cookie replaces a cookie of the same name, domain and path.
+  std::vector<Cookie> cookies;
   std::vector<std::string> loads;  // load_url calls, in order
   int reloads = 0;
   double zoom = 1.0;
@@ -65,6 +67,7 @@ class FakeShell : public Shell {
   Status load_url(std::string_view label, std::string_view url) override;
   Result<std::string> current_url(std::string_view label) const override;
   Status evaluate_script(std::string_view label, std::string_view script) override;
+  Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
   // The cookies of a web view that a browser's store would send to `url`,
@@ -92,9 +95,8 @@ class FakeShell : public Shell {
   // lives on for the whole run.
   std::set<std::filesystem::path> data_dirs_in_use;
   // Makes the named operation fail with this text ("add_tab_view", "set_visible",
-  // "load_url", "scale_factor", "inner_size", "evaluate_script", "reload",
-  // "set_zoom", "print", "show_inspector", "focus", "get_cookies",
-  // "delete_cookie", ...).
+  // "load_url", "scale_factor", "inner_size", "evaluate_script", "evaluate_script_in_world", "reload",
+  // "set_zoom", "print", "show_inspector", "focus", "get_cookies", "delete_cookie", ...).
   std::map<std::string, std::string, std::less<>> failures;
 
   FakeWebView& webview(std::string_view label);

@@ -189,6 +189,15 @@ Status GtkShell::evaluate_script(std::string_view label, std::string_view script
   return {};
 }
 
+Status GtkShell::evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  const std::string world_name(world);
+  webkit_web_view_evaluate_javascript(found->view(), script.data(), static_cast<gssize>(script.size()),
+                                      world_name.c_str(), nullptr, nullptr, nullptr, nullptr);
+  return {};
+}
+
 Status GtkShell::close_webview(std::string_view label) {
   auto it = webviews_.find(label);
   if (it == webviews_.end()) return webview_not_found();

@@ -51,6 +51,7 @@ class GtkShell final : public Shell {
   Status load_url(std::string_view label, std::string_view url) override;
   Result<std::string> current_url(std::string_view label) const override;
   Status evaluate_script(std::string_view label, std::string_view script) override;
+  Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
   Status emit_to_ui(std::string_view event, const Json& payload) override;
