@@ -93,7 +93,7 @@ Result<std::vector<SavedTab>> read_saved_tabs(const Json& value);
 // History entries that are noise addresses are left out.
 BrowserState load_state(App& app);
 
-// Writes the whole record without reading it first: a change to the stored
+// Replaces the whole record, whatever the file held: a change to the stored
 // record goes through update_state, or a concurrent writer's change is lost.
 // A failure is not reported.
 void save_state(App& app, const BrowserState& state);
@@ -101,7 +101,9 @@ void save_state(App& app, const BrowserState& state);
 // One read-change-write of the file that no other writer interleaves with.
 // Every writer goes through here; `change` must not touch the network, nor
 // call save_state or update_state (the lock is held while it runs).
-// A change that leaves the file's text as it was writes nothing.
+// A change that leaves the file's text as it was writes nothing. The file
+// keeps its permission bits and stays a link where it is one; a file that
+// could not be read is kept aside before it is first written over.
 // Answers the record as changed.
 BrowserState update_state(App& app, const std::function<void(BrowserState&)>& change);
 

@@ -1,16 +1,14 @@
 // browser_state.json: read whole, written whole.
 //
 // Writers go through one process-wide lock from read to write, so two
-// overlapping changes are both kept. The file is replaced in one step (a
-// flushed temporary file in the same folder renamed over it), so a reader
-// never meets a half-written file and needs no lock.
+// overlapping changes are both kept. The file is replaced in one step, so a
+// reader never meets a half-written file and needs no lock.
 
-#include <fcntl.h>
 #include <glib.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,25 +18,41 @@
 #include "browser/data_folders.h"
 #include "browser/noise_url.h"
 #include "browser/runtime.h"
+#include "common/atomic_file.h"
 #include "common/c_ptr.h"
+#include "common/unreadable_file.h"
 
 namespace orvi {
 namespace {
 
 constexpr std::string_view STATE_FILE = "browser_state.json";
+// Copies of unreadable files kept beside the file.
+constexpr std::size_t UNREADABLE_COPIES_KEPT = 5;
 
-std::optional<std::string> read_file_text(const std::filesystem::path& file) {
+// What is on disk: nothing, a file whose bytes could not be read, or its text.
+struct StoredText {
+  bool exists = false;
+  std::optional<std::string> text;
+};
+
+StoredText read_stored_text(const std::filesystem::path& file) {
   gchar* contents = nullptr;
   gsize length = 0;
-  if (!g_file_get_contents(file.c_str(), &contents, &length, nullptr)) return std::nullopt;
+  GError* raw = nullptr;
+  if (!g_file_get_contents(file.c_str(), &contents, &length, &raw)) {
+    const GErrorPtr failure(raw);
+    const bool missing = failure && g_error_matches(failure.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT);
+    return {!missing, std::nullopt};
+  }
   const GCharPtr owned(contents);
-  return std::string(contents, length);
+  return {true, std::string(contents, length)};
 }
 
-BrowserState state_from_text(const std::optional<std::string>& text) {
-  if (!text) return {};
+// The record a text holds, cleaned of noise; none when the text is refused.
+std::optional<BrowserState> state_of(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
   auto state = parse_state(*text);
-  if (!state) return {};
+  if (!state) return std::nullopt;
   auto& history = state->history;
   history.erase(
       std::remove_if(history.begin(), history.end(), [](const std::string& url) { return is_noise_url(url); }),
@@ -51,19 +65,38 @@ std::string file_text(const BrowserState& state) {
   return to_json(state).dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
-void write_state_file(const std::filesystem::path& file, const std::string& text) {
-  // A file the user made read-only keeps its content, as it would with a
-  // write in place; the rename below would replace it regardless.
-  if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return;
-  const auto flags = static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE);
-  // A failed write leaves the previous file in place and is not reported.
-  (void)g_file_set_contents_full(file.c_str(), text.data(), static_cast<gssize>(text.size()), flags, 0666, nullptr);
-}
-
 std::optional<std::filesystem::path> state_file(App& app) {
   auto root = app_data_root(app);
   if (!root) return std::nullopt;
   return *root / STATE_FILE;
+}
+
+// Which file is on disk: a new write or another damage is another file.
+std::string identity_of(const std::filesystem::path& file) {
+  struct stat status {};
+  if (stat(file.c_str(), &status) != 0) return {};
+  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" + std::to_string(status.st_size) +
+         ":" + std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+}
+
+// Before a file that could not be read is written over, what it held is kept
+// beside it, and the user is told once. Answers whether it may be written
+// over: not when no copy could be kept.
+bool keep_unreadable(BrowserRuntime& runtime, const std::filesystem::path& file) {
+  auto& seen = runtime.unreadable_state_file;
+  const std::string identity = identity_of(file);
+  if (seen && seen->identity == identity) return seen->kept;
+  auto copy = keep_unreadable_copy(file, UNREADABLE_COPIES_KEPT);
+  if (copy) {
+    std::fprintf(stderr, "%s could not be read: the browser uses its default settings, and the file is kept as %s\n",
+                 file.c_str(), copy->c_str());
+  } else {
+    std::fprintf(stderr, "%s could not be read, nor kept aside (%s): it is left as it is and no change is saved\n",
+                 file.c_str(), copy.error().c_str());
+  }
+  std::fflush(stderr);
+  seen = BrowserRuntime::UnreadableStateFile{identity, copy.ok()};
+  return copy.ok();
 }
 
 }  // namespace
@@ -71,24 +104,31 @@ std::optional<std::filesystem::path> state_file(App& app) {
 BrowserState load_state(App& app) {
   auto file = state_file(app);
   if (!file) return {};
-  return state_from_text(read_file_text(*file));
+  return state_of(read_stored_text(*file).text).value_or(BrowserState{});
 }
 
 void save_state(App& app, const BrowserState& state) {
-  const std::lock_guard lock(app.browser.state_mutex);
-  if (auto file = state_file(app)) write_state_file(*file, file_text(state));
+  (void)update_state(app, [&state](BrowserState& stored) { stored = state; });
 }
 
 BrowserState update_state(App& app, const std::function<void(BrowserState&)>& change) {
   const std::lock_guard lock(app.browser.state_mutex);
   auto file = state_file(app);
-  const auto before = file ? read_file_text(*file) : std::nullopt;
-  BrowserState state = state_from_text(before);
+  const StoredText before = file ? read_stored_text(*file) : StoredText{};
+  const auto read = state_of(before.text);
+  BrowserState state = read.value_or(BrowserState{});
   change(state);
+  if (!file) return state;
   // A page load records its address when it is opened, when it starts and
   // when it finishes: a file that already holds the very same text is not
   // replaced and flushed to disk again, on the main thread, each time.
-  if (std::string after = file_text(state); file && after != before) write_state_file(*file, after);
+  const std::string after = file_text(state);
+  if (before.text == after) return state;
+  // An empty file holds nothing to lose.
+  const bool unreadable = before.exists && !read && !(before.text && before.text->empty());
+  if (unreadable && !keep_unreadable(app.browser, *file)) return state;
+  // A failed write leaves the previous file in place and is not reported.
+  (void)replace_file_contents(*file, after);
   return state;
 }
 

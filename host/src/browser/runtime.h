@@ -17,6 +17,14 @@ namespace orvi {
 struct BrowserRuntime {
   // One read-change-write of browser_state.json at a time.
   std::mutex state_mutex;
+  // The unreadable browser_state.json last met by a writer (which file it was,
+  // and whether a copy of it was kept), so that it is reported once. Guarded
+  // by state_mutex.
+  struct UnreadableStateFile {
+    std::string identity;
+    bool kept = false;
+  };
+  std::optional<UnreadableStateFile> unreadable_state_file;
 
   // ACTIVE_TAB_ID: the tab last made active; none at start.
   std::mutex active_tab_mutex;

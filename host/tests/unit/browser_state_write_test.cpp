@@ -7,6 +7,7 @@
 #include "browser/browser_state.h"
 #include "support/fake_app.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 namespace orvi {
 namespace {
@@ -208,16 +209,112 @@ TEST(BrowserStateWrite, ChangeThatChangesNothingStillReplacesAnUnreadableFile) {
   }
 }
 
+std::vector<std::filesystem::path> unreadable_copies(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("browser_state.json.unreadable-")) copies.push_back(entry.path());
+  }
+  std::sort(copies.begin(), copies.end());
+  return copies;
+}
+
+// A file the reader refuses gives the defaults, but what the user had in it is
+// not thrown away by the next write: it is kept beside it, byte for byte.
+TEST(BrowserStateWrite, AnUnreadableFileIsKeptAsideBeforeTheFirstWriteOverIt) {
+  FakeApp source;
+  save_state(source.app(), populated_state());
+  const std::string good = read_file(source.data_dir() / "browser_state.json");
+  ASSERT_GT(good.size(), 100u);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"one value of the wrong type", R"({"history":[],"adblock_enabled":"false","theme":"dark"})"},
+      {"a trailing comma", R"({"history":["https://a/"],"theme":"dark",})"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + good},
+      {"cut in half", good.substr(0, good.size() / 2)},
+      {"invalid UTF-8", "{\"history\":[\"https://a/\xff\"]}"},
+  };
+  for (const auto& [name, content] : cases) {
+    FakeApp f;
+    const auto file = f.data_dir() / "browser_state.json";
+    test::write_file(file, content);
+    testing::internal::CaptureStderr();
+    const auto changed = update_state(f.app(), [](BrowserState& s) { s.theme = "after"; });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(changed.theme, "after") << name;
+
+    const auto copies = unreadable_copies(f.data_dir());
+    ASSERT_EQ(copies.size(), 1u) << name;
+    EXPECT_EQ(read_file(copies[0]), content) << name;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << name << ": " << said;
+    EXPECT_NE(said.find(copies[0].string()), std::string::npos) << name << ": " << said;
+    BrowserState expected;
+    expected.theme = "after";
+    EXPECT_EQ(read_file(file), to_json(expected).dump(2)) << name;
+
+    // Said once: the file is readable again, and the next write keeps no copy.
+    testing::internal::CaptureStderr();
+    (void)update_state(f.app(), [](BrowserState& s) { s.theme = "later"; });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+    EXPECT_EQ(unreadable_copies(f.data_dir()).size(), 1u) << name;
+  }
+}
+
+TEST(BrowserStateWrite, AMissingOrEmptyFileLeavesNoCopy) {
+  FakeApp f;
+  (void)update_state(f.app(), [](BrowserState& s) { s.theme = "first"; });
+  test::write_file(f.data_dir() / "browser_state.json", "");
+  (void)update_state(f.app(), [](BrowserState& s) { s.theme = "second"; });
+  EXPECT_TRUE(unreadable_copies(f.data_dir()).empty());
+  EXPECT_EQ(load_state(f.app()).theme, "second");
+}
+
+TEST(BrowserStateWrite, OnlyTheNewestCopiesOfUnreadableFilesAreKept) {
+  FakeApp f;
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 8; ++i) {
+    test::write_file(f.data_dir() / "browser_state.json", "damaged " + std::to_string(i));
+    (void)update_state(f.app(), [](BrowserState& s) { s.theme = "dark"; });
+  }
+  (void)testing::internal::GetCapturedStderr();
+  std::vector<std::string> kept;
+  for (const auto& copy : unreadable_copies(f.data_dir())) kept.push_back(read_file(copy));
+  EXPECT_EQ(kept, (std::vector<std::string>{"damaged 3", "damaged 4", "damaged 5", "damaged 6", "damaged 7"}));
+}
+
 TEST(BrowserStateWrite, ReadOnlyFileKeepsItsContent) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not bind the superuser";
   FakeApp f;
   save_state(f.app(), populated_state());
   const auto file = f.data_dir() / "browser_state.json";
   std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-  auto reply = f.invoke("set_theme", {{"theme", "light"}});
-  ASSERT_TRUE(reply.ok());
-  EXPECT_EQ((*reply)["theme"], "light");
-  EXPECT_EQ(load_state(f.app()).theme, "dark");
+  const auto failure = test::as_unprivileged_user(f.data_dir().parent_path(), [&]() -> std::string {
+    auto reply = f.invoke("set_theme", {{"theme", "light"}});
+    if (!reply.ok()) return "refused: " + reply.error();
+    if ((*reply)["theme"] != "light") return "answered " + reply->dump();
+    if (load_state(f.app()).theme != "dark") return "the file changed to " + read_file(file);
+    return "";
+  });
+  EXPECT_EQ(failure, "");
+}
+
+// The user's choices about the file itself survive every write: a history
+// made private stays private, and a file kept elsewhere through a link goes
+// on being updated there.
+TEST(BrowserStateWrite, AnUpdateKeepsTheFilesPermissionBitsAndLink) {
+  FakeApp f;
+  const auto file = f.data_dir() / "browser_state.json";
+  save_state(f.app(), populated_state());
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  (void)update_state(f.app(), [](BrowserState& s) { s.theme = "light"; });
+  EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  const auto kept = f.data_dir().parent_path() / "synced" / "state.json";
+  std::filesystem::create_directories(kept.parent_path());
+  std::filesystem::rename(file, kept);
+  std::filesystem::create_symlink("../synced/state.json", file);
+  (void)update_state(f.app(), [](BrowserState& s) { s.theme = "linked"; });
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(load_state(f.app()).theme, "linked");
+  EXPECT_EQ(parse_state(read_file(kept))->theme, "linked");
 }
 
 TEST(BrowserStateWrite, ConcurrentWritersLoseNoChange) {
