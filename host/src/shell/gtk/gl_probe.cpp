@@ -113,10 +113,8 @@ Result<std::string> renderer_on(EGLenum platform, void* native_display) {
 }  // namespace
 
 Result<std::string> read_display_gl_renderer() {
-  // GTK's own order: Wayland first, then X11. Each gets a connection of its
-  // own, closed once read: an EGL display opened on EGL_DEFAULT_DISPLAY
-  // connects again for every driver it tries, and an X server may drop one of
-  // those connections made in quick succession.
+  // GTK's own order: Wayland first, then X11. EGL gets a connection of ours:
+  // on EGL_DEFAULT_DISPLAY it would connect again for every driver it tries.
   if (gdk_may_use("wayland") && is_set("WAYLAND_DISPLAY")) {
     if (wl_display* wayland = wl_display_connect(nullptr)) {
       auto renderer = renderer_on(EGL_PLATFORM_WAYLAND_KHR, wayland);
@@ -125,11 +123,12 @@ Result<std::string> read_display_gl_renderer() {
     }
   }
   if (gdk_may_use("x11") && is_set("DISPLAY")) {
-    if (::Display* x = XOpenDisplay(nullptr)) {
-      auto renderer = renderer_on(EGL_PLATFORM_X11_KHR, x);
-      XCloseDisplay(x);
-      return renderer;
-    }
+    // Left open, idle, for the rest of the run: an X server resets when its
+    // last client leaves and drops connections while it does, so on a display
+    // with no other client, such as a virtual one, GTK's own connection made
+    // right after this one closed could fail.
+    static ::Display* const x = XOpenDisplay(nullptr);
+    if (x != nullptr) return renderer_on(EGL_PLATFORM_X11_KHR, x);
   }
   return error("no display to open");
 }
