@@ -10,7 +10,7 @@ packages=(
   # reading the display's GL before GTK starts
   libegl-dev libx11-dev libwayland-dev
   # tests
-  libgtest-dev libcpp-httplib-dev xvfb xauth dbus
+  libgtest-dev libcpp-httplib-dev xvfb xauth dbus nodejs xdotool
 )
 
 missing=()

@@ -10,6 +10,7 @@
 extern "C" {
 GResource* orvi_chrome_get_resource(void);
 GResource* orvi_host_get_resource(void);
+GResource* orvi_highlighter_get_resource(void);
 }
 
 namespace orvi {
@@ -39,6 +40,10 @@ std::optional<Asset> find_chrome_asset(std::string_view path) {
 
 std::optional<Asset> find_host_asset(std::string_view path) {
   return lookup(orvi_host_get_resource(), "/app/orvi/host", path);
+}
+
+std::optional<Asset> find_highlighter_asset(std::string_view path) {
+  return lookup(orvi_highlighter_get_resource(), "/app/orvi/highlighter", path);
 }
 
 std::string content_type_for(std::string_view path) {

@@ -35,6 +35,10 @@ std::optional<Asset> find_chrome_asset(std::string_view path);
 // relative to host/assets.
 std::optional<Asset> find_host_asset(std::string_view path);
 
+// The highlighter page script, joined from its modules at build time
+// ("/highlighter.js"), and its style sheet ("/highlight.css").
+std::optional<Asset> find_highlighter_asset(std::string_view path);
+
 // The content type served for a path, from its extension.
 std::string content_type_for(std::string_view path);
 

@@ -47,10 +47,18 @@ inline ArgSpec optional(std::string key, ArgType type, ArgReader read = {}) {
 }
 
 // Main: runs on the main thread while the dispatcher waits. Task: runs on the
-// task runtime and answers when it finishes.
-enum class Runs { Main, Task };
+// task runtime and answers when it finishes. MainLater: starts on the main
+// thread and answers from there once the platform has done its asynchronous
+// part, while the main loop goes on.
+enum class Runs { Main, Task, MainLater };
 
 using CommandHandler = std::function<Result<Json>(App&, const Args&)>;
+
+// Takes exactly one answer, on the main thread.
+using Reply = std::function<void(Result<Json>)>;
+// A MainLater handler: it answers through the reply, now or later. The
+// arguments are valid only while it runs.
+using LaterHandler = std::function<void(App&, const Args&, Reply)>;
 
 // The answer of a command whose work answers nothing but may fail.
 inline Result<Json> null_or_error(const Status& status) {
@@ -62,8 +70,13 @@ struct Command {
   std::string name;
   std::vector<ArgSpec> args;  // in the order they are read
   Runs runs = Runs::Main;
-  CommandHandler handler;
+  CommandHandler handler;   // Main and Task
+  LaterHandler later = {};  // MainLater
 };
+
+inline Command answered_later(std::string name, std::vector<ArgSpec> args, LaterHandler later) {
+  return Command{std::move(name), std::move(args), Runs::MainLater, {}, std::move(later)};
+}
 
 // The chrome's command vocabulary. Each subsystem adds its own rows.
 class CommandTable {

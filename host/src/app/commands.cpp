@@ -1,9 +1,12 @@
 #include "app/commands.h"
 
 #include "app/notification_commands.h"
+#include "browser/clear_data.h"
 #include "browser/layout.h"
 #include "browser/open_page.h"
 #include "browser/state_commands.h"
+#include "browser/tab_commands.h"
+#include "highlights/page_messages.h"
 
 namespace orvi {
 
@@ -13,6 +16,9 @@ CommandTable build_command_table() {
   register_notification_commands(table);
   register_state_commands(table);
   register_tab_commands(table);
+  register_tab_view_commands(table);
+  register_clear_data_commands(table);
+  register_highlight_settings_commands(table);
   return table;
 }
 

@@ -14,11 +14,24 @@ Result<Json> run_command(App& app, const Command& command, const Json& args) {
   return command.handler(app, *read);
 }
 
+void start_command(App& app, const Command& command, const Json& args, Reply reply) {
+  auto read = read_args(command, args);
+  if (!read) {
+    reply(Error{read.error()});
+    return;
+  }
+  command.later(app, *read, std::move(reply));
+}
+
 bool dispatch_command(App& app, shell::Invocation& invocation) {
   const Command* command = app.commands.find(invocation.command);
   if (command == nullptr) return false;
   if (command->runs == Runs::Main) {
     invocation.reply(run_command(app, *command, invocation.args));
+    return true;
+  }
+  if (command->runs == Runs::MainLater) {
+    start_command(app, *command, invocation.args, std::move(invocation.reply));
     return true;
   }
   app.tasks.spawn([&app, command, args = std::move(invocation.args), reply = std::move(invocation.reply)]() mutable {

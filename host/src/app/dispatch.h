@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/command_table.h"
 #include "shell/shell.h"
 
 namespace orvi {
@@ -10,6 +11,9 @@ struct Command;
 // Reads the arguments, then runs the handler; answers the first argument
 // failure, or the handler's answer.
 Result<Json> run_command(App& app, const Command& command, const Json& args);
+// The same for a command answered later: the first argument failure is
+// answered at once, else the handler takes the reply.
+void start_command(App& app, const Command& command, const Json& args, Reply reply);
 
 // Runs one of the chrome's commands: main-thread commands at once, task
 // commands on the task runtime. Answers false, having touched nothing, when

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/form_query.h"
 
@@ -15,9 +16,15 @@ namespace orvi {
 
 struct App;
 
+// The script world of the highlighter in non-private tab web views, and the
+// name of its channel to the host. Its bridge messages travel only there:
+// a page's own scripts can neither post them nor read the replies.
+inline constexpr std::string_view HIGHLIGHTS_WORLD = "orviHighlights";
+
 struct BrowserHooks {
   // Highlights bridge: a redevazezir://hl (chunked = false) or hl-chunk
-  // (chunked = true) message, the whole address, from the tab web view `label`.
+  // (chunked = true) message, the whole address, that the highlighter of the
+  // non-private tab web view `label` posted in its world.
   std::function<void(App&, const std::string& label, const std::string& url, bool chunked)> handle_hl_navigation;
 
   // Site cache: the decoded query of a redevazezir://css-capture message.
@@ -27,8 +34,8 @@ struct BrowserHooks {
   // load of the tab web view `label`, whatever the address's scheme.
   std::function<void(App&, const std::string& label, const std::string& url)> inject_cached_css_if_present;
 
-  // Highlights: the highlighter, the second initialization script of every
-  // non-private tab web view.
+  // Highlights: the highlighter, run in HIGHLIGHTS_WORLD at the start of every
+  // document of non-private tab web views, after their own script.
   std::function<std::string()> highlights_init_script;
 
   // Cloud account: puts the stored session cookie into the non-private tab

@@ -9,6 +9,7 @@
 #include "browser/navigation.h"
 #include "browser/page_events.h"
 #include "browser/runtime.h"
+#include "browser/scheme_messages.h"
 #include "browser/tab_bootstrap.h"
 #include "browser/user_agent.h"
 #include "common/text.h"
@@ -37,6 +38,12 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
   handlers.on_new_window = [&app, tab_id, is_private](const std::string& url) {
     handle_tab_new_window(app, tab_id, is_private, url);
   };
+  // Private tabs run no script world of the browser's: nothing may arrive.
+  if (!is_private) {
+    handlers.on_world_message = [&app, label](const std::string& world, const std::string& message) {
+      route_world_message(app, label, world, message);
+    };
+  }
   return handlers;
 }
 
@@ -65,7 +72,7 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   options.is_private = is_private;
   options.init_scripts.push_back(tab_bootstrap_script());
   if (!is_private && app.browser.hooks.highlights_init_script) {
-    options.init_scripts.push_back(app.browser.hooks.highlights_init_script());
+    options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), app.browser.hooks.highlights_init_script()});
   }
   options.handlers = tab_handlers(app, tab_id, label, is_private);
   if (!is_private) {

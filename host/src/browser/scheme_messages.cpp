@@ -71,9 +71,7 @@ void route_scheme_message(App& app, const std::string& tab_id, const std::string
   if (!url.host) return;
   const std::string& host = *url.host;
   const auto& hooks = app.browser.hooks;
-  if (host == "hl" || host == "hl-chunk") {
-    if (hooks.handle_hl_navigation) hooks.handle_hl_navigation(app, label, url.href, host == "hl-chunk");
-  } else if (host == "css-capture") {
+  if (host == "css-capture") {
     if (hooks.handle_css_capture_navigation) hooks.handle_css_capture_navigation(app, query_pairs(url));
   } else if (host == "notify") {
     notify(app, label, query_pairs(url));
@@ -86,6 +84,14 @@ void route_scheme_message(App& app, const std::string& tab_id, const std::string
   } else if (host == "passkey-fallback") {
     passkey_fallback(app, tab_id, query_pairs(url));
   }
+}
+
+void route_world_message(App& app, const std::string& label, std::string_view world, const std::string& message) {
+  const auto& handle = app.browser.hooks.handle_hl_navigation;
+  if (world != HIGHLIGHTS_WORLD || !handle) return;
+  auto url = parse_url(message);
+  if (!url || url->scheme != MESSAGE_SCHEME || !url->host) return;
+  if (*url->host == "hl" || *url->host == "hl-chunk") handle(app, label, url->href, *url->host == "hl-chunk");
 }
 
 }  // namespace orvi

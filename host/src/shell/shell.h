@@ -68,6 +68,20 @@ struct TabHandlers {
   std::function<void(const std::string& title)> on_title_changed;
   // A page asked for a new window; the shell never opens one.
   std::function<void(const std::string& url)> on_new_window;
+  // A text that a script of one of the view's own script worlds posted to its
+  // channel (see WorldScript). The page's own scripts cannot post there.
+  std::function<void(const std::string& world, const std::string& message)> on_world_message;
+};
+
+// A script of the browser's own that runs in a script world of its own: it
+// shares the page's document but none of the page's scripts' objects, and the
+// page's scripts see nothing of it. The world has a channel to the host that
+// only its scripts reach, window.webkit.messageHandlers[world].postMessage(text),
+// whose texts arrive at TabHandlers::on_world_message.
+struct WorldScript {
+  std::string world;  // letters and digits
+  std::string source;
+  bool operator==(const WorldScript&) const = default;
 };
 
 struct TabViewOptions {
@@ -78,6 +92,8 @@ struct TabViewOptions {
   bool is_private = false;  // a memory-only data store of its own
   // Run at document start in the top-level frame only, in this order.
   std::vector<std::string> init_scripts;
+  // Run after them, each in its own world, the same way.
+  std::vector<WorldScript> world_scripts;
   // The shared persistent store of non-private tabs: required for them.
   std::optional<std::filesystem::path> data_dir;
   TabHandlers handlers;
@@ -131,8 +147,35 @@ class Shell {
   virtual Result<std::string> current_url(std::string_view label) const = 0;
   // Fire and forget: results and page exceptions are not reported.
   virtual Status evaluate_script(std::string_view label, std::string_view script) = 0;
+  // The same in a script world of the browser's own (see WorldScript); the
+  // page's own scripts see neither the script nor what it defines.
+  virtual Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) = 0;
   virtual Status close_webview(std::string_view label) = 0;
   virtual Status set_cookie(std::string_view label, const Cookie& cookie) = 0;
+
+  // The page in a web view.
+  virtual Status reload(std::string_view label) = 0;
+  virtual Status set_zoom(std::string_view label, double factor) = 0;
+  // Opens the print dialog for the page once this call has returned.
+  virtual Status print(std::string_view label) = 0;
+  // Opens the web inspector of a tab web view.
+  virtual Status show_inspector(std::string_view label) = 0;
+  virtual Status focus(std::string_view label) = 0;
+
+  // The cookies that a request to `url` from the web view `label` would
+  // carry, read from its data store; `done` runs later, on the main thread.
+  virtual void get_cookies(std::string_view label, std::string_view url,
+                           std::function<void(Result<std::vector<Cookie>>)> done) = 0;
+  // Deletes a cookie, as get_cookies gave it, from the data store of `label`.
+  virtual Status delete_cookie(std::string_view label, const Cookie& cookie) = 0;
+  // Empties every data store of the tab web views (cookies, caches, site
+  // storage): the shared store of non-private tabs, also while no tab web view
+  // uses it, and each private tab's own. `done` runs later, on the main
+  // thread, once all of them are empty.
+  virtual void clear_tab_data(std::function<void()> done) = 0;
+  // Whether a live data store keeps its files open in `dir`: they must not be
+  // removed from under it.
+  virtual bool is_data_dir_in_use(const std::filesystem::path& dir) const = 0;
 
   // Delivers an event to the listeners of the chrome page in `ui`. A name may
   // hold only letters, digits, "-", "/", ":" and "_".

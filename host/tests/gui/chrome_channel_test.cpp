@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/args.h"
-#include "gui_app.h"
 #include "fixtures/page_server.h"
+#include "gui_app.h"
 
 namespace orvi {
 namespace {

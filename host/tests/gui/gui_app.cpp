@@ -69,4 +69,29 @@ bool GuiApp::wait_for_page(std::string_view label, std::string_view ready) {
 
 bool GuiApp::open_chrome() { return setup_application(app()).ok() && wait_for_page("ui", "window.__ORVI__"); }
 
+Result<Json> GuiApp::invoke(std::string_view command, const Json& args) {
+  auto settled =
+      call("ui", "try { return {answer: await window.__ORVI__.core.invoke(" + Json(std::string(command)).dump() + ", " +
+                     args.dump() + ")}; } catch (failure) { return {failure: String(failure)}; }");
+  if (!settled) return settled;
+  if (settled->contains("failure")) return error((*settled)["failure"].get<std::string>());
+  return settled->value("answer", Json());
+}
+
+bool GuiApp::listen_in_chrome(const std::vector<std::string>& names) {
+  return value_of("ui", "window.heard = window.heard || []; for (const name of " + Json(names).dump() +
+                            R"() {
+      await window.__ORVI__.event.listen(name, (e) => window.heard.push([e.event, e.payload]));
+    }
+    return true;)") == Json(true);
+}
+
+std::vector<nlohmann::json> GuiApp::heard(std::string_view name) {
+  std::vector<nlohmann::json> payloads;
+  for (const auto& entry : value_of("ui", "return window.heard || [];")) {
+    if (entry[0] == name) payloads.push_back(nlohmann::json::parse(entry[1].dump()));
+  }
+  return payloads;
+}
+
 }  // namespace orvi::test

@@ -41,6 +41,16 @@ class GuiApp {
   // for the page API; false when either fails.
   bool open_chrome();
 
+  // Invokes a command through the chrome page's invoke function, as the
+  // chrome does, and answers what the call settled with.
+  Result<Json> invoke(std::string_view command, const Json& args = Json::object());
+  // Has the chrome page note every event of these names that it hears.
+  bool listen_in_chrome(const std::vector<std::string>& names);
+  // The payloads of the events named `name` that the chrome has heard so far,
+  // in order. Read back through the page: objects compare without regard to
+  // member order.
+  std::vector<nlohmann::json> heard(std::string_view name);
+
  private:
   shell::gtk::GtkShell shell_;
   shell::gtk::GtkPaths paths_;

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "closed_port.h"
-#include "gui_app.h"
 #include "fixtures/page_server.h"
+#include "gui_app.h"
 
 namespace orvi {
 namespace {

@@ -11,8 +11,8 @@
 #include "browser/open_page.h"
 #include "browser/tab_bootstrap.h"
 #include "common/c_ptr.h"
-#include "gui_app.h"
 #include "fixtures/page_server.h"
+#include "gui_app.h"
 
 namespace orvi {
 namespace {

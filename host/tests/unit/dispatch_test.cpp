@@ -200,5 +200,26 @@ TEST(Dispatch, TaskCommandArgumentFailuresAnswerFromTheTask) {
   EXPECT_EQ(r.error(), "invalid args `id` for command `slow`: invalid type: string \"7\", expected i64");
 }
 
+TEST(Dispatch, ACommandAnsweredLaterAnswersOnceItsWorkIsDone) {
+  FakeApp f;
+  int runs = 0;
+  f.commands().add(
+      answered_later("later", {required("n", ArgType::Integer)}, [&](App& app, const Args& args, Reply reply) {
+        ++runs;
+        app.shell.post_to_main([n = args.integer("n"), reply = std::move(reply)] { reply(Json(n + 1)); });
+      }));
+  std::optional<Result<Json>> answer;
+  handle_invocation(f.app(), {"later", {{"n", 41}}, "ui", "main", true, [&](Result<Json> r) { answer.emplace(r); }});
+  EXPECT_FALSE(answer.has_value());
+  f.shell().run_posted();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->value(), Json(42));
+
+  auto failed = f.invoke("later", {{"n", "41"}});
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "invalid args `n` for command `later`: invalid type: string \"41\", expected i64");
+  EXPECT_EQ(runs, 1);
+}
+
 }  // namespace
 }  // namespace orvi

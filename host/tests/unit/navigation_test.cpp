@@ -4,6 +4,8 @@
 #include "browser/browser_state.h"
 #include "browser/navigation.h"
 #include "browser/page_events.h"
+#include "browser/runtime.h"
+#include "browser/scheme_messages.h"
 #include "support/fake_app.h"
 
 namespace orvi {
@@ -202,14 +204,24 @@ TEST(SchemeMessages, ReachTheHooksOfLaterSubsystems) {
     for (const auto& [name, value] : pairs) text += " " + name + "=" + value;
     calls.push_back(text);
   };
+  // The highlights bridge listens to the highlighter's own world only: a
+  // page's navigation is cancelled and goes nowhere.
   EXPECT_FALSE(navigate(f, "redevazezir://hl?reqId=1&data=%7B%7D"));
   EXPECT_FALSE(navigate(f, "redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x"));
   EXPECT_FALSE(navigate(f, "redevazezir://css-capture?id=c1&part=%2B1&data=a+b"));
+  route_world_message(f.app(), LABEL, HIGHLIGHTS_WORLD, "redevazezir://hl?reqId=1&data=%7B%7D");
+  route_world_message(f.app(), LABEL, HIGHLIGHTS_WORLD, "redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x");
+  for (const auto* other : {"redevazezir://notify?title=x", "redevazezir://HL?reqId=1", "https://hl/?reqId=1", "hl"}) {
+    route_world_message(f.app(), LABEL, HIGHLIGHTS_WORLD, other);
+  }
+  route_world_message(f.app(), LABEL, "otherWorld", "redevazezir://hl?reqId=2&data=%7B%7D");
   EXPECT_EQ(calls, (std::vector<std::string>{
+                       "css id=c1 part=+1 data=a b",
                        "browser-tab-tab-4 redevazezir://hl?reqId=1&data=%7B%7D whole",
                        "browser-tab-tab-4 redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x chunked",
-                       "css id=c1 part=+1 data=a b",
                    }));
+  EXPECT_TRUE(f.shell().events.empty());
+  EXPECT_TRUE(f.notifier().shown.empty());
 }
 
 }  // namespace

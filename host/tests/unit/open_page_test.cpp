@@ -80,12 +80,15 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   EXPECT_TRUE(view.visible);
   EXPECT_EQ(view.options.user_agent, " Custom Agent ");
   EXPECT_FALSE(view.options.is_private);
-  EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script(), "/* highlighter */"}));
+  EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
+  EXPECT_EQ(view.options.world_scripts,
+            (std::vector<shell::WorldScript>{{std::string(HIGHLIGHTS_WORLD), "/* highlighter */"}}));
   auto data_dir = webview_data_dir(f.app());
   ASSERT_TRUE(data_dir.ok());
   EXPECT_EQ(view.options.data_dir, *data_dir);
   const auto& handlers = view.options.handlers;
-  EXPECT_TRUE(handlers.on_navigation && handlers.on_page_load && handlers.on_title_changed && handlers.on_new_window);
+  EXPECT_TRUE(handlers.on_navigation && handlers.on_page_load && handlers.on_title_changed && handlers.on_new_window &&
+              handlers.on_world_message);
 
   EXPECT_EQ(hooks.cookies, (std::vector<std::string>{"browser-tab-tab-5 shown"}));
   EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://example.com/"}));
@@ -127,6 +130,9 @@ TEST(NavigateTo, APrivateTabGetsOnlyTheBootstrapAndNoStore) {
   auto& view = f.shell().webview("browser-tab-tab-1");  // no tab given, none active yet
   EXPECT_TRUE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
+  // No highlighter, and no channel on which anything could claim to be one.
+  EXPECT_TRUE(view.options.world_scripts.empty());
+  EXPECT_FALSE(view.options.handlers.on_world_message);
   EXPECT_FALSE(view.options.data_dir.has_value());
   EXPECT_TRUE(hooks.cookies.empty());
   EXPECT_TRUE(load_state(f.app()).history.empty());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "common/url.h"
 #include "shell/event_name.h"
 
 namespace orvi::shell {
@@ -107,6 +108,7 @@ Status FakeShell::add_tab_view(std::string_view window, TabViewOptions options) 
   view.window = std::string(window);
   view.url = options.url;
   view.bounds = options.bounds;
+  if (!options.is_private && options.data_dir) data_dirs_in_use.insert(*options.data_dir);
   view.options = std::move(options);
   webviews.insert_or_assign(view.label, std::move(view));
   return {};
@@ -167,6 +169,14 @@ Status FakeShell::evaluate_script(std::string_view label, std::string_view scrip
   return {};
 }
 
+Status FakeShell::evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) {
+  if (auto e = failure("evaluate_script_in_world")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  it->second.world_scripts.push_back({std::string(world), std::string(script)});
+  return {};
+}
+
 Status FakeShell::close_webview(std::string_view label) {
   auto it = webviews.find(label);
   if (it == webviews.end()) return error("webview not found");
@@ -190,6 +200,97 @@ Status FakeShell::emit_to_ui(std::string_view event, const Json& payload) {
   events.push_back({std::string(event), payload});
   return {};
 }
+
+Status FakeShell::reload(std::string_view label) {
+  if (auto e = failure("reload")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  ++it->second.reloads;
+  return {};
+}
+
+Status FakeShell::set_zoom(std::string_view label, double factor) {
+  if (auto e = failure("set_zoom")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  it->second.zoom = factor;
+  return {};
+}
+
+Status FakeShell::print(std::string_view label) {
+  if (auto e = failure("print")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  ++it->second.prints;
+  return {};
+}
+
+Status FakeShell::show_inspector(std::string_view label) {
+  if (auto e = failure("show_inspector")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  ++it->second.inspector_opens;
+  return {};
+}
+
+Status FakeShell::focus(std::string_view label) {
+  if (auto e = failure("focus")) return *e;
+  if (!has_webview(label)) return error("webview not found");
+  focused = std::string(label);
+  return {};
+}
+
+namespace {
+
+// Whether a cookie of `domain` goes with requests to `host`.
+bool domain_matches(std::string_view domain, std::string_view host) {
+  if (domain.starts_with('.')) domain.remove_prefix(1);
+  return host == domain ||
+         (host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.');
+}
+
+std::string host_of(std::string_view url) {
+  auto parsed = parse_url(url);
+  return parsed && parsed->host ? *parsed->host : std::string();
+}
+
+}  // namespace
+
+void FakeShell::get_cookies(std::string_view label, std::string_view url,
+                            std::function<void(Result<std::vector<Cookie>>)> done) {
+  Result<std::vector<Cookie>> answer = std::vector<Cookie>{};
+  if (auto e = failure("get_cookies")) {
+    answer = *e;
+  } else if (auto it = webviews.find(label); it == webviews.end()) {
+    answer = error("webview not found");
+  } else {
+    const std::string host = host_of(url);
+    for (const auto& cookie : it->second.cookies) {
+      if (domain_matches(cookie.domain, host)) answer->push_back(cookie);
+    }
+  }
+  post_to_main([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
+}
+
+Status FakeShell::delete_cookie(std::string_view label, const Cookie& cookie) {
+  if (auto e = failure("delete_cookie")) return *e;
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  std::erase_if(it->second.cookies, [&](const Cookie& c) {
+    return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
+  });
+  return {};
+}
+
+void FakeShell::clear_tab_data(std::function<void()> done) {
+  ++data_clears;
+  for (auto& [label, view] : webviews) {
+    if (!view.chrome) view.cookies.clear();
+  }
+  post_to_main(std::move(done));
+}
+
+bool FakeShell::is_data_dir_in_use(const std::filesystem::path& dir) const { return data_dirs_in_use.contains(dir); }
 
 Status FakeNotifier::show(const std::string& title, const std::optional<std::string>& body) {
   if (fail_with) return error(*fail_with);

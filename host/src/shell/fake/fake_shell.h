@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "shell/shell.h"
 
@@ -18,10 +19,15 @@ struct FakeWebView {
   std::string url;
   Rect bounds;
   bool visible = true;
-  TabViewOptions options;            // tab views only
-  std::vector<std::string> scripts;  // evaluated, in order
+  TabViewOptions options;                  // tab views only
+  std::vector<std::string> scripts;        // evaluated, in order
+  std::vector<WorldScript> world_scripts;  // evaluated in a script world, in order
   std::vector<Cookie> cookies;
   std::vector<std::string> loads;  // load_url calls, in order
+  int reloads = 0;
+  double zoom = 1.0;
+  int prints = 0;
+  int inspector_opens = 0;
 };
 
 struct FakeWindow {
@@ -60,16 +66,36 @@ class FakeShell : public Shell {
   Status load_url(std::string_view label, std::string_view url) override;
   Result<std::string> current_url(std::string_view label) const override;
   Status evaluate_script(std::string_view label, std::string_view script) override;
+  Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
   Status emit_to_ui(std::string_view event, const Json& payload) override;
+  Status reload(std::string_view label) override;
+  Status set_zoom(std::string_view label, double factor) override;
+  Status print(std::string_view label) override;
+  Status show_inspector(std::string_view label) override;
+  Status focus(std::string_view label) override;
+  // A web view's cookies whose domain the address's host matches, answered
+  // through posted work.
+  void get_cookies(std::string_view label, std::string_view url,
+                   std::function<void(Result<std::vector<Cookie>>)> done) override;
+  Status delete_cookie(std::string_view label, const Cookie& cookie) override;
+  // Empties every tab web view's cookies and answers through posted work.
+  void clear_tab_data(std::function<void()> done) override;
+  bool is_data_dir_in_use(const std::filesystem::path& dir) const override;
 
   // What the tests look at and arrange.
   std::map<std::string, FakeWindow, std::less<>> windows;
   std::map<std::string, FakeWebView, std::less<>> webviews;
   std::vector<EmittedEvent> events;  // what the chrome heard: nothing while there is no `ui`
+  std::string focused;               // the web view last focused
+  int data_clears = 0;
+  // The data folders of non-private tab web views made so far: their store
+  // lives on for the whole run.
+  std::set<std::filesystem::path> data_dirs_in_use;
   // Makes the named operation fail with this text ("add_tab_view", "set_visible",
-  // "load_url", "scale_factor", "inner_size", "evaluate_script").
+  // "load_url", "scale_factor", "inner_size", "evaluate_script", "evaluate_script_in_world", "reload",
+  // "set_zoom", "print", "show_inspector", "focus", "get_cookies", ...).
   std::map<std::string, std::string, std::less<>> failures;
 
   FakeWebView& webview(std::string_view label);

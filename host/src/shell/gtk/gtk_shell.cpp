@@ -5,6 +5,8 @@
 #include "shell/event_name.h"
 #include "shell/gtk/cookies.h"
 #include "shell/gtk/page_calls.h"
+#include "shell/gtk/print_page.h"
+#include "shell/gtk/website_data.h"
 
 namespace orvi::shell::gtk {
 namespace {
@@ -19,7 +21,7 @@ Error label_taken(std::string_view label) {
 
 GtkShell::GtkShell(GtkApplication* application) : application_(application) {}
 
-GtkShell::~GtkShell() = default;
+GtkShell::~GtkShell() { g_cancellable_cancel(going_.get()); }
 
 void GtkShell::post_to_main(std::function<void()> work) { main_.post(std::move(work)); }
 
@@ -187,6 +189,15 @@ Status GtkShell::evaluate_script(std::string_view label, std::string_view script
   return {};
 }
 
+Status GtkShell::evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  const std::string world_name(world);
+  webkit_web_view_evaluate_javascript(found->view(), script.data(), static_cast<gssize>(script.size()),
+                                      world_name.c_str(), nullptr, nullptr, nullptr, nullptr);
+  return {};
+}
+
 Status GtkShell::close_webview(std::string_view label) {
   auto it = webviews_.find(label);
   if (it == webviews_.end()) return webview_not_found();
@@ -216,6 +227,83 @@ Status GtkShell::emit_to_ui(std::string_view event, const Json& payload) {
   const WebView* ui = find_webview(CHROME_VIEW_LABEL);
   if (ui == nullptr) return {};
   return deliver_event(ui->view(), event, payload);
+}
+
+Status GtkShell::reload(std::string_view label) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  webkit_web_view_reload(found->view());
+  return {};
+}
+
+Status GtkShell::set_zoom(std::string_view label, double factor) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  webkit_web_view_set_zoom_level(found->view(), factor);
+  return {};
+}
+
+Status GtkShell::print(std::string_view label) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  const ShellWindow* window = find_window(found->window);
+  if (window == nullptr) return window_not_found();
+  print_page_later(found->view(), window->window());
+  return {};
+}
+
+Status GtkShell::show_inspector(std::string_view label) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  if (!found->tab) return error("the chrome page has no inspector");
+  webkit_web_inspector_show(webkit_web_view_get_inspector(found->view()));
+  return {};
+}
+
+Status GtkShell::focus(std::string_view label) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  if (!gtk_widget_grab_focus(found->widget())) return error("the webview cannot take the focus");
+  return {};
+}
+
+void GtkShell::get_cookies(std::string_view label, std::string_view url,
+                           std::function<void(Result<std::vector<Cookie>>)> done) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) {
+    main_.post([done = std::move(done)] { done(webview_not_found()); });
+    return;
+  }
+  gtk::get_cookies(found->view(), url, going_.get(), std::move(done));
+}
+
+Status GtkShell::delete_cookie(std::string_view label, const Cookie& cookie) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  gtk::delete_cookie(found->view(), cookie);
+  return {};
+}
+
+void GtkShell::clear_tab_data(std::function<void()> done) {
+  std::vector<WebKitNetworkSession*> stores;
+  if (WebKitNetworkSession* shared = sessions_.shared()) stores.push_back(shared);
+  for (const auto& [label, view] : webviews_) {
+    if (!view.tab) continue;
+    WebKitNetworkSession* store = webkit_web_view_get_network_session(view.view());
+    if (std::find(stores.begin(), stores.end(), store) == stores.end()) stores.push_back(store);
+  }
+  if (stores.empty()) {
+    main_.post(std::move(done));
+    return;
+  }
+  clear_website_data(stores, going_.get(), std::move(done));
+}
+
+bool GtkShell::is_data_dir_in_use(const std::filesystem::path& dir) const {
+  const auto& shared = sessions_.shared_dir();
+  if (!shared) return false;
+  std::error_code failure;
+  return *shared == dir || std::filesystem::equivalent(*shared, dir, failure);
 }
 
 void GtkShell::call_function(std::string_view label, std::string_view body, std::function<void(Result<Json>)> done) {

@@ -54,9 +54,20 @@ class GtkShell final : public Shell {
   Status load_url(std::string_view label, std::string_view url) override;
   Result<std::string> current_url(std::string_view label) const override;
   Status evaluate_script(std::string_view label, std::string_view script) override;
+  Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
   Status emit_to_ui(std::string_view event, const Json& payload) override;
+  Status reload(std::string_view label) override;
+  Status set_zoom(std::string_view label, double factor) override;
+  Status print(std::string_view label) override;
+  Status show_inspector(std::string_view label) override;
+  Status focus(std::string_view label) override;
+  void get_cookies(std::string_view label, std::string_view url,
+                   std::function<void(Result<std::vector<Cookie>>)> done) override;
+  Status delete_cookie(std::string_view label, const Cookie& cookie) override;
+  void clear_tab_data(std::function<void()> done) override;
+  bool is_data_dir_in_use(const std::filesystem::path& dir) const override;
 
   // For tests: runs `body` as an async function in the page of `label` and
   // hands back its awaited result as JSON.
@@ -98,6 +109,8 @@ class GtkShell final : public Shell {
   void retire(WebView view);
 
   MainQueue main_;
+  // Cancelled when the shell goes: the stores' late answers then reach nobody.
+  GRef<GCancellable> going_ = GRef<GCancellable>::adopt(g_cancellable_new());
   GtkApplication* application_;
   InvocationHandler on_invocation_;
   WindowEventHandler on_window_event_;

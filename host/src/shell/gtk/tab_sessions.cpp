@@ -15,6 +15,7 @@ Result<GRef<WebKitNetworkSession>> TabSessions::for_tab(bool is_private,
   std::error_code ignored;
   std::filesystem::create_directories(*data_dir, ignored);
   persistent_ = GRef<WebKitNetworkSession>::adopt(webkit_network_session_new(data_dir->c_str(), cache_dir.c_str()));
+  persistent_dir_ = *data_dir;
   // Without a persistent cookie store the session keeps cookies in memory only.
   const std::filesystem::path cookies = *data_dir / "cookies.sqlite";
   webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(persistent_.get()),

@@ -17,8 +17,14 @@ class TabSessions {
  public:
   Result<GRef<WebKitNetworkSession>> for_tab(bool is_private, const std::optional<std::filesystem::path>& data_dir);
 
+  // The shared store and its folder, once a non-private tab has made them. It
+  // lives as long as this object, holding its files open.
+  WebKitNetworkSession* shared() const { return persistent_.get(); }
+  const std::optional<std::filesystem::path>& shared_dir() const { return persistent_dir_; }
+
  private:
   GRef<WebKitNetworkSession> persistent_;
+  std::optional<std::filesystem::path> persistent_dir_;
 };
 
 }  // namespace orvi::shell::gtk

@@ -1,5 +1,7 @@
 #include "shell/gtk/tab_view.h"
 
+#include <algorithm>
+
 namespace orvi::shell::gtk {
 namespace {
 
@@ -14,14 +16,21 @@ std::string request_uri(WebKitNavigationPolicyDecision* decision) {
   return uri != nullptr ? uri : "";
 }
 
-GRef<WebKitUserContentManager> content_manager_with(const std::vector<std::string>& scripts) {
+// Document start, top-level frame only; in the page's world without a name.
+void add_script(WebKitUserContentManager* manager, const std::string& source, const char* world) {
+  CPtr<WebKitUserScript, webkit_user_script_unref> script(
+      world == nullptr
+          ? webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr)
+          : webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager, script.get());
+}
+
+GRef<WebKitUserContentManager> content_manager_with(const TabViewOptions& options) {
   auto manager = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  for (const auto& source : scripts) {
-    CPtr<WebKitUserScript, webkit_user_script_unref> script(
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(manager.get(), script.get());
-  }
+  for (const auto& source : options.init_scripts) add_script(manager.get(), source, nullptr);
+  for (const auto& script : options.world_scripts) add_script(manager.get(), script.source, script.world.c_str());
   return manager;
 }
 
@@ -35,10 +44,13 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
     webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
   if (!options.user_agent.empty()) webkit_settings_set_user_agent(settings.get(), options.user_agent.c_str());
-  auto content_manager = content_manager_with(options.init_scripts);
+  // The inspector opens only where developer extras are on.
+  webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
+  content_manager_ = content_manager_with(options);
+  open_world_channels(options.world_scripts);
   view_ = GRef<GtkWidget>::sink(
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session,
-                              "user-content-manager", content_manager.get(), "settings", settings.get(), nullptr)));
+                              "user-content-manager", content_manager_.get(), "settings", settings.get(), nullptr)));
   g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_.get(), "load-failed", G_CALLBACK(on_load_failed), this);
@@ -48,7 +60,36 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
 
 TabView::~TabView() { disconnect(); }
 
-void TabView::disconnect() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
+void TabView::disconnect() {
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  for (const auto& channel : channels_) g_signal_handlers_disconnect_by_data(content_manager_.get(), channel.get());
+}
+
+void TabView::open_world_channels(const std::vector<WorldScript>& scripts) {
+  for (const auto& script : scripts) {
+    const bool opened = std::any_of(channels_.begin(), channels_.end(),
+                                    [&](const auto& channel) { return channel->world == script.world; });
+    if (opened) continue;
+    // Registered for that world alone: the page's own scripts have no such
+    // handler, so nothing they post can arrive here.
+    if (!webkit_user_content_manager_register_script_message_handler(content_manager_.get(), script.world.c_str(),
+                                                                     script.world.c_str())) {
+      continue;
+    }
+    auto channel = std::make_unique<WorldChannel>(WorldChannel{this, script.world});
+    const std::string signal = "script-message-received::" + script.world;
+    g_signal_connect(content_manager_.get(), signal.c_str(), G_CALLBACK(on_world_message), channel.get());
+    channels_.push_back(std::move(channel));
+  }
+}
+
+void TabView::on_world_message(WebKitUserContentManager*, JSCValue* message, gpointer data) {
+  const auto* channel = static_cast<WorldChannel*>(data);
+  const auto& handler = channel->tab->handlers_.on_world_message;
+  if (!handler || !jsc_value_is_string(message)) return;
+  GCharPtr text(jsc_value_to_string(message));
+  if (text) handler(channel->world, text.get());
+}
 
 gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self) {

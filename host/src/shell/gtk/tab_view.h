@@ -2,7 +2,9 @@
 
 #include <webkit/webkit.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/gtk/g_ref.h"
 #include "shell/shell.h"
@@ -34,8 +36,18 @@ class TabView {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*, gpointer self);
   static void on_title(GObject*, GParamSpec*, gpointer self);
+  static void on_world_message(WebKitUserContentManager*, JSCValue* message, gpointer channel);
+
+  // The channel of one script world: its messages reach on_world_message.
+  struct WorldChannel {
+    TabView* tab;
+    std::string world;
+  };
+  void open_world_channels(const std::vector<WorldScript>& scripts);
 
   TabHandlers handlers_;
+  GRef<WebKitUserContentManager> content_manager_;
+  std::vector<std::unique_ptr<WorldChannel>> channels_;
   GRef<GtkWidget> view_;
   // The failing address of the load under way, once it has failed.
   std::optional<std::string> failed_uri_;

@@ -1,0 +1,49 @@
+#include "highlights/bridge.h"
+
+#include "app/app.h"
+#include "app/task_runner.h"
+#include "browser/hooks.h"
+#include "common/url.h"
+#include "highlights/bridge_query.h"
+
+namespace orvi {
+namespace {
+
+std::string compact(const SortedJson& value) {
+  return value.dump(-1, ' ', false, SortedJson::error_handler_t::replace);
+}
+
+// The reply goes to the highlighter's world only; a closed tab gets none.
+void send_reply(App& app, const std::string& label, std::string script) {
+  app.shell.post_to_main([&app, label, script = std::move(script)] {
+    if (app.shell.has_webview(label)) (void)app.shell.evaluate_script_in_world(label, HIGHLIGHTS_WORLD, script);
+  });
+}
+
+}  // namespace
+
+std::string highlights_reply_script(std::string_view req_id, const SortedJson& reply) {
+  return "window.__orviHighlightsReceive && window.__orviHighlightsReceive(" +
+         compact(SortedJson(std::string(req_id))) + ", " + compact(reply) + ");";
+}
+
+void handle_hl_navigation(App& app, PendingHlChunks& pending, const std::string& label, const std::string& url,
+                          bool chunked) {
+  auto address = parse_url(url);
+  if (!address) return;
+  BridgeQuery query = read_bridge_query(address->query.value_or(""));
+  if (query.req_id.empty()) return;
+  std::string message;
+  if (chunked) {
+    auto joined = pending.add(query.req_id, query.part, query.total, std::move(query.data));
+    if (!joined) return;
+    message = std::move(*joined);
+  } else {
+    message = std::move(query.data);
+  }
+  app.tasks.spawn([&app, label, req_id = std::move(query.req_id), message = std::move(message)] {
+    send_reply(app, label, highlights_reply_script(req_id, dispatch_bridge_message(app, message)));
+  });
+}
+
+}  // namespace orvi

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace orvi {
+
+// HIGHLIGHTS_INIT_SCRIPT: the highlighter page script with its style sheet and
+// the cloud service's address put in as JSON strings. Built once, on first
+// use from any thread; the same text afterwards.
+const std::string& highlights_init_script();
+
+// Puts `values` (placeholder, text) into `script`, each text as a JSON string
+// literal, at every occurrence of its placeholder; a text that cannot be
+// written as JSON becomes the empty string literal.
+std::string fill_placeholders(std::string script,
+                              std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+
+}  // namespace orvi

@@ -1,0 +1,42 @@
+// The highlighter: marks text on web pages in six colours with optional
+// notes, keeps the marks in the cloud service through the browser, and shows
+// them again on later visits.
+//
+// The browser runs this at the start of every document in the top-level frame
+// of non-private tabs, in a script world of its own: it shares the page's
+// document, but the page's scripts see none of its functions, its channel to
+// the browser or the browser's replies.
+
+import { createBridgeClient } from './bridge_client.js';
+import { installDocumentHandlers } from './document_handlers.js';
+import { boot, handleHostMessage } from './page_life.js';
+import { state } from './state.js';
+
+// The cloud service's address until the browser tells it (placed here by the
+// browser when it builds the script).
+const CLOUD_BASE_URL = __ORVI_CLOUD_BASE_URL__;
+// The message channel the browser opened for this script world alone.
+const CHANNEL = 'orviHighlights';
+
+function start() {
+  if (typeof window === 'undefined' || typeof document === 'undefined') return;
+  if (window.__orviHighlightsInjected) return;
+  window.__orviHighlightsInjected = true;
+
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers[CHANNEL];
+  state.bridge = createBridgeClient({ post: (address) => channel.postMessage(address) });
+  state.currentUrl = location.href;
+  state.serverUrl = CLOUD_BASE_URL;
+  window.__orviHighlightsReceive = (reqId, response) => state.bridge.receive(reqId, response);
+  window.__orviHighlightsEvent = handleHostMessage;
+  installDocumentHandlers();
+
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', boot, { once: true });
+  } else {
+    boot();
+  }
+}
+
+start();

@@ -1,0 +1,50 @@
+// What the highlighter keeps for one document, and the few operations on it
+// that every part of the interface uses.
+
+const state = {
+  toolbarEl: null, // the open selection toolbar
+  popoverEl: null, // the open mark popover
+  activeRange: null, // a copy of the selection the toolbar was opened for
+  cachedHighlights: [], // as last received, with highlights made here in front
+  currentUrl: '', // the address the highlights were last restored for
+  defaultColor: 'yellow',
+  highlightsEnabled: true, // false: no selection toolbar
+  serverUrl: '', // base of the address the popover's "Cloud" button opens
+  bridge: null, // the client of the bridge to the browser
+};
+
+// The browser's reply to one request; fails with "Request timed out".
+function sendBg(message) {
+  return state.bridge.send(message);
+}
+
+function removeElement(element) {
+  if (element && element.isConnected) element.remove();
+}
+
+function hideToolbar() {
+  removeElement(state.toolbarEl);
+  state.toolbarEl = null;
+}
+
+function hidePopover() {
+  removeElement(state.popoverEl);
+  state.popoverEl = null;
+}
+
+// Listens to the user's own input only. Events that the page's scripts make up
+// (element.click(), dispatchEvent) would otherwise save, change or delete
+// highlights in the user's name.
+function listenTrusted(target, type, handler) {
+  target.addEventListener(type, (event) => {
+    if (event.isTrusted) handler(event);
+  });
+}
+
+// The element of an event target or node (a text node's parent).
+function elementOf(node) {
+  if (!node) return null;
+  return node.nodeType === 1 ? node : node.parentElement;
+}
+
+export { state, sendBg, hideToolbar, hidePopover, listenTrusted, elementOf };

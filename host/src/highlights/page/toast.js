@@ -1,0 +1,23 @@
+// One short message at a time in the page's lower right corner.
+
+import { ensureStyles } from './style_sheet.js';
+
+const TOAST_ID = 'orvi-hl-toast';
+const TOAST_MS = 3600;
+
+function showToast(text, isError) {
+  ensureStyles();
+  const previous = document.getElementById(TOAST_ID);
+  if (previous) previous.remove();
+  const toast = document.createElement('div');
+  toast.id = TOAST_ID;
+  toast.className = 'orvi-hl-ui orvi-hl-toast' + (isError ? ' orvi-hl-toast-error' : '');
+  toast.textContent = String(text);
+  (document.body || document.documentElement).appendChild(toast);
+  // A newer toast is not taken away by this one's timer.
+  setTimeout(() => {
+    if (toast.isConnected) toast.remove();
+  }, TOAST_MS);
+}
+
+export { showToast };

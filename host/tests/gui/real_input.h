@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/gtk/gtk_shell.h"
+
+namespace orvi::test {
+
+// The user's own mouse and keyboard, sent through the X server (xdotool), so
+// that pages see trusted events. Points are in the CSS pixels of a web view's
+// viewport, as getBoundingClientRect gives them.
+class RealInput {
+ public:
+  explicit RealInput(shell::gtk::GtkShell& shell) : shell_(shell) {}
+
+  bool move(std::string_view label, double x, double y);
+  bool click(std::string_view label, double x, double y, int count = 1);
+  // Presses at one point, moves to another and releases: a text selection.
+  bool drag(std::string_view label, double from_x, double from_y, double to_x, double to_y);
+  bool type(std::string_view text);
+  // An X key name, such as "Return" or "Escape".
+  bool key(std::string_view name);
+
+ private:
+  bool xdotool(std::initializer_list<std::string> arguments);
+  bool move_to(std::string_view label, double x, double y);
+
+  shell::gtk::GtkShell& shell_;
+};
+
+}  // namespace orvi::test

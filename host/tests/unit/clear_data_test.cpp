@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "browser/browser_state.h"
+#include "browser/data_folders.h"
+#include "browser/open_page.h"
+#include "support/fake_app.h"
+#include "support/files.h"
+
+namespace orvi {
+namespace {
+
+using shell::Cookie;
+using test::FakeApp;
+
+std::vector<std::string> cookie_names(FakeApp& f, const std::string& label) {
+  std::vector<std::string> names;
+  for (const auto& c : f.shell().webview(label).cookies) names.push_back(c.name + "@" + c.domain);
+  return names;
+}
+
+TEST(ClearBrowsingData, EmptiesTheStoresHistoryAndLastAddressAndKeepsTheRest) {
+  FakeApp f;
+  f.open_main_window();
+  f.open_tab_view("browser-tab-tab-1", "https://a.test/");
+  (void)f.shell().set_cookie("browser-tab-tab-1", Cookie{"sid", "1", "a.test"});
+  (void)f.shell().set_title("main", "Orvi Browser \u2014 A");
+  (void)update_state(f.app(), [](BrowserState& s) {
+    s.last_url = "https://a.test/";
+    s.history = {"https://a.test/", "https://b.test/"};
+    s.bookmarks = {{"A", "https://a.test/"}};
+    s.downloads = {{"f.pdf", "https://a.test/f.pdf", "/d/f.pdf", "finished"}};
+    s.site_permissions = {{"https://a.test", {{"camera", "allow"}}}};
+    s.theme = "dark";
+  });
+
+  ASSERT_EQ(f.invoke("clear_browsing_data").value(), Json());
+  EXPECT_EQ(f.shell().data_clears, 1);
+  EXPECT_TRUE(f.shell().webview("browser-tab-tab-1").cookies.empty());
+  EXPECT_FALSE(f.shell().webview("browser-tab-tab-1").visible);
+  EXPECT_EQ(f.shell().windows.at("main").title, "Orvi Browser");
+  const auto state = load_state(f.app());
+  EXPECT_TRUE(state.history.empty());
+  EXPECT_EQ(state.last_url, std::nullopt);
+  EXPECT_EQ(state.bookmarks.size(), 1u);
+  EXPECT_EQ(state.downloads.size(), 1u);
+  EXPECT_EQ(state.site_permissions.size(), 1u);
+  EXPECT_EQ(state.theme, "dark");
+  EXPECT_TRUE(f.shell().has_webview("browser-tab-tab-1"));
+}
+
+TEST(ClearBrowsingData, RemovesTheDataFolderOnlyWhenNoLiveStoreHoldsIt) {
+  // Left by an earlier run; no store of this run holds it.
+  FakeApp idle;
+  idle.open_main_window();
+  const auto stale = idle.data_dir() / "webview_data" / "cookies.sqlite";
+  test::write_file(stale, "old cookies");
+  ASSERT_EQ(idle.invoke("clear_browsing_data").value(), Json());
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::is_directory(idle.data_dir() / "webview_data"));
+
+  // A non-private tab's store keeps its files open: they stay, emptied by it.
+  FakeApp live;
+  live.open_main_window();
+  ASSERT_TRUE(live.invoke("navigate_to", {{"url", "https://a.test/"}}).ok());
+  const auto open_file = live.data_dir() / "webview_data" / "cookies.sqlite";
+  test::write_file(open_file, "held by the engine");
+  ASSERT_TRUE(live.invoke("close_tab", {{"tabId", "tab-1"}}).ok());
+  ASSERT_EQ(live.invoke("clear_browsing_data").value(), Json());
+  EXPECT_EQ(live.shell().data_clears, 1);
+  EXPECT_EQ(test::read_file(open_file), "held by the engine");
+}
+
+TEST(ClearSiteData, DeletesTheOriginsCookiesInEveryTab) {
+  FakeApp f;
+  f.open_tab_view("browser-tab-tab-1", "https://a.test/");
+  f.open_tab_view("browser-tab-tab-2", "https://b.test/");
+  for (const auto& label : {"browser-tab-tab-1", "browser-tab-tab-2"}) {
+    (void)f.shell().set_cookie(label, Cookie{"host", "1", "a.test"});
+    (void)f.shell().set_cookie(label, Cookie{"domain", "2", ".a.test"});
+    (void)f.shell().set_cookie(label, Cookie{"other", "3", "b.test"});
+    (void)f.shell().set_cookie(label, Cookie{"sub", "4", "www.a.test"});
+  }
+  // A bare host name is read as https.
+  ASSERT_EQ(f.invoke("clear_site_data", {{"origin", "  a.test "}}).value(), Json());
+  for (const auto& label : {"browser-tab-tab-1", "browser-tab-tab-2"}) {
+    EXPECT_EQ(cookie_names(f, label), (std::vector<std::string>{"other@b.test", "sub@www.a.test"})) << label;
+  }
+  ASSERT_EQ(f.invoke("clear_site_data", {{"origin", "https://www.a.test:8443"}}).value(), Json());
+  EXPECT_EQ(cookie_names(f, "browser-tab-tab-1"), (std::vector<std::string>{"other@b.test"}));
+
+  // A store that cannot be read is skipped.
+  f.shell().failures["get_cookies"] = "store gone";
+  EXPECT_EQ(f.invoke("clear_site_data", {{"origin", "b.test"}}).value(), Json());
+}
+
+TEST(ClearSiteData, RefusesAnOriginThatIsNoAddressEvenWithHttps) {
+  FakeApp f;
+  f.open_tab_view("browser-tab-tab-1", "https://a.test/");
+  (void)f.shell().set_cookie("browser-tab-tab-1", Cookie{"host", "1", "a.test"});
+  for (const auto& [origin, text] :
+       std::vector<std::pair<std::string, std::string>>{{"   ", "Invalid origin: empty host"},
+                                                        {"exa mple.com", "Invalid origin: invalid domain character"},
+                                                        {"[::1", "Invalid origin: invalid IPv6 address"}}) {
+    auto r = f.invoke("clear_site_data", {{"origin", origin}});
+    ASSERT_FALSE(r.ok()) << origin;
+    EXPECT_EQ(r.error(), text);
+  }
+  EXPECT_EQ(f.shell().webview("browser-tab-tab-1").cookies.size(), 1u);
+  // Without a tab web view there is nothing to delete.
+  FakeApp none;
+  EXPECT_EQ(none.invoke("clear_site_data", {{"origin", "a.test"}}).value(), Json());
+}
+
+}  // namespace
+}  // namespace orvi
