@@ -25,6 +25,6 @@ for program in orvi_startup_probe bare_webkit; do
     grep -v -e '^loaded$' -e SpiRegistry
 done
 
-echo "== tabs: open a page in a new or an existing tab, and memory per tab"
+echo "== tabs: open a page in a new or an existing tab, start to the first tab drawn, and memory per tab and per process"
 "${session[@]}" "${display[@]}" "$bench/measure_tabs" "${TABS_RUNS:-5}" "$bench/orvi_tabs" "$bench/bare_tabs" \
-  2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e '^$' >&2)
+  2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)

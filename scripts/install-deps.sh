@@ -7,6 +7,8 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config git ca-certificates
   libgtk-4-dev libwebkitgtk-6.0-dev libglib2.0-dev libglib2.0-bin libnotify-dev
   libcurl4-openssl-dev nlohmann-json3-dev
+  # reading the display's GL before GTK starts
+  libegl-dev libx11-dev libwayland-dev
   # tests
   libgtest-dev libcpp-httplib-dev libssl-dev xvfb xauth dbus nodejs xdotool
 )

@@ -34,6 +34,9 @@ class FloorSide final : public orvi::bench::TabSide {
   FloorSide(const FloorSide&) = delete;
   FloorSide& operator=(const FloorSide&) = delete;
 
+  // The engine's and GTK's defaults, whatever the display.
+  static void before_gtk() {}
+
   Result<WebKitWebView*> open_window() override {
     chrome_.emplace();
     window_ = gtk_window_new();

@@ -33,6 +33,10 @@ struct Figures {
   int most_tabs = 0;                           // the most tabs a run had open
   std::vector<double> pss_per_tab_mib;         // one a run
   std::vector<double> anon_per_tab_mib;        // one a run
+  std::vector<double> first_painted;           // ms from the program's start, one a run
+  // By tabs open, then by process ("ui", "chrome", "tab-1"...), one a run.
+  std::map<int, std::map<std::string, std::vector<double>>> settled_mib;
+  std::map<int, std::vector<double>> settled_total_mib;  // by tabs open, one a run
 };
 
 // The standard output of a run of `program`, when it ended well.
@@ -80,13 +84,15 @@ bool add_run(Figures& figures, const std::string& output) {
   std::istringstream lines(output);
   std::string line;
   std::map<int, double> pss, anon;
-  std::vector<double> new_tab, existing_tab;
+  std::map<int, std::map<std::string, double>> settled;
+  std::vector<double> new_tab, existing_tab, first_painted;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
     std::string name;
     fields >> name;
     double value = 0;
     if (name == "first_tab_ms" && fields >> value) figures.first_tab.push_back(value);
+    if (name == "first_painted_ms" && fields >> value) first_painted.push_back(value);
     if (name == "new_tab_ms")
       while (fields >> value) new_tab.push_back(value);
     if (name == "existing_tab_ms")
@@ -97,10 +103,15 @@ bool add_run(Figures& figures, const std::string& output) {
       pss[tabs] = value / 1024.0;
       anon[tabs] = anon_value / 1024.0;
     }
+    std::string role;
+    if (name == "settled_pss_kib" && fields >> tabs >> role >> value) settled[tabs][role] = value / 1024.0;
   }
   // The memory per extra tab runs from one tab to the most a run opened.
   const int most = pss.empty() ? 0 : pss.rbegin()->first;
-  if (!pss.contains(1) || most < 2 || new_tab.empty() || existing_tab.empty()) return false;
+  if (!pss.contains(1) || most < 2 || new_tab.empty() || existing_tab.empty() || first_painted.size() != 1 ||
+      settled.empty()) {
+    return false;
+  }
   if (figures.most_tabs != 0 && figures.most_tabs != most) return false;
   figures.most_tabs = most;
   figures.new_tab.insert(figures.new_tab.end(), new_tab.begin(), new_tab.end());
@@ -110,6 +121,15 @@ bool add_run(Figures& figures, const std::string& output) {
   for (const auto& [tabs, mib] : pss) figures.pss_mib[tabs].push_back(mib);
   figures.pss_per_tab_mib.push_back((pss[most] - pss[1]) / (most - 1));
   figures.anon_per_tab_mib.push_back((anon[most] - anon[1]) / (most - 1));
+  figures.first_painted.push_back(first_painted.front());
+  for (const auto& [tabs, processes] : settled) {
+    double total = 0;
+    for (const auto& [role, mib] : processes) {
+      figures.settled_mib[tabs][role].push_back(mib);
+      total += mib;
+    }
+    figures.settled_total_mib[tabs].push_back(total);
+  }
   return true;
 }
 
@@ -158,6 +178,55 @@ void print_pss_row(const char* name, const Figures& f, const std::vector<int>& c
   std::printf(" %14.2f\n", median(f.pss_per_tab_mib));
 }
 
+// The processes in the order they are printed: the program's own, the chrome's,
+// the tabs', then the rest.
+std::vector<std::string> process_columns(const std::map<std::string, std::vector<double>>& processes) {
+  std::vector<std::string> columns;
+  for (const char* first : {"ui", "chrome"}) {
+    if (processes.contains(first)) columns.push_back(first);
+  }
+  for (int tab = 1; processes.contains("tab-" + std::to_string(tab)); ++tab)
+    columns.push_back("tab-" + std::to_string(tab));
+  for (const auto& [role, mib] : processes) {
+    if (std::find(columns.begin(), columns.end(), role) == columns.end()) columns.push_back(role);
+  }
+  return columns;
+}
+
+void print_runs(const char* name, const std::vector<double>& values, const char* format) {
+  std::printf("    %-8s", name);
+  for (double value : values) std::printf(format, value);
+  std::printf("\n");
+}
+
+void print_settled_pss(const Figures& browser, const Figures& floor) {
+  std::printf("settled PSS, 5 s after the last load, every tab shown once (MiB), median of the runs:\n");
+  for (const auto& [tabs, processes] : browser.settled_mib) {
+    const auto floor_processes = floor.settled_mib.find(tabs);
+    if (floor_processes == floor.settled_mib.end()) continue;
+    const auto columns = process_columns(processes);
+    std::printf("  chrome + %d %s\n  %-8s", tabs, tabs == 1 ? "tab" : "tabs", "");
+    for (const auto& column : columns) std::printf(" %8s", column.c_str());
+    std::printf(" %8s\n", "total");
+    for (const auto& [name, side] : {std::pair{"browser", &processes}, std::pair{"floor", &floor_processes->second}}) {
+      std::printf("  %-8s", name);
+      for (const auto& column : columns) {
+        auto it = side->find(column);
+        std::printf(" %8.1f", it == side->end() ? 0.0 : median(it->second));
+      }
+      const auto& totals = (name == std::string("browser") ? browser : floor).settled_total_mib.at(tabs);
+      std::printf(" %8.1f\n", median(totals));
+    }
+    const auto& browser_totals = browser.settled_total_mib.at(tabs);
+    const auto& floor_totals = floor.settled_total_mib.at(tabs);
+    std::printf("  ratio of the totals' medians: %.3f%s; median of paired ratios: %.3f; each run's totals:\n",
+                median(browser_totals) / median(floor_totals), tabs == 5 ? " (goal: at most 0.50)" : "",
+                median_of_paired_ratios(browser_totals, floor_totals));
+    print_runs("browser", browser_totals, " %7.1f");
+    print_runs("floor", floor_totals, " %7.1f");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +257,14 @@ int main(int argc, char** argv) {
               median(browser.first_tab), median(floor.first_tab));
   print_times("open in an existing tab", browser.existing_tab, floor.existing_tab,
               median_of_paired_ratios(browser.existing_tab_run_medians, floor.existing_tab_run_medians), "");
+  std::printf("start to the first tab's page loaded and drawn (ms), median: browser %.1f, floor %.1f\n",
+              median(browser.first_painted), median(floor.first_painted));
+  std::printf("  ratio of medians: %.3f (goal: at most 0.80); median of paired ratios: %.3f; each run:\n",
+              median(browser.first_painted) / median(floor.first_painted),
+              median_of_paired_ratios(browser.first_painted, floor.first_painted));
+  print_runs("browser", browser.first_painted, " %7.0f");
+  print_runs("floor", floor.first_painted, " %7.0f");
+  print_settled_pss(browser, floor);
   std::printf("peak PSS of the process tree (MiB), median of the runs:\n");
   const auto columns = pss_columns(browser);
   print_pss_header(columns);

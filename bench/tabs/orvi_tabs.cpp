@@ -5,7 +5,6 @@
 
 #include <gtk/gtk.h>
 
-
 #include "app/app.h"
 #include "app/command_table.h"
 #include "app/commands.h"
@@ -26,6 +25,7 @@
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/gtk/libnotify_notifier.h"
+#include "shell/gtk/rendering_setup.h"
 
 namespace {
 
@@ -41,11 +41,15 @@ class BrowserSide final : public orvi::bench::TabSide {
         permissions_(orvi::build_permission_set().value()),
         app_{shell_,      notifier_, opener_, paths_, tasks_, auth_, commands_, browser_, orvi::build::CLOUD_BASE_URL,
              permissions_} {
+    shell_.set_accelerated_tabs(rendering().accelerated_tabs);
     shell_.set_invocation_handler([this](orvi::shell::Invocation call) { handle_invocation(app_, std::move(call)); });
     shell_.set_window_event_handler([this](std::string_view window, orvi::shell::WindowEventKind kind) {
       handle_window_event(app_, window, kind);
     });
   }
+
+  // Draws as the program does: chosen from the display's GL before GTK starts.
+  static void before_gtk() { rendering() = orvi::shell::gtk::prepare_rendering(); }
 
   Result<WebKitWebView*> open_window() override {
     if (auto set_up = orvi::setup_application(app_); !set_up) return Error{set_up.error()};
@@ -58,6 +62,11 @@ class BrowserSide final : public orvi::bench::TabSide {
   }
 
  private:
+  static orvi::shell::RenderingChoice& rendering() {
+    static orvi::shell::RenderingChoice chosen;
+    return chosen;
+  }
+
   Result<WebKitWebView*> view_of(const std::string& label) const {
     WebKitWebView* view = shell_.web_view(label);
     if (view == nullptr) return orvi::error("no web view " + label);

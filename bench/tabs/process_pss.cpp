@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -14,19 +15,30 @@
 namespace orvi::bench {
 namespace {
 
-// The parent named in /proc/PID/stat; the name before it may hold spaces and
-// parentheses, so it is read from after the last ")".
-std::optional<long> parent_of(const std::filesystem::path& process) {
-  std::ifstream stat(process / "stat");
-  std::string line;
-  if (!std::getline(stat, line)) return std::nullopt;
-  const auto end_of_name = line.rfind(')');
-  if (end_of_name == std::string::npos) return std::nullopt;
-  std::istringstream rest(line.substr(end_of_name + 1));
-  std::string state;
+struct Stat {
+  std::string name;
   long parent = 0;
-  if (!(rest >> state >> parent)) return std::nullopt;
-  return parent;
+  std::uint64_t started_ticks = 0;
+};
+
+// /proc/PID/stat: the name, in parentheses, may hold spaces and parentheses,
+// so the fields are read from after the last ")".
+std::optional<Stat> stat_of(const std::filesystem::path& process) {
+  std::ifstream file(process / "stat");
+  std::string line;
+  if (!std::getline(file, line)) return std::nullopt;
+  const auto start_of_name = line.find('(');
+  const auto end_of_name = line.rfind(')');
+  if (start_of_name == std::string::npos || end_of_name == std::string::npos) return std::nullopt;
+  Stat stat;
+  stat.name = line.substr(start_of_name + 1, end_of_name - start_of_name - 1);
+  std::istringstream rest(line.substr(end_of_name + 1));
+  std::string field;
+  // Field 3 is the state, 4 the parent, 22 the start time.
+  if (!(rest >> field >> stat.parent)) return std::nullopt;
+  for (int i = 5; i < 22; ++i) rest >> field;
+  if (!(rest >> stat.started_ticks)) return std::nullopt;
+  return stat;
 }
 
 Pss pss_of(long pid) {
@@ -44,30 +56,43 @@ Pss pss_of(long pid) {
   return pss;
 }
 
-std::multimap<long, long> children_by_parent() {
+}  // namespace
+
+std::vector<ProcessPss> process_tree_pss_by_process() {
+  std::map<long, Stat> stats;
   std::multimap<long, long> children;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (auto parent = parent_of(entry.path())) children.emplace(*parent, std::stol(name));
+    if (auto stat = stat_of(entry.path())) {
+      const long pid = std::stol(name);
+      children.emplace(stat->parent, pid);
+      stats.emplace(pid, std::move(*stat));
+    }
   }
-  return children;
-}
-
-}  // namespace
-
-Pss process_tree_pss() {
-  const auto children = children_by_parent();
+  std::vector<ProcessPss> tree;
   std::vector<long> pending{static_cast<long>(getpid())};
-  Pss total;
   while (!pending.empty()) {
     const long pid = pending.back();
     pending.pop_back();
-    const Pss pss = pss_of(pid);
-    total.total_kib += pss.total_kib;
-    total.anon_kib += pss.anon_kib;
+    const auto found = stats.find(pid);
+    if (found == stats.end()) continue;
+    tree.push_back({pid, found->second.name, found->second.started_ticks, pss_of(pid)});
     const auto [first, last] = children.equal_range(pid);
     for (auto it = first; it != last; ++it) pending.push_back(it->second);
+  }
+  if (tree.size() < 2) return tree;
+  std::stable_sort(tree.begin() + 1, tree.end(), [](const ProcessPss& a, const ProcessPss& b) {
+    return a.started_ticks != b.started_ticks ? a.started_ticks < b.started_ticks : a.pid < b.pid;
+  });
+  return tree;
+}
+
+Pss process_tree_pss() {
+  Pss total;
+  for (const auto& process : process_tree_pss_by_process()) {
+    total.total_kib += process.pss.total_kib;
+    total.anon_kib += process.pss.anon_kib;
   }
   return total;
 }

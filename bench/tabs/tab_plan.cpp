@@ -4,10 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "bench/tabs/process_pss.h"
+#include "shell/gtk/page_calls.h"
 
 namespace orvi::bench {
 namespace {
@@ -24,6 +28,8 @@ constexpr milliseconds LOAD_LIMIT{30000};
 // look at it: long enough for its page to be drawn, so that every tab holds
 // what a drawn page holds.
 constexpr milliseconds LOOK_AT_TAB{500};
+// How long after a load the processes count as settled.
+constexpr milliseconds SETTLE{5000};
 
 // Runs the main loop until `done` holds or `limit` has passed; answers `done`.
 bool run_until(const std::function<bool()>& done, milliseconds limit) {
@@ -84,6 +90,46 @@ void print_settled_peak_pss(int tabs) {
               static_cast<unsigned long long>(peak.anon_kib));
 }
 
+// Waits until the page in `view` has begun its second animation frame since
+// now: its first one has been drawn.
+Status wait_until_drawn(WebKitWebView* view) {
+  // Shared with the reply, which may come after this wait has given up.
+  auto answer = std::make_shared<std::optional<Result<Json>>>();
+  shell::gtk::call_function(view,
+                            "await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));"
+                            "return true;",
+                            [answer](Result<Json> result) { answer->emplace(std::move(result)); });
+  if (!run_until([&] { return answer->has_value(); }, LOAD_LIMIT)) return error("no frame drawn in time");
+  if (!**answer) return Error{(*answer)->error()};
+  return {};
+}
+
+// The PSS of each process: the program's own, then WebKit's in the order they
+// started, which is the chrome's web process, then the tabs' in the order they
+// were opened.
+void print_settled_pss(int tabs) {
+  std::map<std::string, std::uint64_t> kib_by_role;
+  std::vector<std::string> roles;
+  int web_processes = 0;
+  const auto tree = process_tree_pss_by_process();
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    std::string role = "other";
+    if (i == 0) {
+      role = "ui";
+    } else if (tree[i].name == "WebKitWebProces") {
+      role = web_processes == 0 ? "chrome" : "tab-" + std::to_string(web_processes);
+      ++web_processes;
+    } else if (tree[i].name == "WebKitNetworkPr") {
+      role = "network";
+    }
+    if (!kib_by_role.contains(role)) roles.push_back(role);
+    kib_by_role[role] += tree[i].pss.total_kib;
+  }
+  for (const auto& role : roles) {
+    std::printf("settled_pss_kib %d %s %llu\n", tabs, role.c_str(), static_cast<unsigned long long>(kib_by_role[role]));
+  }
+}
+
 void print_times(const char* name, const std::vector<double>& times) {
   std::printf("%s", name);
   for (double t : times) std::printf(" %.2f", t);
@@ -92,7 +138,7 @@ void print_times(const char* name, const std::vector<double>& times) {
 
 }  // namespace
 
-int run_tab_plan(TabSide& side, const LocalPages& pages) {
+int run_tab_plan(TabSide& side, const LocalPages& pages, Clock::time_point started) {
   auto fail = [](const std::string& what, const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", what.c_str(), why.c_str());
     return 1;
@@ -100,22 +146,33 @@ int run_tab_plan(TabSide& side, const LocalPages& pages) {
   if (auto chrome = time_load([&side] { return side.open_window(); }); !chrome) {
     return fail("the chrome page", chrome.error());
   }
-  print_settled_peak_pss(0);
 
   const std::string page = pages.url("/page");
   std::vector<double> new_tab;
   for (int tab = 1; tab <= TABS; ++tab) {
     const std::string id = "tab-" + std::to_string(tab);
-    auto opened = time_load([&] { return side.open_in_tab(id, page); }, page);
+    WebKitWebView* view = nullptr;
+    auto opened = time_load(
+        [&] {
+          auto opening = side.open_in_tab(id, page);
+          if (opening) view = *opening;
+          return opening;
+        },
+        page);
     if (!opened) return fail("new tab " + id, opened.error());
     if (tab == 1) {
+      if (auto drawn = wait_until_drawn(view); !drawn) return fail("the first tab's page", drawn.error());
+      std::printf("first_painted_ms %.2f\n", std::chrono::duration<double, std::milli>(Clock::now() - started).count());
       std::printf("first_tab_ms %.2f\n", *opened);
     } else {
       new_tab.push_back(*opened);
     }
-    if (tab == 1 || tab == 5 || tab == TABS) {
-      print_settled_peak_pss(tab);
-    } else {
+    const auto loaded = Clock::now();
+    if (tab == 1 || tab == 5 || tab == TABS) print_settled_peak_pss(tab);
+    if (tab == 1 || tab == 5) {
+      run_until([&] { return Clock::now() - loaded >= SETTLE; }, SETTLE);
+      print_settled_pss(tab);
+    } else if (tab != TABS) {
       run_until([] { return false; }, LOOK_AT_TAB);
     }
   }

@@ -24,6 +24,7 @@
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/gtk/libnotify_notifier.h"
+#include "shell/gtk/rendering_setup.h"
 
 namespace orvi {
 namespace {
@@ -66,12 +67,16 @@ AppContext assemble_context_on_own_thread() {
 }  // namespace
 
 void run(const StartupObserver& observer) {
+  // First, while the process has one thread: GTK reads the choice of its
+  // renderer from the environment.
+  const shell::RenderingChoice rendering = shell::gtk::prepare_rendering();
   auto client = HttpClient::create({CLOUD_USER_AGENT, true});
   if (!client) fail("failed to build the HTTP client", client.error());
   AuthState auth{std::move(*client)};
 
   shell::gtk::Application application(BUNDLE_IDENTIFIER);
   shell::gtk::GtkShell shell(application.get());
+  shell.set_accelerated_tabs(rendering.accelerated_tabs);
   shell::gtk::GtkPaths paths;
   shell::LibnotifyNotifier notifier(PRODUCT_NAME);
   shell::GioOpener opener;

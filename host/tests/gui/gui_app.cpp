@@ -8,21 +8,21 @@
 #include "app/dispatch.h"
 #include "app/setup.h"
 #include "app/window_events.h"
+#include "shell/gtk/rendering_setup.h"
 
 namespace orvi::test {
-namespace {
 
-void init_gtk_once() {
-  static const bool ready = [] {
+const shell::RenderingChoice& start_gtk() {
+  static const shell::RenderingChoice rendering = [] {
+    auto chosen = shell::gtk::prepare_rendering();
     gtk_init();
-    return true;
+    return chosen;
   }();
-  (void)ready;
+  return rendering;
 }
 
-}  // namespace
-
-GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands) : parts_((init_gtk_once(), shell_), paths_) {
+GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands) : parts_((start_gtk(), shell_), paths_) {
+  shell_.set_accelerated_tabs(start_gtk().accelerated_tabs);
   if (add_commands) add_commands(parts_.commands());
   shell_.set_invocation_handler([this](shell::Invocation call) { handle_invocation(app(), std::move(call)); });
   shell_.set_window_event_handler(

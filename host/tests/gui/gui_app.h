@@ -6,9 +6,14 @@
 
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
+#include "shell/rendering_choice.h"
 #include "support/app_parts.h"
 
 namespace orvi::test {
+
+// Chooses how to draw as the program does, then starts GTK; once a process.
+// Answers the choice.
+const shell::RenderingChoice& start_gtk();
 
 // The real GTK shell with the application wired to it as the program wires it,
 // over the product's command table and the rows a test adds.

@@ -61,8 +61,13 @@ ChromeView::ChromeView(std::string label, std::string window, InvocationHandler 
   webkit_user_content_manager_register_script_message_handler_with_reply(content_manager_.get(), CHANNEL, nullptr);
   g_signal_connect(content_manager_.get(), "script-message-with-reply-received::orvi", G_CALLBACK(on_message), this);
 
-  view_ = GRef<GtkWidget>::sink(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
-                                                        "user-content-manager", content_manager_.get(), nullptr)));
+  // A static page of controls: compositing would cost a web process's worth
+  // of memory and buy nothing.
+  auto settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
+  webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  view_ = GRef<GtkWidget>::sink(
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                              content_manager_.get(), "settings", settings.get(), nullptr)));
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
 }

@@ -142,7 +142,7 @@ Status GtkShell::add_tab_view(std::string_view window, TabViewOptions options) {
   if (webviews_.contains(options.label)) return label_taken(options.label);
   auto session = sessions_.for_tab(options.is_private, options.data_dir);
   if (!session) return Error{session.error()};
-  auto tab = std::make_unique<TabView>(options, tab_context(), session->get());
+  auto tab = std::make_unique<TabView>(options, tab_context(), session->get(), accelerated_tabs_);
   parent->place(tab->widget(), options.bounds);
   webviews_.emplace(options.label, WebView{std::string(window), options.bounds, nullptr, std::move(tab)});
   return {};

@@ -33,6 +33,9 @@ class GtkShell final : public Shell {
   void set_window_event_handler(WindowEventHandler handler) { on_window_event_ = std::move(handler); }
   // Told each time the chrome page has finished loading (start-up figures).
   void set_chrome_loaded_handler(std::function<void()> handler) { on_chrome_loaded_ = std::move(handler); }
+  // Whether tab views made from now on composite their pages with GL (the
+  // engine's default) or paint them without compositing.
+  void set_accelerated_tabs(bool accelerated) { accelerated_tabs_ = accelerated; }
 
   void post_to_main(std::function<void()> work) override;
 
@@ -112,6 +115,7 @@ class GtkShell final : public Shell {
   InvocationHandler on_invocation_;
   WindowEventHandler on_window_event_;
   std::function<void()> on_chrome_loaded_;
+  bool accelerated_tabs_ = true;
   std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
   GRef<WebKitWebContext> tab_context_;
   TabSessions sessions_;

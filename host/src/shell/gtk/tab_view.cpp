@@ -36,9 +36,13 @@ GRef<WebKitUserContentManager> content_manager_with(const TabViewOptions& option
 
 }  // namespace
 
-TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKitNetworkSession* session)
+TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKitNetworkSession* session,
+                 bool accelerated)
     : handlers_(options.handlers) {
   auto settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
+  if (!accelerated) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   if (!options.user_agent.empty()) webkit_settings_set_user_agent(settings.get(), options.user_agent.c_str());
   // The inspector opens only where developer extras are on.
   webkit_settings_set_enable_developer_extras(settings.get(), TRUE);

@@ -16,8 +16,9 @@ namespace orvi::shell::gtk {
 class TabView {
  public:
   // Builds the web view in `context` and `session` with its own settings and
-  // scripts, and starts loading the first address.
-  TabView(const TabViewOptions& options, WebKitWebContext* context, WebKitNetworkSession* session);
+  // scripts, and starts loading the first address. Without `accelerated`, its
+  // pages are painted without compositing.
+  TabView(const TabViewOptions& options, WebKitWebContext* context, WebKitNetworkSession* session, bool accelerated);
   ~TabView();
   TabView(const TabView&) = delete;
   TabView& operator=(const TabView&) = delete;
