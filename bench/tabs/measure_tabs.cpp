@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// Last: its macros (Status, None...) would clash with names above.
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace {
@@ -235,6 +238,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
+  // An idle client for the whole run: an X server left without clients
+  // between two runs resets, and drops the connections the next run makes
+  // meanwhile, its first look at the display's GL among them.
+  Display* const display_client = XOpenDisplay(nullptr);
+  (void)display_client;
   Figures browser, floor;
   for (int i = 0; i < runs; ++i) {
     for (auto [program, figures] : {std::pair{argv[2], &browser}, std::pair{argv[3], &floor}}) {

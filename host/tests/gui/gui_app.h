@@ -11,8 +11,8 @@
 
 namespace orvi::test {
 
-// Chooses how to draw as the program does, then starts GTK; once a process.
-// Answers the choice.
+// Chooses how to draw as the program does, then starts GTK; once a process,
+// by the first GuiApp. Answers the choice.
 const shell::RenderingChoice& start_gtk();
 
 // The real GTK shell with the application wired to it as the program wires it,

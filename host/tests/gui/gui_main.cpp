@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/user_folders.h"
-#include "gui_app.h"
 #include "session_bus.h"
 
 int main(int argc, char** argv) {
@@ -16,8 +15,5 @@ int main(int argc, char** argv) {
   (void)orvi::test::private_session_bus();
 
   testing::InitGoogleTest(&argc, argv);
-  // GTK starts here, before any test makes a thread, as it does in the
-  // program; listing the tests needs no display.
-  if (!GTEST_FLAG_GET(list_tests)) (void)orvi::test::start_gtk();
   return RUN_ALL_TESTS();
 }

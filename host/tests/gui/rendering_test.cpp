@@ -2,6 +2,7 @@
 
 #include "fixtures/page_server.h"
 #include "gui_app.h"
+#include "own_display.h"
 #include "shell/gtk/gl_probe.h"
 #include "widget_pixels.h"
 
@@ -71,6 +72,9 @@ class Rendering : public testing::Test {
     return seen;
   }
 
+  // A server no other test connects to: one left without clients resets, and
+  // a connection made meanwhile, such as the look at its GL, is dropped.
+  const bool own_display_ = (test::use_own_display(), true);
   GuiApp gui;
   PageServer server{{{"/drawn", DRAWN_PAGE}}};
 };
