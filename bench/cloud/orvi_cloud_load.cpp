@@ -20,24 +20,11 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/command_table.h"
-#include "app/commands.h"
-#include "app/dispatch.h"
 #include "app/setup.h"
-#include "app/task_runner.h"
-#include "app/window_events.h"
-#include "auth/auth_state.h"
 #include "auth/session_file.h"
-#include "browser/runtime.h"
-#include "config/app_context.h"
-#include "config/permission_set.h"
+#include "bench/program_app.h"
 #include "fixtures/fake_cloud.h"
 #include "fixtures/user_folders.h"
-#include "shell/gtk/gio_opener.h"
-#include "shell/gtk/gtk_paths.h"
-#include "shell/gtk/gtk_shell.h"
-#include "shell/gtk/libnotify_notifier.h"
-#include "shell/gtk/rendering_setup.h"
 
 namespace {
 
@@ -77,32 +64,21 @@ std::string loaded_script() {
             failures: [...new Set(answers.filter((a) => 'failure' in a).map((a) => a.failure))]};)";
 }
 
+// The program's application with the chrome page open, timing the arrivals
+// of the cheap command.
 class Browser {
  public:
-  explicit Browser(std::string cloud_base_url)
-      : notifier_(orvi::PRODUCT_NAME),
-        commands_(orvi::build_command_table()),
-        auth_{orvi::HttpClient::create({orvi::CLOUD_USER_AGENT, true}).value()},
-        permissions_(orvi::build_permission_set().value()),
-        app_{shell_,      notifier_, opener_, paths_, tasks_, auth_, commands_, browser_, std::move(cloud_base_url),
-             permissions_} {
-    shell_.set_accelerated_tabs(rendering().accelerated_tabs);
-    shell_.set_invocation_handler([this](orvi::shell::Invocation call) {
+  explicit Browser(std::string cloud_base_url) : program_(std::move(cloud_base_url)) {
+    program_.watch_invocations([this](const orvi::shell::Invocation& call) {
       if (call.command == CHEAP_COMMAND) arrivals_.push_back(Clock::now());
-      handle_invocation(app_, std::move(call));
-    });
-    shell_.set_window_event_handler([this](std::string_view window, orvi::shell::WindowEventKind kind) {
-      handle_window_event(app_, window, kind);
     });
   }
 
-  static void before_gtk() { rendering() = orvi::shell::gtk::prepare_rendering(); }
-
-  orvi::App& app() { return app_; }
+  orvi::App& app() { return program_.app(); }
 
   // Opens the window with the chrome page and waits for its page API.
   bool open_chrome() {
-    if (!orvi::setup_application(app_)) return false;
+    if (!orvi::setup_application(program_.app())) return false;
     const auto deadline = Clock::now() + std::chrono::minutes(1);
     while (Clock::now() < deadline) {
       auto ready = call("return Boolean(window.__ORVI__) && document.readyState === 'complete';");
@@ -116,7 +92,7 @@ class Browser {
   // result; the main loop runs meanwhile.
   Result<Json> call(const std::string& body) {
     std::optional<Result<Json>> answer;
-    shell_.call_function("ui", body, [&answer](Result<Json> result) { answer.emplace(std::move(result)); });
+    program_.shell().call_function("ui", body, [&answer](Result<Json> result) { answer.emplace(std::move(result)); });
     const auto deadline = Clock::now() + std::chrono::minutes(5);
     while (!answer && Clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
     if (!answer) return orvi::error("the chrome page did not answer");
@@ -134,22 +110,8 @@ class Browser {
   }
 
  private:
-  static orvi::shell::RenderingChoice& rendering() {
-    static orvi::shell::RenderingChoice chosen;
-    return chosen;
-  }
-
-  orvi::shell::gtk::GtkShell shell_;
-  orvi::shell::gtk::GtkPaths paths_;
-  orvi::shell::LibnotifyNotifier notifier_;
-  orvi::shell::GioOpener opener_;
-  orvi::CommandTable commands_;
-  orvi::AuthState auth_;
-  orvi::BrowserRuntime browser_;
-  orvi::PermissionSet permissions_;
-  orvi::App app_;
   std::vector<Clock::time_point> arrivals_;
-  orvi::TaskRunner tasks_;  // last: it goes first, waiting for tasks that still use the rest
+  orvi::bench::ProgramApp program_;  // after the arrivals, which its handler fills
 };
 
 double percentile(std::vector<double> times, double q) {
@@ -171,7 +133,7 @@ int run() {
     return orvi::test::CloudReply::json({{"theme_name", "nord"}});
   });
 
-  Browser::before_gtk();
+  orvi::bench::ProgramApp::before_gtk();
   gtk_init();
   Browser browser(cloud.base_url());
   orvi::StoredAuthSession session;
