@@ -113,12 +113,12 @@ TEST_F(ChromePage, AHostileTitleIsShownAsTextAndRunsNothing) {
   ASSERT_TRUE(navigate_to(gui.app(), server.url("/hostile"), "tab-1", false).ok());
   ASSERT_TRUE(gui.run_until([&] { return chips()[0][1] == Json(HOSTILE_TITLE); }));
   EXPECT_EQ(gui.value_of("ui", R"(
-    return {
-      ran: document.body.dataset.pwned ?? null,
-      images: [...document.querySelectorAll('#tabs-container img')].filter((i) => !i.matches('.tab-favicon')).length,
-      tooltip: document.querySelector('[data-tab-id="tab-1"]').title,
-    };)"),
-            Json({{"ran", nullptr}, {"images", 0}, {"tooltip", HOSTILE_TITLE}}));
+    return [
+      document.body.dataset.pwned ?? null,
+      [...document.querySelectorAll('#tabs-container img')].filter((i) => !i.matches('.tab-favicon')).length,
+      document.querySelector('[data-tab-id="tab-1"]').title,
+    ];)"),
+            Json::array({nullptr, 0, HOSTILE_TITLE}));
   EXPECT_TRUE(gui.run_until([&] {
     const auto saved = load_state(gui.app()).saved_tabs;
     return saved.size() == 1 && saved[0].title == HOSTILE_TITLE;
