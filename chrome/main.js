@@ -15,10 +15,13 @@ import { switchToTab, createNewTab, closeTab, persistTabsState } from "./tabs/ac
 import { wireFindBar } from "./page/find_bar.js";
 import { wireSideMenu } from "./page/side_menu.js";
 import { wireCommandButtons } from "./page/page_tools.js";
+import { providePanels, wirePanels } from "./panels/wire.js";
+import { isSignedIn, syncServerThemeAndBg } from "./panels/account/account.js";
 
 async function askForSession() {
   try {
     hooks.renderAuthState(await invoke("get_auth_session"));
+    if (isSignedIn()) syncServerThemeAndBg();
   } catch {
     hooks.renderAuthState(null);
   }
@@ -35,11 +38,14 @@ function wireOutsideClicks() {
     const menu = byId("tab-context-menu");
     if (menu && !menu.contains(event.target)) closeTabContextMenu();
     const popover = byId("site-popover");
-    if (popover && !popover.contains(event.target) && hooks.isSitePopoverOpen()) hooks.closeSitePopover();
+    const opener = byId("security-btn");
+    const outside = popover && !popover.contains(event.target) && !opener?.contains(event.target);
+    if (outside && hooks.isSitePopoverOpen()) hooks.closeSitePopover();
   });
 }
 
 function start() {
+  providePanels();
   // 2-3: theme and search engine (their parts wire them here).
   // 4: the layout, once now and on every size change.
   watchLayout();
@@ -54,6 +60,7 @@ function start() {
   wireSideMenu();
   listenToPageEvents();
   wireFindBar();
+  wirePanels();
   // 6-7: the account, then the notification permission.
   askForSession();
   invokeQuietly("request_notification_permission");
