@@ -1350,6 +1350,7 @@ function pollOutcome(answer) {
 }
 function startPolling({ clock, poll, isLive, on }) {
   let timer = null;
+  let decided = false;
   const stop = () => {
     if (timer !== null) clock.clearInterval(timer);
     timer = null;
@@ -1361,11 +1362,17 @@ function startPolling({ clock, poll, isLive, on }) {
     }
     Promise.resolve().then(poll).then(
       (answer) => {
+        if (decided) return;
         const outcome = pollOutcome(answer);
-        if (outcome.kind !== "wait") stop();
+        if (outcome.kind !== "wait") {
+          decided = true;
+          stop();
+        }
         on(outcome);
       },
-      (error) => on({ kind: "error", error: String(error?.message ?? error) })
+      (error) => {
+        if (!decided) on({ kind: "error", error: String(error?.message ?? error) });
+      }
     );
   }, POLL_INTERVAL_MS);
   return { stop, get running() {

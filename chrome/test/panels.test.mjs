@@ -177,6 +177,7 @@ function fakeClock() {
         await new Promise((r) => setImmediate(r));
       }
       now = end;
+      await new Promise((r) => setImmediate(r));
     },
     get count() {
       return timers.size;
@@ -199,6 +200,22 @@ test("polling ticks every interval from the start, goes on after errors and stop
   assert.equal(poller.running, false);
   await clock.advance(POLL_INTERVAL_MS * 5);
   assert.equal(polls, 3);
+
+  // With a slow service, polls overlap; the first deciding answer wins.
+  const slow = [];
+  const decided = [];
+  startPolling({
+    clock,
+    poll: () => new Promise((resolve) => slow.push(resolve)),
+    isLive: () => true,
+    on: (o) => decided.push(o.kind),
+  });
+  await clock.advance(POLL_INTERVAL_MS * 2);
+  assert.equal(slow.length, 2);
+  slow[0]({ status: "authenticated", session: { user: { username: "a" } } });
+  slow[1]({ status: "authenticated", session: { user: { username: "a" } } });
+  await clock.advance(1);
+  assert.deepEqual(decided, ["signed-in"]);
 
   // A flow no longer live stops at its next tick without polling.
   let live = true;

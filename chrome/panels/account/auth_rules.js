@@ -38,12 +38,15 @@ export function pollOutcome(answer) {
 }
 
 // Polls every POLL_INTERVAL_MS from the start, not from the last answer, until
-// `stop` or a deciding outcome. `clock` has setInterval/clearInterval;
+// `stop` or a deciding outcome. A poll still under way when the flow is
+// stopped is answered as usual, but once one poll has decided, the answers of
+// the others are dropped, so that a sign-in is never carried out twice. `clock` has setInterval/clearInterval;
 // `poll()` answers a promise of the poll answer; `isLive()` says whether the
 // flow still wants answers; `on` gets {kind, ...} for each settled poll, or
 // {kind: "error", error} for a failed one.
 export function startPolling({ clock, poll, isLive, on }) {
   let timer = null;
+  let decided = false;
   const stop = () => {
     if (timer !== null) clock.clearInterval(timer);
     timer = null;
@@ -57,11 +60,17 @@ export function startPolling({ clock, poll, isLive, on }) {
       .then(poll)
       .then(
         (answer) => {
+          if (decided) return;
           const outcome = pollOutcome(answer);
-          if (outcome.kind !== "wait") stop();
+          if (outcome.kind !== "wait") {
+            decided = true;
+            stop();
+          }
           on(outcome);
         },
-        (error) => on({ kind: "error", error: String(error?.message ?? error) }),
+        (error) => {
+          if (!decided) on({ kind: "error", error: String(error?.message ?? error) });
+        },
       );
   }, POLL_INTERVAL_MS);
   return { stop, get running() { return timer !== null; } };
