@@ -177,7 +177,7 @@ function fakeClock() {
         await new Promise((r) => setImmediate(r));
       }
       now = end;
-      await new Promise((r) => setImmediate(r));
+      await new Promise((r) => setTimeout(r, 0));
     },
     get count() {
       return timers.size;
@@ -187,10 +187,10 @@ function fakeClock() {
 
 test("polling ticks every interval from the start, goes on after errors and stops at an outcome", async () => {
   const clock = fakeClock();
-  const answers = [Promise.reject(new Error("offline")), { status: "pending" }, { status: "expired" }];
+  const answers = [() => Promise.reject(new Error("offline")), () => ({ status: "pending" }), () => ({ status: "expired" })];
   const seen = [];
   let polls = 0;
-  const poller = startPolling({ clock, poll: () => answers[polls++], isLive: () => true, on: (o) => seen.push(o) });
+  const poller = startPolling({ clock, poll: () => answers[polls++](), isLive: () => true, on: (o) => seen.push(o) });
   await clock.advance(POLL_INTERVAL_MS - 1);
   assert.equal(polls, 0);
   await clock.advance(1);
