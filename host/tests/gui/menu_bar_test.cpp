@@ -27,8 +27,7 @@ constexpr const char* PAGE = R"(<!doctype html><title>Page</title><textarea id="
 GtkApplication* registered_application() {
   static const GRef<GtkApplication> application = [] {
     test::start_gtk();
-    auto made =
-        GRef<GtkApplication>::adopt(gtk_application_new("app.orvi.browser.menutest", G_APPLICATION_NON_UNIQUE));
+    auto made = GRef<GtkApplication>::adopt(gtk_application_new("app.orvi.browser.menutest", G_APPLICATION_NON_UNIQUE));
     g_application_register(G_APPLICATION(made.get()), nullptr, nullptr);
     return made;
   }();
@@ -80,7 +79,8 @@ TEST_F(MenuBar, ItsKeysReachTheChromeOnceWhileAPageHasTheFocus) {
 
   // Keys without a menu item, Ctrl+C included, still reach the page.
   ASSERT_TRUE(input.key("ctrl+c"));
-  ASSERT_TRUE(gui.run_until([&] { return gui.value_of(LABEL, "return window.pageKeys.includes('c');") == Json(true); }));
+  ASSERT_TRUE(
+      gui.run_until([&] { return gui.value_of(LABEL, "return window.pageKeys.includes('c');") == Json(true); }));
 }
 
 TEST_F(MenuBar, TheLayoutUsesTheAreaUnderTheMenuBar) {
