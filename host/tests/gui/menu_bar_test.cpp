@@ -8,6 +8,7 @@
 #include "gui_app.h"
 #include "own_display.h"
 #include "real_input.h"
+#include "shell/gtk/menu_bar.h"
 
 namespace orvi {
 namespace {
@@ -90,6 +91,26 @@ TEST_F(MenuBar, TheLayoutUsesTheAreaUnderTheMenuBar) {
   EXPECT_LT(static_cast<int>(inner.height), gtk_widget_get_height(window));
   EXPECT_EQ(tab.y + tab.height, static_cast<double>(inner.height));
   EXPECT_EQ(gui.value_of(LABEL, "return window.innerHeight;"), Json(static_cast<int>(tab.height)));
+}
+
+TEST(MenuAccelerators, ReadAsGtkKeysAndAnUnreadableOneGivesNoKey) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"CmdOrCtrl+T", "<Control>t"},
+      {"CmdOrCtrl+Shift+N", "<Control><Shift>n"},
+      {"Alt+CmdOrCtrl+Left", "<Alt><Control>Left"},
+      {"Alt+CmdOrCtrl+I", "<Alt><Control>i"},
+      {"CmdOrCtrl+=", "<Control>equal"},
+      {"CmdOrCtrl+-", "<Control>minus"},
+      {"CmdOrCtrl+0", "<Control>0"},
+      {"CmdOrCtrl+[", "<Control>bracketleft"},
+      {"CmdOrCtrl+]", "<Control>bracketright"},
+      {"", std::nullopt},
+      {"CmdOrCtrl+", std::nullopt},
+      {"Hyper+T", std::nullopt},
+      {"CmdOrCtrl+Enter!", std::nullopt},
+      {"CmdOrCtrl+Shift", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(shell::gtk::gtk_accelerator(text), expected) << text;
 }
 
 }  // namespace
