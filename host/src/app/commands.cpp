@@ -7,6 +7,7 @@
 #include "browser/open_page.h"
 #include "browser/state_commands.h"
 #include "browser/tab_commands.h"
+#include "highlights/highlights_commands.h"
 #include "highlights/page_messages.h"
 
 namespace orvi {
@@ -21,6 +22,7 @@ CommandTable build_command_table() {
   register_tab_view_commands(table);
   register_clear_data_commands(table);
   register_highlight_settings_commands(table);
+  register_highlights_api_commands(table);
   return table;
 }
 
