@@ -28,3 +28,7 @@ done
 echo "== tabs: open a page in a new or an existing tab, start to the first tab drawn, and memory per tab and per process"
 "${session[@]}" "${display[@]}" "$bench/measure_tabs" "${TABS_RUNS:-5}" "$bench/orvi_tabs" "$bench/bare_tabs" \
   2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
+
+echo "== highlights: page load with and without the highlighter, restoring 100 highlights, a 1 MiB selection saved"
+"${session[@]}" "${display[@]}" "$bench/highlights_bench" "${HIGHLIGHTS_RUNS:-7}" \
+  2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
