@@ -29,29 +29,18 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "app/browser_hooks.h"
-#include "app/command_table.h"
-#include "app/commands.h"
-#include "app/task_runner.h"
-#include "auth/auth_state.h"
 #include "auth/session_file.h"
+#include "bench/browser_app.h"
+#include "bench/main_loop.h"
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
-#include "browser/runtime.h"
-#include "config/app_context.h"
-#include "config/permission_set.h"
 #include "fixtures/fake_cloud.h"
 #include "fixtures/nimbrel_service.h"
 #include "fixtures/page_server.h"
 #include "fixtures/user_folders.h"
 #include "highlights/page_messages.h"
-#include "shell/gtk/gio_opener.h"
-#include "shell/gtk/gtk_paths.h"
-#include "shell/gtk/gtk_shell.h"
-#include "shell/gtk/libnotify_notifier.h"
 #include "shell/gtk/page_calls.h"
-#include "shell/gtk/rendering_setup.h"
 
 namespace {
 
@@ -65,20 +54,6 @@ constexpr int RESTORED = 100;
 
 double ms_since(Clock::time_point begin, Clock::time_point end = Clock::now()) {
   return std::chrono::duration<double, std::milli>(end - begin).count();
-}
-
-bool run_until(const std::function<bool()>& done, milliseconds limit = LIMIT) {
-  bool expired = false;
-  const guint timer = g_timeout_add(
-      static_cast<guint>(limit.count()),
-      [](gpointer flag) {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-      },
-      &expired);
-  while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
-  if (!expired) g_source_remove(timer);
-  return done();
 }
 
 // Words of plain text in paragraphs of about 1,000 characters; paragraph n
@@ -119,46 +94,20 @@ std::string selection_page(std::size_t bytes) {
   return "<!doctype html><title>Select</title><p id=\"all\">" + text + "</p>";
 }
 
-// The application as the program wires it, over a fake cloud service.
-class BenchApp {
+// The browser with its hooks as the program plugs them in; the highlighter
+// can be left out of the tab views made from then on.
+class BenchApp : public orvi::bench::BrowserApp {
  public:
-  explicit BenchApp(std::string cloud_base_url)
-      : notifier_(orvi::PRODUCT_NAME),
-        commands_(orvi::build_command_table()),
-        auth_{orvi::HttpClient::create({orvi::CLOUD_USER_AGENT, true}).value()},
-        permissions_(orvi::build_permission_set().value()),
-        app_{shell_,      notifier_, opener_, paths_, tasks_, auth_, commands_, browser_, std::move(cloud_base_url),
-             permissions_} {
-    browser_.hooks = orvi::make_browser_hooks();
-    shell_.set_accelerated_tabs(rendering().accelerated_tabs);
+  explicit BenchApp(std::string cloud_base_url) : BrowserApp(std::move(cloud_base_url)) {
+    browser().hooks = orvi::make_browser_hooks();
   }
 
-  static void before_gtk() { rendering() = orvi::shell::gtk::prepare_rendering(); }
-
-  orvi::App& app() { return app_; }
-  orvi::shell::gtk::GtkShell& shell() { return shell_; }
-  // Tab views made from now on get the highlighter, or not.
   void inject_highlighter(bool inject) {
-    browser_.hooks.highlights_init_script = inject ? orvi::make_browser_hooks().highlights_init_script : nullptr;
+    browser().hooks.highlights_init_script = inject ? orvi::make_browser_hooks().highlights_init_script : nullptr;
   }
-
- private:
-  static orvi::shell::RenderingChoice& rendering() {
-    static orvi::shell::RenderingChoice chosen;
-    return chosen;
-  }
-
-  orvi::shell::gtk::GtkShell shell_;
-  orvi::shell::gtk::GtkPaths paths_;
-  orvi::shell::LibnotifyNotifier notifier_;
-  orvi::shell::GioOpener opener_;
-  orvi::CommandTable commands_;
-  orvi::AuthState auth_;
-  orvi::BrowserRuntime browser_;
-  orvi::PermissionSet permissions_;
-  orvi::App app_;
-  orvi::TaskRunner tasks_;  // last: it goes first, waiting for tasks that still use the rest
 };
+
+bool run_until(const std::function<bool()>& done) { return orvi::bench::run_until(done, LIMIT); }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_FINISHED) *static_cast<std::optional<Clock::time_point>*>(data) = Clock::now();

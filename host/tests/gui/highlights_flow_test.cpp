@@ -92,10 +92,14 @@ class HighlightsFlow : public testing::Test {
     ASSERT_TRUE(gui.run_until([&] { return cloud.requests_to("GET", "/api/highlights").size() > lists; }));
   }
 
+  // The centre of an element in the viewport: of its first line of text
+  // when it holds text alone, so that a click lands on a word.
   std::pair<double, double> centre_of(const std::string& selector) {
-    const Json rect = gui.value_of(LABEL, "const r = document.querySelector(" + Json(selector).dump() +
-                                              ").getBoundingClientRect(); return [r.left + r.width / 2, r.top + "
-                                              "r.height / 2];");
+    const Json rect = gui.value_of(LABEL, "const el = document.querySelector(" + Json(selector).dump() + R"();
+      const range = document.createRange();
+      range.selectNodeContents(el);
+      const r = (el.children.length === 0 && range.getClientRects()[0]) || el.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];)");
     EXPECT_TRUE(rect.is_array()) << selector << ": " << rect.dump();
     if (!rect.is_array()) return {0, 0};
     return {rect[0].get<double>(), rect[1].get<double>()};
