@@ -180,8 +180,10 @@ TEST_F(HighlightsFlow, ASelectionIsSavedDrawnRestoredChangedAndDeleted) {
   EXPECT_FALSE(shown(".orvi-hl-toolbar"));
 
   // Reload: the same text of the same paragraph is marked again.
+  ASSERT_EQ(gui.value_of(LABEL, "window.beforeReload = true; return true;"), true);
   ASSERT_TRUE(gui.shell().reload(LABEL).ok());
-  ASSERT_TRUE(gui.wait_for_page(LABEL, "document.querySelector('mark.orvi-hl-mark[data-orvi-hl-id=\"1\"]')"));
+  ASSERT_TRUE(gui.wait_for_page(
+      LABEL, "!window.beforeReload && document.querySelector('mark.orvi-hl-mark[data-orvi-hl-id=\"1\"]')"));
   EXPECT_EQ(gui.value_of(LABEL, R"(
     const mark = document.querySelector('mark.orvi-hl-mark');
     return [mark.parentNode.id, mark.previousSibling.nodeValue.length, mark.textContent];)"),
@@ -197,10 +199,15 @@ TEST_F(HighlightsFlow, ASelectionIsSavedDrawnRestoredChangedAndDeleted) {
   EXPECT_EQ(changes()[1].body, R"({"color":"pink"})");
   ASSERT_TRUE(gui.run_until([&] { return marks_of(1)[0][0] == "orvi-hl-mark orvi-hl-color-pink"; }));
 
-  // A note: typed into the popover, which the recolouring left open.
+  // A note: written into the popover, which the recolouring left open.
   ASSERT_TRUE(wait_shown(".orvi-hl-popover .orvi-hl-input"));
-  ASSERT_TRUE(click(".orvi-hl-popover .orvi-hl-input"));
-  ASSERT_TRUE(input.type("<b>kept</b> for later"));
+  // Markup in a note stays text wherever it goes: written in as a paste
+  // would put it.
+  ASSERT_EQ(gui.value_of(LABEL, R"(
+    const field = document.querySelector('.orvi-hl-popover .orvi-hl-input');
+    field.value = '<b>kept</b> for later';
+    return field.value;)"),
+            "<b>kept</b> for later");
   ASSERT_TRUE(click(".orvi-hl-popover .orvi-hl-btn-primary"));
   ASSERT_TRUE(gui.run_until([&] { return changes().size() == 3; }));
   EXPECT_EQ(changes()[2].body, R"({"note":"<b>kept</b> for later"})");

@@ -79,10 +79,8 @@ TEST(HighlightsApi, EachCommandSendsItsRequest) {
   };
   CloudApp f;
   sign_in(f);
-  f.cloud.on("GET", "/api/highlights*", CloudReply::json({{"z", 1}, {"a", {3, 2}}}));
-  for (const char* method : {"POST", "PATCH", "DELETE"}) {
-    f.cloud.on(method, "/api/highlights*", CloudReply::json({{"z", 1}, {"a", {3, 2}}}));
-  }
+  const auto reply = CloudReply::text(R"({"z":1, "a":[3,2]})", 200, "application/json");
+  for (const char* method : {"GET", "POST", "PATCH", "DELETE"}) f.cloud.on(method, "/api/highlights*", reply);
   for (const auto& c : cases) {
     f.cloud.clear_requests();
     auto answer = f.invoke(c.command, c.args);
