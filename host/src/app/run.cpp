@@ -79,7 +79,10 @@ void run(const StartupObserver& observer) {
   shell.set_accelerated_tabs(rendering.accelerated_tabs);
   shell::gtk::GtkPaths paths;
   shell::LibnotifyNotifier notifier(PRODUCT_NAME);
-  shell::GioOpener opener;
+  // The renderer chosen for our own windows is no choice for the programs we
+  // open pages and files with.
+  shell::GioOpener opener(rendering.ui_renderer ? std::vector<std::string>{shell::gtk::GTK_RENDERER_VARIABLE}
+                                                : std::vector<std::string>{});
   TaskRunner tasks;
   const CommandTable commands = build_command_table();
   BrowserRuntime browser;
