@@ -31,8 +31,8 @@
 
 #include "app/browser_hooks.h"
 #include "auth/session_file.h"
-#include "bench/browser_app.h"
 #include "bench/main_loop.h"
+#include "bench/program_app.h"
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
 #include "fixtures/fake_cloud.h"
@@ -96,14 +96,12 @@ std::string selection_page(std::size_t bytes) {
 
 // The browser with its hooks as the program plugs them in; the highlighter
 // can be left out of the tab views made from then on.
-class BenchApp : public orvi::bench::BrowserApp {
+class BenchApp : public orvi::bench::ProgramApp {
  public:
-  explicit BenchApp(std::string cloud_base_url) : BrowserApp(std::move(cloud_base_url)) {
-    browser().hooks = orvi::make_browser_hooks();
-  }
+  explicit BenchApp(std::string cloud_base_url) : ProgramApp(std::move(cloud_base_url)) {}
 
   void inject_highlighter(bool inject) {
-    browser().hooks.highlights_init_script = inject ? orvi::make_browser_hooks().highlights_init_script : nullptr;
+    app().browser.hooks.highlights_init_script = inject ? orvi::make_browser_hooks().highlights_init_script : nullptr;
   }
 };
 

@@ -74,6 +74,8 @@ void run(const StartupObserver& observer) {
   if (!client) fail("failed to build the HTTP client", client.error());
   AuthState auth{std::move(*client)};
 
+  // The name the desktop shows for the program, in its About panel too.
+  g_set_application_name(PRODUCT_NAME);
   shell::gtk::Application application(BUNDLE_IDENTIFIER);
   shell::gtk::GtkShell shell(application.get());
   shell.set_accelerated_tabs(rendering.accelerated_tabs);

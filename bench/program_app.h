@@ -1,8 +1,11 @@
 #pragma once
 
-// The application wired to the GTK shell as the program wires it, for the
-// benchmarks of the browser's own side.
+// The browser's application wired over the real GTK shell as the program
+// wires it: the product's command table, the shared HTTP client of the cloud
+// account, the hooks of the account, highlights and site cache, the desktop
+// services and the task runtime.
 
+#include <functional>
 #include <string>
 
 #include "app/app.h"
@@ -15,27 +18,25 @@
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/gtk/libnotify_notifier.h"
-#include "shell/rendering_choice.h"
 
 namespace orvi::bench {
 
-// The product's command table, the chrome's invoke calls and window events
-// handled as the program handles them, over the cloud service at
-// `cloud_base_url`. The browser hooks are left to the benchmark.
-class BrowserApp {
+class ProgramApp {
  public:
-  explicit BrowserApp(std::string cloud_base_url);
-
-  // Draws as the program does: chosen from the display's GL before GTK starts.
+  // Before GTK starts: chooses how to draw as the program does, from the
+  // display's GL.
   static void before_gtk();
+
+  explicit ProgramApp(std::string cloud_base_url);
+  ProgramApp(const ProgramApp&) = delete;
+  ProgramApp& operator=(const ProgramApp&) = delete;
 
   App& app() { return app_; }
   shell::gtk::GtkShell& shell() { return shell_; }
-  BrowserRuntime& browser() { return browser_; }
+  // `watch` sees every invocation of the chrome before it is dispatched.
+  void watch_invocations(std::function<void(const shell::Invocation&)> watch) { watch_ = std::move(watch); }
 
  private:
-  static shell::RenderingChoice& rendering();
-
   shell::gtk::GtkShell shell_;
   shell::gtk::GtkPaths paths_;
   shell::LibnotifyNotifier notifier_;
@@ -45,6 +46,7 @@ class BrowserApp {
   BrowserRuntime browser_;
   PermissionSet permissions_;
   App app_;
+  std::function<void(const shell::Invocation&)> watch_;
   TaskRunner tasks_;  // last: it goes first, waiting for tasks that still use the rest
 };
 
