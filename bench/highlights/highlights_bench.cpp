@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/browser_hooks.h"
+#include "app/setup.h"
 #include "auth/session_file.h"
 #include "bench/main_loop.h"
 #include "bench/program_app.h"
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
   session.user.username = "alice";
   session.access_token = service.new_access_token();
   if (!orvi::save_session(b.app(), session)) return fail("no session saved");
+  if (!orvi::setup_application(b.app())) return fail("no window");
 
   // Saved highlights: one phrase of each of the first paragraphs, with its
   // context as the highlighter records it.
