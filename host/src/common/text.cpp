@@ -82,7 +82,6 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-
 std::string_view trim(std::string_view text) {
   const char* begin = text.data();
   const char* end = text.data() + text.size();

@@ -159,7 +159,6 @@ void TabView::on_title(GObject* view, GParamSpec*, gpointer self) {
   if (handlers.on_title_changed) handlers.on_title_changed(title != nullptr ? title : "");
 }
 
-
 gboolean TabView::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
   const auto& handler = static_cast<TabView*>(self)->handlers_.on_permission_request;
   if (!handler) return FALSE;
