@@ -241,7 +241,11 @@ int main(int argc, char** argv) {
     std::vector<double> figures;
     std::size_t pieces = 0;
     for (int run = 0; run < runs; ++run) {
-      if (!open_timed(b, "tab-1", pages.url(path))) return fail("a page did not load");
+      // An address of its own: no earlier run's highlight is restored into
+      // the selection.
+      if (!open_timed(b, "tab-1", pages.url(path) + "?run=" + std::to_string(run))) {
+        return fail("a page did not load");
+      }
       auto length = page_value(b, "tab-1",
                                "getSelection().selectAllChildren(document.getElementById('all'));"
                                "return String(getSelection()).length;");
