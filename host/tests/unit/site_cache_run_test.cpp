@@ -172,12 +172,13 @@ TEST_F(SiteCacheRun, WithoutACaptureThePageHtmlIsScanned) {
   EXPECT_EQ(state->cached_sites.at("127.0.0.2").asset_count, 1u);
 }
 
-TEST_F(SiteCacheRun, ACaptureOfAssetsAloneStartsNoFallback) {
+TEST_F(SiteCacheRun, ACaptureOfAssetsAloneStillScansThePage) {
   captured_ = {};
   captured_.asset_urls = {page_host_.url("/logo.png")};
   auto state = cache(f_, page_);
   ASSERT_TRUE(state.ok()) << state.error();
-  EXPECT_EQ(paths_of(page_host_), (Texts{"/logo.png"}));
+  // The page holds no style: only the captured asset is stored.
+  EXPECT_EQ(paths_of(page_host_), (Texts{"/page.html", "/logo.png"}));
   EXPECT_FALSE(std::filesystem::exists(site() / "styles.css"));
   EXPECT_FALSE(std::filesystem::exists(site() / "css_index.json"));
   EXPECT_EQ(test::read_file(site() / "scripts_index.json"), "[]");

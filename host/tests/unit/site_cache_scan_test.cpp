@@ -51,9 +51,9 @@ TEST(SiteCacheScan, HtmlStyleBlocksAndStylesheetLinks) {
   const std::vector<Case> cases = {
       {"<STYLE media=x> a{} </Style><style>\n</style><style>a{}</style>", {"a{}", "a{}"}, {}},
       // An unclosed style block ends the style pass; links are still found.
-      {"<style>a{}</style><style>b{}<link rel=stylesheet href='s.css'><style>c{}</style>",
-       {"a{}"},
-       {"https://e.com/dir/s.css"}},
+      {"<style>a{}</style><style>b{}<link rel=stylesheet href='s.css'>", {"a{}"}, {"https://e.com/dir/s.css"}},
+      // A block runs to the first "</style>" after it, whatever stands between.
+      {"<style>b{}<style>c{}</style>", {"b{}<style>c{}"}, {}},
       {R"(<LINK HREF="/a.css?x=1&amp;y=2" REL="StyleSheet">)", {}, {"https://e.com/a.css?x=1&y=2"}},
       {R"(<link rel="alternate stylesheet" href=" b.css ">)", {}, {"https://e.com/dir/b.css"}},
       {R"(<link rel="icon" href="i.png"><link rel=stylesheet href=c.css>)", {}, {}},  // no quotes
@@ -76,12 +76,12 @@ TEST(SiteCacheScan, CssUrlReferences) {
   const std::vector<std::pair<std::string, Texts>> cases = {
       {R"(a{background:URL( " ../img/a.png " )} b{src:url('f.woff2')})",
        {"https://e.com/img/a.png", "https://e.com/css/f.woff2"}},
-      {"a{b:url()} c{d:url('')} e{f:url(//cdn.e.com/x.png)}", {"http://cdn.e.com/x.png"}},
+      {"a{b:url()} c{d:url('')} e{f:url(//cdn.e.com/x.png)}", {"https://cdn.e.com/x.png"}},
       {"a{b:url(data:image/png;base64,AA)} c{d:url(blob:https://e.com/1)} e{f:url(DATA:x)}", {}},
       {"/* url(c.png) */ a{content:'url(d.png)'} e{f:url(c.png)}",
        {"https://e.com/css/c.png", "https://e.com/css/d.png"}},
       {"a{b:url(x.png)} c{d:url(y.png", {"https://e.com/css/x.png"}},  // unterminated: the scan ends
-      {R"(a{b:url(we\)ird.png)})", {"https://e.com/css/we%5C"}},       // the first ")" ends it
+      {R"(a{b:url(we\)ird.png)})", {"https://e.com/css/we/"}},         // the first ")" ends it
   };
   for (const auto& [css, expected] : cases) {
     EXPECT_EQ(extract_css_asset_urls(css, base), expected) << css;

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/wait_for_main.h"
 #include "browser/active_tab.h"
+#include "browser/data_folders.h"
 #include "browser/runtime.h"
 #include "browser/site_cache/scan.h"
 #include "browser/site_cache/site_lock.h"
@@ -57,7 +58,7 @@ void reapply_to_active_tab(App& app, const std::string& key, const std::string& 
 
 Status create_site_folders(const std::filesystem::path& folder) {
   for (const auto& path : {folder, folder / SCRIPTS_FOLDER, folder / ASSETS_FOLDER}) {
-    if (auto created = create_store_folder(path); !created) return created;
+    if (auto created = create_folder(path); !created) return created;
   }
   return {};
 }

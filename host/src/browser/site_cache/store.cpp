@@ -1,11 +1,14 @@
 #include "browser/site_cache/store.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <glib/gstdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 #include "browser/data_folders.h"
 #include "common/atomic_file.h"
@@ -53,20 +56,7 @@ std::optional<std::string> site_domain_key(std::string_view host) {
   return key;
 }
 
-Status create_store_folder(const std::filesystem::path& folder) {
-  std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
-  if (failure) return error(os_error_text(failure.value()));
-  return {};
-}
-
-Result<std::filesystem::path> css_cache_dir(App& app) {
-  auto root = app_data_root(app);
-  if (!root) return root;
-  auto folder = *root / CSS_CACHE_FOLDER;
-  if (auto created = create_store_folder(folder); !created) return Error{created.error()};
-  return folder;
-}
+Result<std::filesystem::path> css_cache_dir(App& app) { return app_data_folder(app, CSS_CACHE_FOLDER); }
 
 Result<std::filesystem::path> site_folder(App& app, std::string_view key) {
   if (!is_key(key)) return error("Invalid domain");
@@ -116,13 +106,25 @@ std::uint64_t stored_file_size(const std::filesystem::path& file) {
 }
 
 Status write_stored_file(const std::filesystem::path& file, std::string_view content) {
-  GError* raw = nullptr;
-  // Replaced by a rename, without waiting for the disk: a lost file is
-  // fetched again by the next run.
-  if (!g_file_set_contents_full(file.c_str(), content.data(), static_cast<gssize>(content.size()),
-                                G_FILE_SET_CONTENTS_CONSISTENT, 0666, &raw)) {
-    const GErrorPtr failure(raw);
-    return error(failure ? failure->message : "cannot write " + file.string());
+  // Written beside it and renamed over it, without waiting for the disk: a
+  // file lost in a crash is fetched again by the next run.
+  std::string temporary = file.string() + ".tmp-XXXXXX";
+  const int fd = g_mkstemp_full(temporary.data(), O_WRONLY, 0666);
+  if (fd < 0) return error(os_error_text(errno));
+  int failure = 0;
+  for (std::string_view rest = content; !rest.empty() && failure == 0;) {
+    const ssize_t written = write(fd, rest.data(), rest.size());
+    if (written < 0) {
+      if (errno != EINTR) failure = errno;
+      continue;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && rename(temporary.c_str(), file.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    (void)unlink(temporary.c_str());
+    return error(os_error_text(failure));
   }
   return {};
 }

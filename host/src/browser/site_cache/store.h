@@ -77,8 +77,4 @@ std::uint64_t stored_file_size(const std::filesystem::path& file);
 // one, never half of it. Fails with the system's error text.
 Status write_stored_file(const std::filesystem::path& file, std::string_view content);
 
-// Creates a folder with its parents (a folder that exists already is no
-// error); fails with the system's error text.
-Status create_store_folder(const std::filesystem::path& folder);
-
 }  // namespace orvi
