@@ -24,7 +24,7 @@ std::string decode_component(std::string_view text) {
       bytes.push_back(c);
     }
   }
-  return utf8_decode_lossy(bytes);
+  return utf8_lossy(bytes);
 }
 
 void encode_component(std::string& out, std::string_view text) {
