@@ -19,9 +19,4 @@ std::string ascii_lowercase(std::string_view text);
 // several). Invalid sequences become U+FFFD first.
 std::string unicode_lowercase(std::string_view text);
 
-// Bytes read as UTF-8 the way the Encoding Standard decodes them: one U+FFFD
-// for each maximal invalid subsequence, so that a cut-off character costs one
-// replacement, not one per byte.
-std::string utf8_decode_lossy(std::string_view bytes);
-
 }  // namespace orvi

@@ -39,7 +39,7 @@ Result<std::string> body_text(const HttpResponse& response) {
   // Most bodies are valid already and go as they are (a NUL byte fails the
   // check but not the decoder, which keeps it).
   if (g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr)) return text;
-  return utf8_decode_lossy(*text);
+  return utf8_lossy(*text);
 }
 
 }  // namespace orvi
