@@ -39,3 +39,6 @@ echo "== download: one large file from a local server, the browser beside curl -
 echo "== highlights: page load with and without the highlighter, restoring 100 highlights, a 1 MiB selection saved"
 "${session[@]}" "${display[@]}" "$bench/highlights_bench" "${HIGHLIGHTS_RUNS:-7}" \
   2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
+
+echo "== site cache: caching a site of 60 sheets, 40 scripts and 60 assets beside a bare libcurl fetch of the same URLs"
+"$bench/site_cache_bench"
