@@ -1,6 +1,6 @@
 // What the header shows for the active tab, as plain values the DOM code draws.
 
-export const zoomOf = (tab) => (typeof tab?.zoom === 'number' && tab.zoom ? tab.zoom : 1.0);
+export const zoomOf = (tab) => (typeof tab?.zoom === "number" && tab.zoom ? tab.zoom : 1.0);
 
 export function zoomBadge(tab) {
   const percent = Math.round(zoomOf(tab) * 100);
@@ -9,25 +9,25 @@ export function zoomBadge(tab) {
 
 export function securityState(tab) {
   if (!tab?.isViewingPage || !tab.url) {
-    return { kind: 'home', tone: 'neutral', title: 'Orvi Browser Home' };
+    return { kind: "home", tone: "neutral", title: "Orvi Browser Home" };
   }
-  if (tab.url.startsWith('https://')) {
-    return { kind: 'lock', tone: 'success', title: 'Connection is secure (HTTPS)' };
+  if (tab.url.startsWith("https://")) {
+    return { kind: "lock", tone: "success", title: "Connection is secure (HTTPS)" };
   }
-  return { kind: 'warning', tone: 'warning', title: 'Connection is not secure' };
+  return { kind: "warning", tone: "warning", title: "Connection is not secure" };
 }
 
 export function reloadState(tab) {
   return tab?.loading
-    ? { kind: 'stop', title: 'Stop (Esc)', label: 'Stop' }
-    : { kind: 'reload', title: 'Reload (Ctrl+R)', label: 'Reload' };
+    ? { kind: "stop", title: "Stop (Esc)", label: "Stop" }
+    : { kind: "reload", title: "Reload (Ctrl+R)", label: "Reload" };
 }
 
 export function shieldState(tab, adblockEnabled) {
   return {
     count: String(tab?.blockedCount || 0),
     on: Boolean(adblockEnabled),
-    title: adblockEnabled ? 'Ad & Tracker Blocker: On' : 'Ad & Tracker Blocker: Off',
+    title: adblockEnabled ? "Ad & Tracker Blocker: On" : "Ad & Tracker Blocker: Off",
   };
 }
 
@@ -36,14 +36,14 @@ export function isBookmarked(tab, bookmarks) {
   return bookmarks.some((bookmark) => bookmark?.url === tab.url);
 }
 
-const PLACEHOLDER_TITLES = new Set(['New Tab', 'Private Tab']);
+const PLACEHOLDER_TITLES = new Set(["New Tab", "Private Tab"]);
 
 // A tab still titled as a blank tab shows the host it is opening until the page
 // reports its own title.
 export function titleForOpening(currentTitle, address) {
   if (!PLACEHOLDER_TITLES.has(currentTitle)) return currentTitle;
   try {
-    return new URL(address).hostname.replace(/^www\./, '') || address;
+    return new URL(address).hostname.replace(/^www\./, "") || address;
   } catch {
     return address;
   }

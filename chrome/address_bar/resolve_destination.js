@@ -1,12 +1,12 @@
 // Turns what the user typed into the address to open, or null for blank text.
-import { BANGS, SEARCH_ENGINES, encodeQuery, searchUrl } from './search_engines.js';
+import { BANGS, SEARCH_ENGINES, encodeQuery, searchUrl } from "./search_engines.js";
 
 const BANG = /^!(g|ddg|w|gh)\s+(.+)$/i;
 const EXPLICIT_SCHEME = /^[a-zA-Z][a-zA-Z\d+\-.]*:\/\//;
 const HOST_LIKE = /^(localhost(:\d+)?|[\w-]+(\.[\w-]+)+)(:\d+)?(\/.*)?$/i;
 
 export function resolveDestination(text, defaultEngine) {
-  const trimmed = String(text ?? '').trim();
+  const trimmed = String(text ?? "").trim();
   if (!trimmed) return null;
 
   const bang = BANG.exec(trimmed);

@@ -1,29 +1,29 @@
 // Search engines the address bar knows, and the user's default among them.
 
 export const SEARCH_ENGINES = Object.freeze({
-  google: 'https://www.google.com/search?q=',
-  ddg: 'https://duckduckgo.com/?q=',
-  wiki: 'https://en.wikipedia.org/wiki/Special:Search?search=',
-  github: 'https://github.com/search?q=',
+  google: "https://www.google.com/search?q=",
+  ddg: "https://duckduckgo.com/?q=",
+  wiki: "https://en.wikipedia.org/wiki/Special:Search?search=",
+  github: "https://github.com/search?q=",
 });
 
 // Labels of the new-tab page's engine select, in the order shown.
 export const ENGINE_OPTIONS = Object.freeze([
-  ['google', 'Google (!g)'],
-  ['ddg', 'DuckDuckGo (!ddg)'],
-  ['wiki', 'Wikipedia (!w)'],
-  ['github', 'GitHub (!gh)'],
+  ["google", "Google (!g)"],
+  ["ddg", "DuckDuckGo (!ddg)"],
+  ["wiki", "Wikipedia (!w)"],
+  ["github", "GitHub (!gh)"],
 ]);
 
-export const BANGS = Object.freeze({ g: 'google', ddg: 'ddg', w: 'wiki', gh: 'github' });
+export const BANGS = Object.freeze({ g: "google", ddg: "ddg", w: "wiki", gh: "github" });
 
-export const FALLBACK_ENGINE = 'google';
-export const ENGINE_STORAGE_KEY = 'orvi_search_engine';
+export const FALLBACK_ENGINE = "google";
+export const ENGINE_STORAGE_KEY = "orvi_search_engine";
 
 const hasOwn = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
 
 export function isKnownEngine(key) {
-  return typeof key === 'string' && hasOwn(SEARCH_ENGINES, key);
+  return typeof key === "string" && hasOwn(SEARCH_ENGINES, key);
 }
 
 // An unknown key is kept as the user's choice but searches still need an engine.
@@ -36,7 +36,7 @@ export function enginePrefix(key) {
 export function encodeQuery(text) {
   const wellFormed = text.replace(
     /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g,
-    '\uFFFD',
+    "\uFFFD",
   );
   return encodeURIComponent(wellFormed);
 }

@@ -1,23 +1,23 @@
 // Theme names and the background layer's values, without touching the page.
 
 export const THEME_OPTIONS = Object.freeze([
-  ['light', 'Light'],
-  ['dark', 'Dark'],
-  ['material-light', 'Material Light'],
-  ['material-dark', 'Material Dark'],
-  ['dracula', 'Dracula'],
-  ['nord', 'Nord'],
-  ['sunset', 'Sunset'],
-  ['synthwave', 'Synthwave'],
+  ["light", "Light"],
+  ["dark", "Dark"],
+  ["material-light", "Material Light"],
+  ["material-dark", "Material Dark"],
+  ["dracula", "Dracula"],
+  ["nord", "Nord"],
+  ["sunset", "Sunset"],
+  ["synthwave", "Synthwave"],
 ]);
 
-export const THEME_STORAGE_KEY = 'orvi_theme';
+export const THEME_STORAGE_KEY = "orvi_theme";
 
 export const DEFAULT_BLUR_PX = 8;
 export const DEFAULT_OPACITY = 0.35;
 export const MIN_OPACITY = 0.05;
 
-const isFiniteNumber = (value) => typeof value === 'number' && Number.isFinite(value);
+const isFiniteNumber = (value) => typeof value === "number" && Number.isFinite(value);
 
 // A CSS url() holding the address as a quoted string. Backslash and quote are
 // escaped so that no address can end the string early (a trailing backslash
@@ -25,7 +25,7 @@ const isFiniteNumber = (value) => typeof value === 'number' && Number.isFinite(v
 // included, cannot stand in a CSS string and become hex escapes.
 export function cssUrl(address) {
   const escaped = String(address).replace(/[\\"\u0000-\u001f\u007f]/g, (ch) =>
-    ch === '\\' || ch === '"' ? `\\${ch}` : `\\${ch.charCodeAt(0).toString(16)} `,
+    ch === "\\" || ch === '"' ? `\\${ch}` : `\\${ch.charCodeAt(0).toString(16)} `,
   );
   return `url("${escaped}")`;
 }
@@ -43,7 +43,7 @@ export function backgroundOpacity(opacity) {
 
 // null hides the layer; otherwise the style values to set on it.
 export function backgroundLayer(bg) {
-  if (!bg || typeof bg !== 'object' || !bg.enabled || typeof bg.custom_url !== 'string' || !bg.custom_url) {
+  if (!bg || typeof bg !== "object" || !bg.enabled || typeof bg.custom_url !== "string" || !bg.custom_url) {
     return null;
   }
   return {
