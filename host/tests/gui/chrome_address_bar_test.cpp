@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "browser/tab_bootstrap.h"
+#include "browser/active_tab.h"
 #include "fixtures/page_server.h"
 #include "gui_app.h"
 #include "own_display.h"
