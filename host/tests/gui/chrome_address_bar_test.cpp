@@ -29,11 +29,9 @@ class Chrome {
  public:
   explicit Chrome(GuiApp& gui) : gui_(gui) {}
 
-  // Waits until the page has drawn its strip and applied its first state reply.
-  bool ready() {
-    return gui_.wait_for_page("ui", "document.querySelector('#tabs-container [data-tab-id]')") &&
-           gui_.run_until([&] { return js("return document.documentElement.dataset.orviReady === 'true';") == true; });
-  }
+  // Waits until the page has drawn its strip. It asked for the state in the
+  // same turn, so the host has answered that before any later call.
+  bool ready() { return gui_.wait_for_page("ui", "document.querySelector('#tabs-container [data-tab-id]')"); }
 
   Json js(const std::string& body) { return gui_.value_of("ui", body); }
 
