@@ -24,6 +24,12 @@ using test::RealInput;
 constexpr const char* PAGE_A = "<!doctype html><title>Page A</title><p>A";
 constexpr const char* PAGE_B = "<!doctype html><title>Page B</title><p>B";
 
+// The state as the host has it now.
+Json browser_state(GuiApp& gui) {
+  auto state = gui.invoke("get_browser_state");
+  return state ? *state : Json();
+}
+
 // The chrome page as a user meets it: its elements by id, its tab chips.
 class Chrome {
  public:
@@ -81,10 +87,7 @@ class ChromeAddressBar : public testing::Test {
     return gui.wait_for_page(tab_label(tab), "location.pathname === '" + path + "'");
   }
 
-  Json saved_state() {
-    auto state = gui.invoke("get_browser_state");
-    return state ? *state : Json();
-  }
+  Json saved_state() { return browser_state(gui); }
 
   const bool own_display_ = (test::use_own_display(), true);
   GuiApp gui;
@@ -183,6 +186,54 @@ TEST_F(ChromeAddressBar, TheBackgroundAddressStaysOneImageAddressWithClampedValu
   EXPECT_EQ(chrome.js(R"(const s = getComputedStyle(document.getElementById('home-bg-layer'));
                          return [s.backgroundImage, s.filter, s.opacity];)"),
             Json::array({"url(\"" + server.url("/img%22x/") + "\")", "blur(0px)", "1"}));
+}
+
+// What the root element and the theme select show, and the colours drawn.
+constexpr const char* THEME_SHOWN = R"(
+  const root = getComputedStyle(document.documentElement);
+  const select = document.getElementById('theme-select');
+  return {theme: document.documentElement.getAttribute('data-theme'), selected: select.value,
+          label: select.selectedOptions[0] ? select.selectedOptions[0].textContent : null,
+          page: getComputedStyle(document.body).backgroundColor, primary: root.getPropertyValue('--color-primary').trim(),
+          surface: root.getPropertyValue('--color-base-100').trim()};)";
+
+TEST(ChromeTheme, APickedThemeIsKeptAcrossARestartAndAnAccountsThemeIsAddedToTheList) {
+  Json light;
+  {
+    GuiApp gui;
+    ASSERT_TRUE(gui.open_chrome());
+    Chrome chrome{gui};
+    ASSERT_TRUE(chrome.ready());
+    light = chrome.js(THEME_SHOWN);
+    EXPECT_EQ(light["theme"], nullptr);
+    EXPECT_EQ(chrome.js("return localStorage.getItem('orvi_theme');"), nullptr);
+
+    chrome.js(R"(const select = document.getElementById('theme-select');
+                 select.value = 'material-dark'; select.dispatchEvent(new Event('change')); return true;)");
+    const Json dark = chrome.js(THEME_SHOWN);
+    EXPECT_EQ(dark["theme"], "material-dark");
+    // Only its surface and primary colour are its own: the page colour and text stay the light theme's.
+    EXPECT_EQ(dark["page"], light["page"]);
+    EXPECT_NE(dark["primary"], light["primary"]);
+    EXPECT_NE(dark["surface"], light["surface"]);
+    ASSERT_TRUE(gui.run_until([&] { return browser_state(gui)["theme"] == "material-dark"; }));
+  }
+
+  GuiApp gui;
+  ASSERT_TRUE(gui.open_chrome());
+  Chrome chrome{gui};
+  ASSERT_TRUE(chrome.ready());
+  ASSERT_TRUE(gui.run_until([&] { return chrome.js(THEME_SHOWN)["theme"] == "material-dark"; }));
+  EXPECT_EQ(chrome.js(THEME_SHOWN)["selected"], "material-dark");
+
+  // A theme the list does not offer, as an account brings it with the next state.
+  ASSERT_TRUE(gui.invoke("set_theme", {{"theme", "halloween"}}).ok());
+  chrome.js("document.getElementById('nav-home').click(); return true;");
+  ASSERT_TRUE(gui.run_until([&] { return chrome.js(THEME_SHOWN)["theme"] == "halloween"; }));
+  const Json shown = chrome.js(THEME_SHOWN);
+  EXPECT_EQ(shown["selected"], "halloween");
+  EXPECT_EQ(shown["label"], "halloween");
+  EXPECT_NE(shown["page"], light["page"]);
 }
 
 }  // namespace
