@@ -3,6 +3,7 @@
 import { invoke, invokeQuietly } from "../host.js";
 import { hooks } from "../hooks.js";
 import { state, getActiveTab } from "../state.js";
+import { applyBrowserState } from "../events/refresh.js";
 import { byId, show } from "../page/dom.js";
 import { drawIcon } from "./icons.js";
 import { isBookmarked, reloadState, securityState, shieldState, zoomBadge } from "./header_state.js";
@@ -103,7 +104,7 @@ export async function toggleBookmark() {
   } catch {
     return;
   }
-  if (reply && typeof reply === "object") state.browserState = reply;
+  applyBrowserState(reply);
   hooks.renderBookmarks();
   syncBookmarkStar();
 }
