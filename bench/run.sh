@@ -17,6 +17,10 @@ echo "== start-up"
 "${session[@]}" "${display[@]}" "$bench/measure_startup" "${STARTUP_RUNS:-10}" \
   "$bench/orvi_startup_probe" "$bench/bare_webkit"
 
+echo "== start-up with 20 saved tabs: to the chrome's tabs restored, beside the bare page's load"
+"${session[@]}" "${display[@]}" "$bench/measure_startup" "${STARTUP_RUNS:-10}" \
+  "$bench/orvi_restore_probe" "$bench/bare_webkit"
+
 # Timed in batches of 100 calls: this many calls give about 200 figures.
 roundtrip_calls=${ROUNDTRIP_CALLS:-20000}
 echo "== command round trip (chrome invoke -> host -> reply), $roundtrip_calls calls"
