@@ -15,6 +15,18 @@ import { switchToTab, createNewTab, closeTab, persistTabsState } from "./tabs/ac
 import { wireFindBar } from "./page/find_bar.js";
 import { wireSideMenu } from "./page/side_menu.js";
 import { wireCommandButtons } from "./page/page_tools.js";
+import { provide } from "./hooks.js";
+import { applyTheme, applyBackground, storedTheme, wireThemeSelect } from "./themes/themes.js";
+import {
+  provideAddressBar,
+  wireEngineSelect,
+  wireAddressBarButtons,
+  wireAddressBarInput,
+} from "./address_bar/wire.js";
+import { listenToShortcuts, listenToMenuActions } from "./shortcuts/keys.js";
+
+provide({ applyTheme, applyBackground });
+provideAddressBar();
 
 async function askForSession() {
   try {
@@ -40,7 +52,10 @@ function wireOutsideClicks() {
 }
 
 function start() {
-  // 2-3: theme and search engine (their parts wire them here).
+  // 2-3: theme and search engine.
+  applyTheme(storedTheme());
+  wireThemeSelect();
+  wireEngineSelect();
   // 4: the layout, once now and on every size change.
   watchLayout();
   // 5: the tab strip, its menu, the side menu and the page's events.
@@ -53,6 +68,7 @@ function start() {
   wireTabContextMenu();
   wireSideMenu();
   listenToPageEvents();
+  wireAddressBarButtons();
   wireFindBar();
   // 6-7: the account, then the notification permission.
   askForSession();
@@ -64,7 +80,10 @@ function start() {
   wireNewTabButtons();
   wireCommandButtons();
   listenToTabRequests();
+  wireAddressBarInput();
+  listenToMenuActions();
   wireOutsideClicks();
+  listenToShortcuts();
 }
 
 document.addEventListener("DOMContentLoaded", start);
