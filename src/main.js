@@ -1346,7 +1346,7 @@ function shortcutAction(key, shift = false, alt = false) {
   if (/^[1-9]$/.test(k)) return { action: "select-tab", index: Number(k) - 1 };
   return null;
 }
-var CTRL_KEYS = /* @__PURE__ */ new Set([..."lthjfpr[]=+-0123456789"]);
+var CTRL_KEYS = /* @__PURE__ */ new Set([..."ltwhjfpr[]=+-0123456789"]);
 var CTRL_SHIFT_KEYS = /* @__PURE__ */ new Set([..."ncbrh"]);
 var CTRL_ALT_KEYS = /* @__PURE__ */ new Set(["arrowleft", "arrowright", "i"]);
 function routeKeydown({ key, ctrlKey, metaKey, altKey, shiftKey }) {

@@ -155,8 +155,10 @@ int main(int argc, char** argv) {
   keys.rounds = argc > 1 ? std::atoi(argv[1]) : 1000;
   const orvi::test::FreshUserFolders folders;
   write_state_file();
-  orvi::run({.chrome_loaded = [](orvi::App& app) {
-    keys.shell = &dynamic_cast<orvi::shell::gtk::GtkShell&>(app.shell);
-    wait_for_restore();
-  }});
+  orvi::run({.chrome_loaded =
+                 [](orvi::App& app) {
+                   keys.shell = &dynamic_cast<orvi::shell::gtk::GtkShell&>(app.shell);
+                   wait_for_restore();
+                 },
+             .command_invoked = {}});
 }

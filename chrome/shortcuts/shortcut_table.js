@@ -40,7 +40,7 @@ export function shortcutAction(key, shift = false, alt = false) {
 }
 
 // Keys the chrome's own key handler takes from the page when Ctrl/⌘ is held.
-const CTRL_KEYS = new Set([..."lthjfpr[]=+-0123456789"]);
+const CTRL_KEYS = new Set([..."ltwhjfpr[]=+-0123456789"]);
 const CTRL_SHIFT_KEYS = new Set([..."ncbrh"]);
 const CTRL_ALT_KEYS = new Set(["arrowleft", "arrowright", "i"]);
 

@@ -64,6 +64,8 @@ test("the chrome key handler routes each key press", () => {
     [press("Tab"), null],
     [press("t"), null],
     [press("t", "c"), { step: "shortcut", key: "t", shift: false, alt: false }],
+    [press("w", "c"), { step: "shortcut", key: "w", shift: false, alt: false }],
+    [press("W", "cs"), { step: "shortcut", key: "w", shift: true, alt: false }],
     [press("T", "cs"), { step: "shortcut", key: "t", shift: true, alt: false }],
     [press("l", "m"), { step: "shortcut", key: "l", shift: false, alt: false }],
     [press("l", "ca"), { step: "shortcut", key: "l", shift: false, alt: true }],

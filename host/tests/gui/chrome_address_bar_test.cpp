@@ -83,6 +83,14 @@ class ChromeAddressBar : public testing::Test {
     ASSERT_TRUE(chrome.ready());
   }
 
+  // Clicks a field of the chrome and waits until key presses go to it.
+  bool click_into(const std::string& id) {
+    const auto [x, y] = chrome.centre_of(id);
+    return input.click("ui", x, y) && gui.run_until([&] {
+      return chrome.js("return document.hasFocus() && document.activeElement.id === '" + id + "';") == true;
+    });
+  }
+
   bool tab_shows(const std::string& tab, const std::string& path) {
     return gui.wait_for_page(tab_label(tab), "location.pathname === '" + path + "'");
   }
@@ -97,8 +105,7 @@ class ChromeAddressBar : public testing::Test {
 };
 
 TEST_F(ChromeAddressBar, ATypedAddressOpensInTheTabAndTheStripShowsThePagesTitle) {
-  const auto [x, y] = chrome.centre_of("search-input");
-  ASSERT_TRUE(input.click("ui", x, y));
+  ASSERT_TRUE(click_into("search-input"));
   ASSERT_TRUE(input.type(server.url("/a")));
   ASSERT_TRUE(input.key("Return"));
   ASSERT_TRUE(tab_shows("tab-1", "/a"));
@@ -107,7 +114,7 @@ TEST_F(ChromeAddressBar, ATypedAddressOpensInTheTabAndTheStripShowsThePagesTitle
   EXPECT_EQ(chrome.js("return document.getElementById('security-btn').title;"), "Connection is not secure");
 
   // A search goes to the default engine with the query encoded as one component.
-  ASSERT_TRUE(input.click("ui", x, y));
+  ASSERT_TRUE(click_into("search-input"));
   ASSERT_TRUE(input.key("ctrl+a"));
   ASSERT_TRUE(input.type("what is 2+2"));
   ASSERT_TRUE(input.key("Return"));
@@ -125,10 +132,10 @@ TEST_F(ChromeAddressBar, SuggestionsComeFromBookmarksAndHistoryAndShowTitlesAsTe
   ASSERT_TRUE(tab_shows("tab-1", "/a"));
   chrome.js("document.getElementById('nav-home').click(); return true;");
   ASSERT_TRUE(gui.run_until([&] { return chrome.chip_titles() == Json::array({"New Tab"}); }));
-  ASSERT_TRUE(gui.run_until([&] { return saved_state()["history"].size() == 1; }));
+  ASSERT_TRUE(gui.run_until([&] { return saved_state()["history"] == Json::array({server.url("/a")}); }))
+      << saved_state()["history"];
 
-  const auto [x, y] = chrome.centre_of("search-input");
-  ASSERT_TRUE(input.click("ui", x, y));
+  ASSERT_TRUE(click_into("search-input"));
   ASSERT_TRUE(input.type("127.0.0"));
   const Json expected = Json::array({Json::array({"\u2605 " + hostile, server.url("/b"), "Bookmark"}),
                                      Json::array({server.url("/a"), server.url("/a"), "History"})});
@@ -139,15 +146,15 @@ TEST_F(ChromeAddressBar, SuggestionsComeFromBookmarksAndHistoryAndShowTitlesAsTe
   // The arrow selects the first row and Enter opens it instead of the typed text.
   ASSERT_TRUE(input.key("Down"));
   ASSERT_TRUE(input.key("Return"));
-  ASSERT_TRUE(tab_shows("tab-1", "/b"));
+  ASSERT_TRUE(tab_shows("tab-1", "/b")) << chrome.js("return document.getElementById('search-input').value;")
+                                        << gui.value_of(tab_label("tab-1"), "return location.href;");
   EXPECT_FALSE(chrome.shown("omnibox-suggestions"));
 }
 
 TEST_F(ChromeAddressBar, ShortcutKeysActOnceInTheChrome) {
   chrome.open(server.url("/a"));
   ASSERT_TRUE(tab_shows("tab-1", "/a"));
-  const auto [x, y] = chrome.centre_of("search-input");
-  ASSERT_TRUE(input.click("ui", x, y));
+  ASSERT_TRUE(click_into("search-input"));
 
   ASSERT_TRUE(input.key("ctrl+equal"));
   ASSERT_TRUE(gui.run_until([&] { return chrome.shown("zoom-badge"); }));
