@@ -34,7 +34,7 @@ echo "== tabs: open a page in a new or an existing tab, start to the first tab d
   2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
 
 echo "== address bar: one keystroke to suggestions laid out (1,000 bookmarks, 50 history entries, 100 tabs)"
-"${session[@]}" "${display[@]}" "$bench/orvi_omnibox" "${OMNIBOX_KEYSTROKES:-1000}" \
+"${session[@]}" "${display[@]}" "$bench/orvi_omnibox" "${OMNIBOX_ROUNDS:-3}" \
   2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
 
 echo "== cloud calls under load: a main-thread command's round trip while 200 cloud calls wait on the service"

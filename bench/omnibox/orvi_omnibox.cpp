@@ -3,14 +3,14 @@
 // open tabs restored from the state file. The floor is the same keystroke sent
 // to a bare text field in the same page that draws one row of text.
 //
-// Each keystroke is one call into the chrome page, timed on the host's clock
-// (the page's clock ticks in whole milliseconds): it sets the field's text,
-// sends the input event, and forces style and layout of what it changed.
+// A keystroke sets the field's text, sends the input event and forces style
+// and layout of what it changed. The page's clock ticks in whole
+// milliseconds, so each figure is the mean of one keystroke repeated in a
+// batch; the texts typed change from batch to batch.
 
 #include <glib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,12 +27,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int BOOKMARKS = 1000;
 constexpr int HISTORY = 50;
 constexpr int TABS = 100;
-constexpr int WARM_UP = 40;
 
 nlohmann::ordered_json state_with_many_entries() {
   nlohmann::ordered_json bookmarks = nlohmann::ordered_json::array();
@@ -71,79 +68,82 @@ std::vector<std::string> typed_texts() {
   return texts;
 }
 
+constexpr int BATCH = 10;
+
 constexpr const char* READY = R"(
   return document.querySelectorAll('#tabs-container [data-tab-id]').length;)";
 
-constexpr const char* MAKE_FLOOR_FIELD = R"(
-  const field = document.createElement('input');
-  field.id = 'bench-floor-input';
-  const row = document.createElement('div');
-  row.id = 'bench-floor-row';
-  field.addEventListener('input', () => { row.textContent = field.value; });
-  document.body.append(field, row);
-  document.getElementById('search-input').focus();
-  return true;)";
+// Answers {browser: [...], floor: [...]}: per-keystroke means of each batch,
+// sorted. The two fields take turns, batch by batch, so that both see the
+// same machine.
+constexpr const char* MEASURE = R"(
+  const texts = __TEXTS__, batch = __BATCH__, rounds = __ROUNDS__;
+  const floorField = document.createElement('input');
+  const floorRow = document.createElement('div');
+  floorField.addEventListener('input', () => { floorRow.textContent = floorField.value; });
+  document.body.append(floorField, floorRow);
+  const address = document.getElementById('search-input');
+  const list = document.getElementById('omnibox-suggestions');
+  address.focus();
+  const type = (field, drawn, text) => {
+    field.value = text;
+    field.dispatchEvent(new InputEvent('input', {bubbles: true}));
+    drawn.getBoundingClientRect();
+  };
+  const time = (field, drawn, text) => {
+    const t0 = performance.now();
+    for (let i = 0; i < batch; i++) type(field, drawn, i % 2 ? text : text.slice(0, -1));
+    return (performance.now() - t0) / batch;
+  };
+  const browser = [], floor = [];
+  for (let round = -1; round < rounds; round++) {
+    for (const text of texts) {
+      const b = time(address, list, text), f = time(floorField, floorRow, text);
+      if (round >= 0) { browser.push(b); floor.push(f); }
+    }
+  }
+  const rows = list.querySelectorAll('[role=option]').length;
+  browser.sort((x, y) => x - y); floor.sort((x, y) => x - y);
+  return {browser, floor, rows};)";
 
-std::string keystroke(const char* field, const char* drawn, const std::string& text) {
-  return "const f = document.getElementById('" + std::string(field) + "'); f.value = " + orvi::Json(text).dump() +
-         "; f.dispatchEvent(new InputEvent('input', {bubbles: true})); document.getElementById('" + drawn +
-         "').getBoundingClientRect(); return true;";
+void print(const char* who, const orvi::Json& sorted) {
+  const auto at = [&](double q) {
+    return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))].get<double>();
+  };
+  std::printf("  %-8s p50 %.3f ms  p99 %.3f ms  per keystroke (%zu batches of %d, each figure a batch's mean)\n", who,
+              at(0.5), at(0.99), sorted.size(), BATCH);
 }
 
-struct Run {
-  orvi::shell::gtk::GtkShell* shell = nullptr;
-  std::vector<std::string> texts = typed_texts();
-  int rounds = 0;
-  int done = 0;
-  std::vector<double> browser, floor;
-};
+std::string measure_script(int rounds) {
+  std::string script = MEASURE;
+  const auto fill = [&script](std::string_view placeholder, const std::string& value) {
+    script.replace(script.find(placeholder), placeholder.size(), value);
+  };
+  fill("__TEXTS__", orvi::Json(typed_texts()).dump());
+  fill("__BATCH__", std::to_string(BATCH));
+  fill("__ROUNDS__", std::to_string(rounds));
+  return script;
+}
 
-Run keys;
+orvi::shell::gtk::GtkShell* shell = nullptr;
+int rounds = 3;
 
-void finish();
-
-// Alternates chrome and floor keystrokes so that both see the same machine.
-void next_keystroke() {
-  if (keys.done >= keys.rounds + WARM_UP) return finish();
-  const auto& text = keys.texts[static_cast<std::size_t>(keys.done) % keys.texts.size()];
-  const bool measured = keys.done >= WARM_UP;
-  const auto t0 = Clock::now();
-  keys.shell->call_function("ui", keystroke("search-input", "omnibox-suggestions", text), [=](orvi::Result<orvi::Json> a) {
-    const auto t1 = Clock::now();
-    if (!a) std::fprintf(stderr, "keystroke failed: %s\n", a.error().c_str()), std::_Exit(1);
-    keys.shell->call_function("ui", keystroke("bench-floor-input", "bench-floor-row", text), [=](orvi::Result<orvi::Json> b) {
-      const auto t2 = Clock::now();
-      if (!b) std::fprintf(stderr, "floor keystroke failed: %s\n", b.error().c_str()), std::_Exit(1);
-      if (measured) {
-        keys.browser.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        keys.floor.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-      }
-      ++keys.done;
-      next_keystroke();
-    });
+void measure() {
+  shell->call_function("ui", measure_script(rounds), [](orvi::Result<orvi::Json> times) {
+    if (!times || !times->contains("browser")) {
+      std::fprintf(stderr, "measuring failed: %s\n", times ? times->dump().c_str() : times.error().c_str());
+      std::_Exit(1);
+    }
+    print("browser", (*times)["browser"]);
+    print("floor", (*times)["floor"]);
+    std::fflush(stdout);
+    std::_Exit(0);
   });
 }
 
-void print(const char* who, std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  const auto at = [&](double q) { return times[static_cast<std::size_t>(q * static_cast<double>(times.size() - 1))]; };
-  std::printf("  %-8s p50 %.3f ms  p99 %.3f ms  max %.3f ms  (%zu keystrokes)\n", who, at(0.5), at(0.99),
-              times.back(), times.size());
-}
-
-void finish() {
-  print("browser", keys.browser);
-  print("floor", keys.floor);
-  std::fflush(stdout);
-  std::_Exit(0);
-}
-
 void wait_for_restore() {
-  keys.shell->call_function("ui", READY, [](orvi::Result<orvi::Json> count) {
-    if (count && *count == orvi::Json(TABS)) {
-      keys.shell->call_function("ui", MAKE_FLOOR_FIELD, [](orvi::Result<orvi::Json>) { next_keystroke(); });
-      return;
-    }
+  shell->call_function("ui", READY, [](orvi::Result<orvi::Json> count) {
+    if (count && *count == orvi::Json(TABS)) return measure();
     g_timeout_add(
         50, [](gpointer) { return wait_for_restore(), G_SOURCE_REMOVE; }, nullptr);
   });
@@ -152,12 +152,12 @@ void wait_for_restore() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  keys.rounds = argc > 1 ? std::atoi(argv[1]) : 1000;
+  if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
   const orvi::test::FreshUserFolders folders;
   write_state_file();
   orvi::run({.chrome_loaded =
                  [](orvi::App& app) {
-                   keys.shell = &dynamic_cast<orvi::shell::gtk::GtkShell&>(app.shell);
+                   shell = &dynamic_cast<orvi::shell::gtk::GtkShell&>(app.shell);
                    wait_for_restore();
                  },
              .command_invoked = {}});
