@@ -51,6 +51,10 @@ void keep_screenshot(GuiApp& gui, const std::string& name) {
 
 class ChromePage : public testing::Test {
  protected:
+  // Real clicks and keys need a display no other test's windows share, taken
+  // before GTK opens one.
+  explicit ChromePage(bool own_display = false) : own_display_(own_display && (test::use_own_display(), true)) {}
+
   // Notes the command of every call the chrome makes, then answers it as the
   // program does.
   void record_commands() {
@@ -74,6 +78,7 @@ class ChromePage : public testing::Test {
 
   Json chips() { return gui.value_of("ui", CHIPS); }
 
+  const bool own_display_;
   GuiApp gui;
   PageServer server{{{"/a", "<!doctype html><title>Page A</title><p>A"},
                      {"/b", "<!doctype html><title>Page B</title><p>B"},
@@ -113,12 +118,12 @@ TEST_F(ChromePage, AHostileTitleIsShownAsTextAndRunsNothing) {
   ASSERT_TRUE(navigate_to(gui.app(), server.url("/hostile"), "tab-1", false).ok());
   ASSERT_TRUE(gui.run_until([&] { return chips()[0][1] == Json(HOSTILE_TITLE); }));
   EXPECT_EQ(gui.value_of("ui", R"(
-    return {
-      ran: document.body.dataset.pwned ?? null,
-      images: [...document.querySelectorAll('#tabs-container img')].filter((i) => !i.matches('.tab-favicon')).length,
-      tooltip: document.querySelector('[data-tab-id="tab-1"]').title,
-    };)"),
-            Json({{"ran", nullptr}, {"images", 0}, {"tooltip", HOSTILE_TITLE}}));
+    return [
+      document.body.dataset.pwned ?? null,
+      [...document.querySelectorAll('#tabs-container img')].filter((i) => !i.matches('.tab-favicon')).length,
+      document.querySelector('[data-tab-id="tab-1"]').title,
+    ];)"),
+            Json::array({nullptr, 0, HOSTILE_TITLE}));
   EXPECT_TRUE(gui.run_until([&] {
     const auto saved = load_state(gui.app()).saved_tabs;
     return saved.size() == 1 && saved[0].title == HOSTILE_TITLE;
@@ -128,7 +133,7 @@ TEST_F(ChromePage, AHostileTitleIsShownAsTextAndRunsNothing) {
 
 class ChromePageInput : public ChromePage {
  protected:
-  const bool own_display_ = (test::use_own_display(), true);
+  ChromePageInput() : ChromePage(true) {}
   RealInput input{gui.shell()};
 };
 
@@ -137,6 +142,8 @@ TEST_F(ChromePageInput, AClickOnAChipsCloseButtonClosesThatTab) {
   record_commands();
   ASSERT_TRUE(gui.open_chrome());
   ASSERT_TRUE(wait_for_chips(2));
+  // The splash lies over the page until it has faded out.
+  ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('app-splash-screen')"));
   const Json at = gui.value_of("ui", R"(
     const r = document.querySelector('[data-tab-id="tab-3"] .tab-close').getBoundingClientRect();
     return [r.left + r.width / 2, r.top + r.height / 2];)");
