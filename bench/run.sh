@@ -25,7 +25,7 @@ echo "== start-up with 20 saved tabs: to the chrome's tabs restored, beside the 
 roundtrip_calls=${ROUNDTRIP_CALLS:-20000}
 echo "== command round trip (chrome invoke -> host -> reply), $roundtrip_calls calls"
 for program in orvi_startup_probe bare_webkit; do
-  "${session[@]}" "${display[@]}" "$bench/$program" --roundtrip "$roundtrip_calls" 2>/dev/null |
+  "${session[@]}" "${display[@]}" "$bench/fresh_folders" "$bench/$program" --roundtrip "$roundtrip_calls" 2>/dev/null |
     grep -v -e '^loaded$' -e SpiRegistry
 done
 
@@ -36,6 +36,6 @@ echo "== tabs: open a page in a new or an existing tab, start to the first tab d
 echo "== cloud calls under load: a main-thread command's round trip while 200 cloud calls wait on the service"
 "${session[@]}" "${display[@]}" "$bench/orvi_cloud_load" 2> >(grep -v -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
 
-echo "== download: one large file from a local server, the browser beside curl -o"
+echo "== download: one large file from a local server, the browser beside curl -o and bare WebKitGTK"
 "${session[@]}" "${display[@]}" "$bench/measure_download" "${DOWNLOAD_RUNS:-3}" "$bench/orvi_download" \
-  "${DOWNLOAD_MIB:-1024}" 2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
+  "$bench/bare_download" "${DOWNLOAD_MIB:-1024}" 2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
