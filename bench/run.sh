@@ -43,3 +43,6 @@ echo "== cloud calls under load: a main-thread command's round trip while 200 cl
 echo "== download: one large file from a local server, the browser beside curl -o and bare WebKitGTK"
 "${session[@]}" "${display[@]}" "$bench/measure_download" "${DOWNLOAD_RUNS:-3}" "$bench/orvi_download" \
   "$bench/bare_download" "${DOWNLOAD_MIB:-1024}" 2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
+
+echo "== site cache: caching a site of 60 sheets, 40 scripts and 60 assets beside a bare libcurl fetch of the same URLs"
+"$bench/site_cache_bench"
