@@ -17,6 +17,18 @@ import { wireSideMenu } from "./page/side_menu.js";
 import { wireCommandButtons } from "./page/page_tools.js";
 import { providePanels, wirePanels } from "./panels/wire.js";
 import { isSignedIn, syncServerThemeAndBg } from "./panels/account/account.js";
+import { provide } from "./hooks.js";
+import { applyTheme, applyBackground, storedTheme, wireThemeSelect } from "./themes/themes.js";
+import {
+  provideAddressBar,
+  wireEngineSelect,
+  wireAddressBarButtons,
+  wireAddressBarInput,
+} from "./address_bar/wire.js";
+import { listenToShortcuts, listenToMenuActions } from "./shortcuts/keys.js";
+
+provide({ applyTheme, applyBackground });
+provideAddressBar();
 
 async function askForSession() {
   try {
@@ -46,7 +58,10 @@ function wireOutsideClicks() {
 
 function start() {
   providePanels();
-  // 2-3: theme and search engine (their parts wire them here).
+  // 2-3: theme and search engine.
+  applyTheme(storedTheme());
+  wireThemeSelect();
+  wireEngineSelect();
   // 4: the layout, once now and on every size change.
   watchLayout();
   // 5: the tab strip, its menu, the side menu and the page's events.
@@ -59,6 +74,7 @@ function start() {
   wireTabContextMenu();
   wireSideMenu();
   listenToPageEvents();
+  wireAddressBarButtons();
   wireFindBar();
   wirePanels();
   // 6-7: the account, then the notification permission.
@@ -71,7 +87,10 @@ function start() {
   wireNewTabButtons();
   wireCommandButtons();
   listenToTabRequests();
+  wireAddressBarInput();
+  listenToMenuActions();
   wireOutsideClicks();
+  listenToShortcuts();
 }
 
 document.addEventListener("DOMContentLoaded", start);

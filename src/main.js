@@ -120,6 +120,10 @@ function resetTab(tab) {
 function indexAfterClose(closedIndex, remaining) {
   return Math.min(Math.max(closedIndex - 1, 0), remaining - 1);
 }
+function cycleIndex(index, step, count) {
+  if (count <= 1) return null;
+  return ((index + step + count) % count + count) % count;
+}
 function moveTab(tabs, draggedId, targetId) {
   if (!draggedId || draggedId === targetId) return tabs;
   const from = tabs.findIndex((t) => t.id === draggedId);
@@ -306,8 +310,8 @@ function chip(tab) {
   node.setAttribute("role", "tab");
   node.setAttribute("aria-selected", String(active));
   if (tab.pinned) node.append(el("span", "tab-pin shrink-0", "📌"));
-  const icon = favicon(tab);
-  if (icon) node.append(icon);
+  const icon2 = favicon(tab);
+  if (icon2) node.append(icon2);
   const label = el("span", "tab-title truncate min-w-0 flex-1", tabLabel(tab));
   node.title = label.textContent;
   node.append(label);
@@ -420,6 +424,17 @@ async function closeTab(id) {
     renderTabs();
     persistTabsState();
   }
+}
+function cycleTab(step) {
+  const index = state.tabs.findIndex((t) => t.id === getActiveTab()?.id);
+  const next = cycleIndex(index, step, state.tabs.length);
+  if (next === null) return void 0;
+  return switchToTab(state.tabs[next].id);
+}
+function reopenClosedTab() {
+  const entry = state.closedTabs.pop();
+  if (!entry) return void 0;
+  return createNewTab(false, entry.url);
 }
 async function closeTabsInTurn(ids) {
   for (const id of ids) await closeTab(id);
@@ -604,6 +619,9 @@ function openTabContextMenu(id, x, y) {
   show(menu, true);
   syncWebviewVisibility();
 }
+function isTabContextMenuOpen() {
+  return isShown(byId("tab-context-menu"));
+}
 function closeTabContextMenu() {
   const menu = byId("tab-context-menu");
   if (!isShown(menu)) return;
@@ -657,6 +675,9 @@ function wireTabContextMenu() {
 }
 
 // page/find_bar.js
+function isFindBarOpen() {
+  return isShown(byId("find-bar"));
+}
 function toggleFindBar(open) {
   const bar = byId("find-bar");
   if (!bar) return;
@@ -690,6 +711,9 @@ function wireFindBar() {
 }
 
 // page/side_menu.js
+function isSideMenuOpen() {
+  return isShown(byId("side-menu"));
+}
 function toggleSideMenu() {
   const menu = byId("side-menu");
   if (!menu) return;
@@ -770,8 +794,8 @@ function cachedDetail(summary, domain) {
 
 // panels/side_menu/site_cache.js
 var cachedDomains = () => {
-  const list = state.browserState?.cached_css_domains;
-  return Array.isArray(list) ? list.filter((d) => typeof d === "string") : [];
+  const list2 = state.browserState?.cached_css_domains;
+  return Array.isArray(list2) ? list2.filter((d) => typeof d === "string") : [];
 };
 var summaryOf = (domain) => {
   const sites = state.browserState?.cached_sites;
@@ -793,7 +817,7 @@ async function removeDomain(domain) {
   renderCssCache();
 }
 function cacheRow(domain) {
-  const row = el("div", "flex items-start gap-2 rounded-field bg-base-200 px-2 py-1");
+  const row2 = el("div", "flex items-start gap-2 rounded-field bg-base-200 px-2 py-1");
   const text3 = el("div", "flex-1 min-w-0");
   text3.append(el("div", "font-mono truncate", domain));
   const summary = summaryOf(domain);
@@ -802,8 +826,8 @@ function cacheRow(domain) {
   remove.type = "button";
   remove.title = `Remove cached site data for ${domain}`;
   remove.addEventListener("click", () => removeDomain(domain));
-  row.append(text3, remove);
-  return row;
+  row2.append(text3, remove);
+  return row2;
 }
 function renderCssCache() {
   const domain = cacheDomainOf(getActiveTab());
@@ -817,8 +841,8 @@ function renderCssCache() {
     save.textContent = cached ? "Update Cache" : "Cache Site";
   }
   show(byId("css-cache-remove-btn"), cached);
-  const list = byId("css-cache-list");
-  if (list) list.replaceChildren(...domains.map(cacheRow));
+  const list2 = byId("css-cache-list");
+  if (list2) list2.replaceChildren(...domains.map(cacheRow));
 }
 async function cacheActiveSite() {
   const address = getActiveTab()?.url;
@@ -1068,18 +1092,18 @@ function highlightFields(record) {
     url: text2(record?.page_url) || text2(record?.url)
   };
 }
-function fieldsOf(list, item) {
-  if (list === "history") return [text2(item)];
-  if (list === "downloads") return [text2(item?.filename), text2(item?.url)];
-  if (list === "bookmarks") return [text2(item?.title), text2(item?.url)];
+function fieldsOf(list2, item) {
+  if (list2 === "history") return [text2(item)];
+  if (list2 === "downloads") return [text2(item?.filename), text2(item?.url)];
+  if (list2 === "bookmarks") return [text2(item?.title), text2(item?.url)];
   const h = highlightFields(item);
   return [h.quote, h.note, h.title, h.url];
 }
-function matchingItems(list, source, filter) {
+function matchingItems(list2, source, filter) {
   const q = text2(filter).trim().toLowerCase();
   const items = listOf(source);
   if (!q) return items;
-  return items.filter((item) => fieldsOf(list, item).some((f) => f.toLowerCase().includes(q)));
+  return items.filter((item) => fieldsOf(list2, item).some((f) => f.toLowerCase().includes(q)));
 }
 function highlightsOf(answer) {
   if (Array.isArray(answer)) return answer;
@@ -1121,20 +1145,20 @@ function renderBookmarksBar(bookmarks = state.browserState?.bookmarks) {
 }
 function renderBookmarks(bookmarks = state.browserState?.bookmarks) {
   hooks.syncBookmarkStar();
-  const list = listOf2(bookmarks);
-  renderBookmarksBar(list);
+  const list2 = listOf2(bookmarks);
+  renderBookmarksBar(list2);
   const chips = byId("bookmarks-list");
-  show(chips, list.length > 0);
+  show(chips, list2.length > 0);
   chips?.replaceChildren(
-    ...list.slice(0, NEW_TAB_BOOKMARKS).map((b) => chip2("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url))
+    ...list2.slice(0, NEW_TAB_BOOKMARKS).map((b) => chip2("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url))
   );
 }
 function renderHistory(history = state.browserState?.history) {
-  const list = listOf2(history).filter((a) => typeof a === "string");
+  const list2 = listOf2(history).filter((a) => typeof a === "string");
   const chips = byId("recent-history");
-  show(chips, list.length > 0);
+  show(chips, list2.length > 0);
   chips?.replaceChildren(
-    ...list.slice(0, NEW_TAB_HISTORY).map((address) => chip2("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address))
+    ...list2.slice(0, NEW_TAB_HISTORY).map((address) => chip2("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address))
   );
 }
 function setBookmarksBarVisible(visible, store = true) {
@@ -1191,18 +1215,18 @@ function historyRow(address) {
   return button("btn btn-ghost btn-sm justify-start w-full truncate font-normal", address, () => closeAndOpen(address));
 }
 function downloadRow(record) {
-  const row = el("div", "flex items-center gap-2 py-1");
+  const row2 = el("div", "flex items-center gap-2 py-1");
   const text3 = el("div", "flex-1 min-w-0");
   text3.append(el("div", "truncate font-medium", downloadTitle(record)), el("div", "truncate text-xs opacity-70", downloadSecondLine(record)));
-  row.append(text3);
+  row2.append(text3);
   const path = typeof record?.path === "string" ? record.path : "";
   if (path) {
-    row.append(
+    row2.append(
       button("btn btn-xs", "Open", () => invokeQuietly("open_download", { path })),
       button("btn btn-xs", "Finder", () => invokeQuietly("reveal_download", { path }))
     );
   }
-  return row;
+  return row2;
 }
 async function removeBookmark(bookmark) {
   let reply;
@@ -1216,14 +1240,14 @@ async function removeBookmark(bookmark) {
   renderLibraryList();
 }
 function bookmarkRow(bookmark) {
-  const row = el("div", "flex items-center gap-2");
+  const row2 = el("div", "flex items-center gap-2");
   const open = button(
     "btn btn-ghost btn-sm flex-1 min-w-0 justify-start truncate font-normal",
     `★ ${bookmark?.title ?? ""} — ${bookmark?.url ?? ""}`,
     () => closeAndOpen(bookmark?.url)
   );
-  row.append(open, button("btn btn-ghost btn-xs", "Remove", () => removeBookmark(bookmark)));
-  return row;
+  row2.append(open, button("btn btn-ghost btn-xs", "Remove", () => removeBookmark(bookmark)));
+  return row2;
 }
 async function deleteHighlight(id) {
   try {
@@ -1236,43 +1260,43 @@ async function deleteHighlight(id) {
 }
 function highlightRow(record) {
   const h = highlightFields(record);
-  const row = el("div", "flex items-start gap-2 py-1");
+  const row2 = el("div", "flex items-start gap-2 py-1");
   const dot = el("span", "mt-1.5 inline-block size-2.5 shrink-0 rounded-full");
   dot.style.backgroundColor = swatchOf(record?.color);
   const body = el("div", "flex-1 min-w-0");
   body.append(el("div", "italic", `“${h.quote}”`));
   if (h.note) body.append(el("div", "text-sm opacity-80", h.note));
   body.append(button("link link-hover text-xs opacity-70 truncate block max-w-full text-left", `${h.title || h.url} — ${h.url}`, () => closeAndOpen(h.url)));
-  row.append(dot, body);
+  row2.append(dot, body);
   if (record?.id !== void 0 && record?.id !== null) {
     const remove = button("btn btn-ghost btn-xs btn-square", "✕", () => deleteHighlight(record.id));
     remove.title = "Delete highlight";
-    row.append(remove);
+    row2.append(remove);
   }
-  return row;
+  return row2;
 }
 var ROWS = { history: historyRow, downloads: downloadRow, bookmarks: bookmarkRow, highlights: highlightRow };
-function sourceOf(list) {
-  if (list === "highlights") return state.highlightsCache;
-  return state.browserState?.[list];
+function sourceOf(list2) {
+  if (list2 === "highlights") return state.highlightsCache;
+  return state.browserState?.[list2];
 }
 function renderLibraryList() {
-  const list = state.activeLibraryTab;
+  const list2 = state.activeLibraryTab;
   for (const tabButton of dialog()?.querySelectorAll("[data-lib-tab]") ?? []) {
-    const active = tabButton.dataset.libTab === list;
+    const active = tabButton.dataset.libTab === list2;
     tabButton.classList.toggle("btn-primary", active);
     tabButton.classList.toggle("btn-ghost", !active);
   }
-  show(byId("library-clear-history"), list === "history");
-  show(byId("library-clear-downloads"), list === "downloads");
+  show(byId("library-clear-history"), list2 === "history");
+  show(byId("library-clear-downloads"), list2 === "downloads");
   const container = byId("library-list");
   if (!container) return;
-  const items = matchingItems(list, sourceOf(list), byId("library-filter")?.value);
+  const items = matchingItems(list2, sourceOf(list2), byId("library-filter")?.value);
   if (items.length === 0) {
-    container.replaceChildren(el("div", "py-6 text-center text-sm opacity-60", EMPTY_TEXTS[list]));
+    container.replaceChildren(el("div", "py-6 text-center text-sm opacity-60", EMPTY_TEXTS[list2]));
     return;
   }
-  container.replaceChildren(...items.map(ROWS[list]));
+  container.replaceChildren(...items.map(ROWS[list2]));
 }
 function renderLibraryIfOpen() {
   if (isOpen()) renderLibraryList();
@@ -1285,8 +1309,8 @@ async function loadHighlights() {
   }
   if (isOpen() && state.activeLibraryTab === "highlights") renderLibraryList();
 }
-async function openLibrary(list = "history") {
-  state.activeLibraryTab = LIBRARY_LISTS.includes(list) ? list : "history";
+async function openLibrary(list2 = "history") {
+  state.activeLibraryTab = LIBRARY_LISTS.includes(list2) ? list2 : "history";
   refreshState();
   if (state.activeLibraryTab === "highlights") await loadHighlights();
   renderLibraryList();
@@ -1644,16 +1668,16 @@ function card(record) {
   item.append(body, remove);
   return item;
 }
-function renderActivePageHighlights(list) {
-  setText("hl-page-count", String(list.length));
-  setHighlightsBadgeCount(list.length);
+function renderActivePageHighlights(list2) {
+  setText("hl-page-count", String(list2.length));
+  setHighlightsBadgeCount(list2.length);
   const container = byId("hl-page-list");
   if (!container) return;
-  if (list.length === 0) {
+  if (list2.length === 0) {
     container.replaceChildren(el("div", "text-sm opacity-60", "No highlights on this page yet. Select text on the page or press Ctrl+Shift+H."));
     return;
   }
-  container.replaceChildren(...list.map(card));
+  container.replaceChildren(...list2.map(card));
 }
 async function loadActivePageHighlights() {
   const address = getActiveTab()?.url;
@@ -1832,7 +1856,804 @@ function wirePanels() {
   wireHighlights();
 }
 
+// themes/theme_values.js
+var THEME_OPTIONS = Object.freeze([
+  ["light", "Light"],
+  ["dark", "Dark"],
+  ["material-light", "Material Light"],
+  ["material-dark", "Material Dark"],
+  ["dracula", "Dracula"],
+  ["nord", "Nord"],
+  ["sunset", "Sunset"],
+  ["synthwave", "Synthwave"]
+]);
+var THEME_STORAGE_KEY = "orvi_theme";
+var DEFAULT_BLUR_PX = 8;
+var DEFAULT_OPACITY = 0.35;
+var MIN_OPACITY = 0.05;
+var isFiniteNumber = (value) => typeof value === "number" && Number.isFinite(value);
+function cssUrl(address) {
+  const escaped = String(address).replace(
+    /[\\"\u0000-\u001f\u007f]/g,
+    (ch) => ch === "\\" || ch === '"' ? `\\${ch}` : `\\${ch.charCodeAt(0).toString(16)} `
+  );
+  return `url("${escaped}")`;
+}
+function backgroundBlur(blur) {
+  return `blur(${isFiniteNumber(blur) ? Math.max(0, blur) : DEFAULT_BLUR_PX}px)`;
+}
+function backgroundOpacity(opacity) {
+  if (!isFiniteNumber(opacity)) return DEFAULT_OPACITY;
+  return Math.min(1, Math.max(MIN_OPACITY, opacity / 100));
+}
+function backgroundLayer(bg) {
+  if (!bg || typeof bg !== "object" || !bg.enabled || typeof bg.custom_url !== "string" || !bg.custom_url) {
+    return null;
+  }
+  return {
+    backgroundImage: cssUrl(bg.custom_url),
+    filter: backgroundBlur(bg.blur),
+    opacity: String(backgroundOpacity(bg.opacity))
+  };
+}
+
+// themes/themes.js
+function storage() {
+  try {
+    return globalThis.localStorage;
+  } catch {
+    return void 0;
+  }
+}
+function storedTheme() {
+  try {
+    return storage()?.getItem(THEME_STORAGE_KEY) || "";
+  } catch {
+    return "";
+  }
+}
+function applyTheme(theme) {
+  if (typeof theme !== "string" || !theme) return;
+  document.documentElement.setAttribute("data-theme", theme);
+  const select = byId("theme-select");
+  if (select) {
+    if (![...select.options].some((option) => option.value === theme)) select.add(new Option(theme, theme));
+    select.value = theme;
+  }
+  try {
+    storage()?.setItem(THEME_STORAGE_KEY, theme);
+  } catch {
+  }
+}
+function wireThemeSelect() {
+  const select = byId("theme-select");
+  if (!select) return;
+  if (!select.options.length) select.append(...THEME_OPTIONS.map(([value, label]) => new Option(label, value)));
+  select.addEventListener("change", () => {
+    const theme = select.value;
+    applyTheme(theme);
+    invokeQuietly("set_theme", { theme });
+    invokeQuietly("push_server_theme", { themeName: theme });
+  });
+}
+function applyBackground(bg) {
+  const layer = byId("home-bg-layer");
+  if (!layer) return;
+  const look = backgroundLayer(bg);
+  if (!look) {
+    show(layer, false);
+    layer.style.removeProperty("background-image");
+    return;
+  }
+  layer.style.setProperty("background-image", look.backgroundImage);
+  layer.style.setProperty("filter", look.filter);
+  layer.style.setProperty("opacity", look.opacity);
+  show(layer, true);
+}
+
+// address_bar/search_engines.js
+var SEARCH_ENGINES = Object.freeze({
+  google: "https://www.google.com/search?q=",
+  ddg: "https://duckduckgo.com/?q=",
+  wiki: "https://en.wikipedia.org/wiki/Special:Search?search=",
+  github: "https://github.com/search?q="
+});
+var ENGINE_OPTIONS = Object.freeze([
+  ["google", "Google (!g)"],
+  ["ddg", "DuckDuckGo (!ddg)"],
+  ["wiki", "Wikipedia (!w)"],
+  ["github", "GitHub (!gh)"]
+]);
+var BANGS = Object.freeze({ g: "google", ddg: "ddg", w: "wiki", gh: "github" });
+var FALLBACK_ENGINE = "google";
+var ENGINE_STORAGE_KEY = "orvi_search_engine";
+var hasOwn = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
+function isKnownEngine(key) {
+  return typeof key === "string" && hasOwn(SEARCH_ENGINES, key);
+}
+function enginePrefix(key) {
+  return SEARCH_ENGINES[isKnownEngine(key) ? key : FALLBACK_ENGINE];
+}
+function encodeQuery(text3) {
+  const wellFormed = text3.replace(
+    /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g,
+    "�"
+  );
+  return encodeURIComponent(wellFormed);
+}
+function searchUrl(engineKey, query) {
+  return enginePrefix(engineKey) + encodeQuery(query);
+}
+function readDefaultEngine(storage3) {
+  try {
+    return storage3?.getItem(ENGINE_STORAGE_KEY) || FALLBACK_ENGINE;
+  } catch {
+    return FALLBACK_ENGINE;
+  }
+}
+function storeDefaultEngine(storage3, key) {
+  try {
+    storage3?.setItem(ENGINE_STORAGE_KEY, key);
+  } catch {
+  }
+}
+
+// address_bar/engine_select.js
+var storage2 = () => {
+  try {
+    return globalThis.localStorage;
+  } catch {
+    return void 0;
+  }
+};
+var defaultSearchEngine = readDefaultEngine(storage2());
+var getDefaultSearchEngine = () => defaultSearchEngine;
+function wireEngineSelect() {
+  const select = byId("search-engine-select");
+  if (!select) return;
+  select.replaceChildren(...ENGINE_OPTIONS.map(([key, label]) => new Option(label, key)));
+  select.value = defaultSearchEngine;
+  select.addEventListener("change", () => {
+    defaultSearchEngine = select.value;
+    storeDefaultEngine(storage2(), defaultSearchEngine);
+  });
+}
+
+// address_bar/suggestions.js
+var MAX_SUGGESTIONS = 10;
+var matches = (query, ...fields) => query === "" || fields.some((field) => typeof field === "string" && field.toLowerCase().includes(query));
+function buildSuggestions(text3, { tabs = [], bookmarks = [], history = [] } = {}) {
+  const query = String(text3 ?? "").trim().toLowerCase();
+  const items = [];
+  const seen = /* @__PURE__ */ new Set();
+  const full = () => items.length >= MAX_SUGGESTIONS;
+  for (const tab of tabs) {
+    if (full()) return items;
+    if (!tab?.url || !matches(query, tab.title, tab.url)) continue;
+    items.push({ type: "tab", tabId: tab.id, title: tab.title || tab.url, url: tab.url, badge: "Tab" });
+    seen.add(tab.url);
+  }
+  for (const bookmark of Array.isArray(bookmarks) ? bookmarks : []) {
+    if (full()) return items;
+    if (typeof bookmark?.url !== "string" || !matches(query, bookmark.title, bookmark.url)) continue;
+    items.push({ type: "bookmark", title: `★ ${bookmark.title || bookmark.url}`, url: bookmark.url, badge: "Bookmark" });
+    seen.add(bookmark.url);
+  }
+  for (const url of Array.isArray(history) ? history : []) {
+    if (full()) return items;
+    if (typeof url !== "string" || seen.has(url) || !matches(query, url)) continue;
+    items.push({ type: "history", title: url, url, badge: "History" });
+  }
+  return items;
+}
+function moveSelection(index, count, key) {
+  if (count <= 0) return -1;
+  if (key === "ArrowDown") return Math.min(index + 1, count - 1);
+  if (key === "ArrowUp") return index <= 0 ? -1 : index - 1;
+  return index;
+}
+function clampSelection(index, count) {
+  return index > count - 1 ? count - 1 : index;
+}
+
+// address_bar/icons.js
+var SVG_NS = "http://www.w3.org/2000/svg";
+var SHAPES = {
+  search: [["circle", { cx: 11, cy: 11, r: 7 }], ["path", { d: "M20 20l-4-4" }]],
+  lock: [["rect", { x: 5, y: 11, width: 14, height: 10, rx: 2 }], ["path", { d: "M8 11V7a4 4 0 0 1 8 0v4" }]],
+  warning: [["path", { d: "M12 3l10 18H2z" }], ["path", { d: "M12 10v5M12 18v.01" }]],
+  reload: [["path", { d: "M21 12a9 9 0 1 1-3-6.7L21 8" }], ["path", { d: "M21 3v5h-5" }]],
+  stop: [["path", { d: "M6 6l12 12M18 6L6 18" }]]
+};
+function icon(name, size) {
+  const svg = document.createElementNS(SVG_NS, "svg");
+  for (const [key, value] of Object.entries({
+    width: size,
+    height: size,
+    viewBox: "0 0 24 24",
+    fill: "none",
+    stroke: "currentColor",
+    "stroke-width": 2,
+    "stroke-linecap": "round",
+    "stroke-linejoin": "round",
+    "aria-hidden": "true"
+  })) svg.setAttribute(key, String(value));
+  svg.dataset.icon = name;
+  for (const [tag, attrs] of SHAPES[name]) {
+    const shape = document.createElementNS(SVG_NS, tag);
+    for (const [key, value] of Object.entries(attrs)) shape.setAttribute(key, String(value));
+    svg.append(shape);
+  }
+  return svg;
+}
+function drawIcon(container, name, size) {
+  if (!container || container.firstElementChild?.dataset?.icon === name) return;
+  container.replaceChildren(icon(name, size));
+}
+
+// address_bar/header_state.js
+var zoomOf = (tab) => typeof tab?.zoom === "number" && tab.zoom ? tab.zoom : 1;
+function zoomBadge(tab) {
+  const percent = Math.round(zoomOf(tab) * 100);
+  return { text: `${percent}%`, hidden: percent === 100 };
+}
+function securityState(tab) {
+  if (!tab?.isViewingPage || !tab.url) {
+    return { kind: "home", tone: "neutral", title: "Orvi Browser Home" };
+  }
+  if (tab.url.startsWith("https://")) {
+    return { kind: "lock", tone: "success", title: "Connection is secure (HTTPS)" };
+  }
+  return { kind: "warning", tone: "warning", title: "Connection is not secure" };
+}
+function reloadState(tab) {
+  return tab?.loading ? { kind: "stop", title: "Stop (Esc)", label: "Stop" } : { kind: "reload", title: "Reload (Ctrl+R)", label: "Reload" };
+}
+function shieldState(tab, adblockEnabled) {
+  return {
+    count: String(tab?.blockedCount || 0),
+    on: Boolean(adblockEnabled),
+    title: adblockEnabled ? "Ad & Tracker Blocker: On" : "Ad & Tracker Blocker: Off"
+  };
+}
+function isBookmarked(tab, bookmarks) {
+  if (!tab?.url || !Array.isArray(bookmarks)) return false;
+  return bookmarks.some((bookmark) => bookmark?.url === tab.url);
+}
+var PLACEHOLDER_TITLES = /* @__PURE__ */ new Set(["New Tab", "Private Tab"]);
+function titleForOpening(currentTitle, address) {
+  if (!PLACEHOLDER_TITLES.has(currentTitle)) return currentTitle;
+  try {
+    return new URL(address).hostname.replace(/^www\./, "") || address;
+  } catch {
+    return address;
+  }
+}
+
+// address_bar/header.js
+var TONES = { neutral: "opacity-60", success: "text-success", warning: "text-warning" };
+var addressInput = () => byId("search-input");
+function setAddressText(text3) {
+  const input2 = addressInput();
+  if (input2) input2.value = text3 || "";
+}
+var addressHasFocus = () => Boolean(addressInput()) && document.activeElement === addressInput();
+function syncClearButton() {
+  show(byId("search-clear"), Boolean(addressInput()?.value));
+}
+function syncBookmarkStar() {
+  const star = byId("bookmark-btn");
+  if (!star) return;
+  const marked = isBookmarked(getActiveTab(), state.browserState?.bookmarks);
+  star.classList.toggle("text-warning", marked);
+  star.classList.toggle("opacity-50", !marked);
+  star.setAttribute("aria-pressed", String(marked));
+}
+function syncZoomBadge() {
+  const badge = byId("zoom-badge");
+  if (!badge) return;
+  const { text: text3, hidden } = zoomBadge(getActiveTab());
+  badge.textContent = text3;
+  show(badge, !hidden);
+}
+function syncReloadButton() {
+  const button2 = byId("nav-reload");
+  if (!button2) return;
+  const look = reloadState(getActiveTab());
+  drawIcon(button2, look.kind, 16);
+  button2.title = look.title;
+  button2.setAttribute("aria-label", look.label);
+}
+function syncSecurityIcon() {
+  const button2 = byId("security-btn");
+  const holder = byId("security-icon");
+  const look = securityState(getActiveTab());
+  if (button2) button2.title = look.title;
+  if (!holder) return;
+  drawIcon(holder, look.kind === "home" ? "search" : look.kind, 14);
+  holder.classList.remove(...Object.values(TONES));
+  holder.classList.add(TONES[look.tone]);
+}
+function syncShieldUi() {
+  const button2 = byId("shield-btn");
+  const look = shieldState(getActiveTab(), state.adblockEnabled);
+  const count = byId("shield-count");
+  if (count) count.textContent = look.count;
+  if (!button2) return;
+  button2.title = look.title;
+  button2.classList.toggle("text-primary", look.on);
+  button2.classList.toggle("opacity-50", !look.on);
+}
+function syncHeader() {
+  setAddressText(getActiveTab()?.url);
+  syncClearButton();
+  syncBookmarkStar();
+  syncZoomBadge();
+  syncReloadButton();
+  syncSecurityIcon();
+  syncShieldUi();
+}
+async function applyZoom(factor) {
+  const tab = getActiveTab();
+  if (!tab) return;
+  try {
+    const applied = await invoke("browser_zoom", { factor });
+    tab.zoom = typeof applied === "number" && Number.isFinite(applied) ? applied : factor;
+  } catch {
+    tab.zoom = factor;
+  }
+  syncZoomBadge();
+}
+async function toggleBookmark() {
+  const tab = getActiveTab();
+  if (!tab?.url) return;
+  let reply;
+  try {
+    reply = await invoke("toggle_bookmark", { title: tab.title, url: tab.url });
+  } catch {
+    return;
+  }
+  applyBrowserState(reply);
+  hooks.renderBookmarks();
+  syncBookmarkStar();
+}
+function toggleAdblock() {
+  state.adblockEnabled = !state.adblockEnabled;
+  syncShieldUi();
+  invokeQuietly("set_adblock_enabled", { enabled: state.adblockEnabled });
+}
+function reloadOrStop() {
+  invokeQuietly(getActiveTab()?.loading ? "browser_stop" : "browser_reload");
+}
+function wireHeaderButtons() {
+  byId("shield-btn")?.addEventListener("click", toggleAdblock);
+  byId("bookmark-btn")?.addEventListener("click", () => toggleBookmark());
+  byId("zoom-badge")?.addEventListener("click", () => applyZoom(1));
+  byId("nav-reload")?.addEventListener("click", reloadOrStop);
+}
+
+// address_bar/resolve_destination.js
+var BANG = /^!(g|ddg|w|gh)\s+(.+)$/i;
+var EXPLICIT_SCHEME = /^[a-zA-Z][a-zA-Z\d+\-.]*:\/\//;
+var HOST_LIKE = /^(localhost(:\d+)?|[\w-]+(\.[\w-]+)+)(:\d+)?(\/.*)?$/i;
+function resolveDestination(text3, defaultEngine) {
+  const trimmed = String(text3 ?? "").trim();
+  if (!trimmed) return null;
+  const bang = BANG.exec(trimmed);
+  if (bang) {
+    const engine = BANGS[bang[1].toLowerCase()];
+    return SEARCH_ENGINES[engine] + encodeQuery(bang[2].trim());
+  }
+  if (EXPLICIT_SCHEME.test(trimmed)) return trimmed;
+  if (HOST_LIKE.test(trimmed)) return `https://${trimmed}`;
+  return searchUrl(defaultEngine, trimmed);
+}
+
+// address_bar/navigate.js
+var LATE_LAYOUT_MS = 60;
+async function navigate(text3) {
+  const url = resolveDestination(text3, getDefaultSearchEngine());
+  if (!url) return;
+  closeOmniboxSuggestions();
+  const tab = getActiveTab();
+  if (!tab) return;
+  tab.url = url;
+  tab.isViewingPage = true;
+  tab.needsLoad = false;
+  tab.blockedCount = 0;
+  tab.title = titleForOpening(tab.title, url);
+  setAddressText(url);
+  syncClearButton();
+  syncBookmarkStar();
+  syncSecurityIcon();
+  syncShieldUi();
+  renderTabs();
+  hooks.renderSiteCachePanel();
+  persistTabsState();
+  hooks.updateHighlightsBadge();
+  try {
+    await invoke("navigate_to", { url, tabId: tab.id, isPrivate: tab.isPrivate });
+  } catch (error) {
+    tab.isViewingPage = false;
+    syncSecurityIcon();
+    renderTabs();
+    persistTabsState();
+    setStatus(`Navigation error: ${error?.message ?? error}`);
+    return;
+  }
+  syncBoundsNextFrame();
+  setTimeout(() => syncBounds(), LATE_LAYOUT_MS);
+  refreshState();
+}
+async function goHome() {
+  const tab = getActiveTab();
+  if (!tab) return;
+  tab.isViewingPage = false;
+  tab.url = "";
+  tab.title = tab.isPrivate ? "Private Tab" : "New Tab";
+  tab.loading = false;
+  await invokeQuietly("browser_home");
+  setAddressText("");
+  syncClearButton();
+  syncBookmarkStar();
+  syncSecurityIcon();
+  syncReloadButton();
+  renderTabs();
+  persistTabsState();
+  const homeInput = byId("home-search-input");
+  if (homeInput) homeInput.value = "";
+  refreshState();
+  homeInput?.focus();
+}
+function wireHomeButton() {
+  byId("nav-home")?.addEventListener("click", () => goHome());
+}
+
+// address_bar/omnibox.js
+var CLOSE_AFTER_BLUR_MS = 120;
+var list = () => byId("omnibox-suggestions");
+var suggestionsOpen = () => isShown(list());
+function closeOmniboxSuggestions() {
+  const box = list();
+  if (!isShown(box)) return;
+  show(box, false);
+  state.omniboxSelectedIndex = -1;
+  syncBoundsNextFrame();
+}
+function activateOmniboxItem(item) {
+  closeOmniboxSuggestions();
+  if (item.type === "tab") return switchToTab(item.tabId);
+  return navigate(item.url);
+}
+var ROW = "flex items-center gap-3 w-full px-3 py-1.5 text-left cursor-pointer hover:bg-base-200";
+function row(item, selected) {
+  const button2 = el("button", `${ROW} ${selected ? "bg-base-200" : ""}`);
+  button2.type = "button";
+  button2.tabIndex = -1;
+  button2.setAttribute("role", "option");
+  button2.setAttribute("aria-selected", String(selected));
+  const text3 = el("span", "flex flex-col min-w-0 flex-1");
+  text3.append(el("span", "font-semibold truncate", item.title), el("span", "text-xs opacity-60 truncate", item.url));
+  button2.append(text3, el("span", "badge badge-ghost badge-sm", item.badge));
+  button2.addEventListener("mousedown", (event) => {
+    event.preventDefault();
+    activateOmniboxItem(item);
+  });
+  return button2;
+}
+function renderOmniboxSuggestions() {
+  const box = list();
+  if (!box) return;
+  const items = buildSuggestions(addressInput()?.value, {
+    tabs: state.tabs,
+    bookmarks: state.browserState?.bookmarks,
+    history: state.browserState?.history
+  });
+  state.omniboxItems = items;
+  if (!items.length) {
+    closeOmniboxSuggestions();
+    return;
+  }
+  state.omniboxSelectedIndex = clampSelection(state.omniboxSelectedIndex, items.length);
+  box.replaceChildren(...items.map((item, i) => row(item, i === state.omniboxSelectedIndex)));
+  show(box, true);
+  syncBoundsNextFrame();
+}
+function onKeydown(event) {
+  if (!suggestionsOpen()) return;
+  const count = state.omniboxItems.length;
+  if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+    event.preventDefault();
+    state.omniboxSelectedIndex = moveSelection(state.omniboxSelectedIndex, count, event.key);
+    renderOmniboxSuggestions();
+  } else if (event.key === "Enter" && state.omniboxSelectedIndex >= 0) {
+    event.preventDefault();
+    const item = state.omniboxItems[state.omniboxSelectedIndex];
+    if (item) activateOmniboxItem(item);
+  } else if (event.key === "Escape") {
+    event.preventDefault();
+    closeOmniboxSuggestions();
+  }
+}
+function wireAddressField() {
+  const input2 = addressInput();
+  if (!input2) return;
+  input2.addEventListener("input", () => {
+    syncClearButton();
+    state.omniboxSelectedIndex = -1;
+    renderOmniboxSuggestions();
+  });
+  input2.addEventListener("focus", () => renderOmniboxSuggestions());
+  input2.addEventListener("blur", () => setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS));
+  input2.addEventListener("keydown", onKeydown);
+  byId("search-form")?.addEventListener("submit", (event) => {
+    event.preventDefault();
+    navigate(input2.value);
+  });
+  byId("search-clear")?.addEventListener("click", () => {
+    input2.value = "";
+    syncClearButton();
+    renderOmniboxSuggestions();
+    input2.focus();
+  });
+}
+function focusAddressBar() {
+  const input2 = addressInput();
+  input2?.focus();
+  input2?.select();
+}
+
+// address_bar/wire.js
+function provideAddressBar() {
+  provide({
+    navigate,
+    syncHeader,
+    setAddressText,
+    addressHasFocus,
+    syncClearButton,
+    syncBookmarkStar,
+    syncSecurityIcon,
+    syncReloadButton,
+    syncZoomBadge,
+    syncShieldUi,
+    closeOmniboxSuggestions
+  });
+}
+function wireAddressBarButtons() {
+  wireHeaderButtons();
+}
+function wireAddressBarInput() {
+  wireAddressField();
+  wireHomeButton();
+}
+
+// shortcuts/shortcut_table.js
+var ROWS2 = [
+  { key: "l", action: "focus-address" },
+  { key: "t", shift: true, action: "reopen-closed-tab" },
+  { key: "t", action: "new-tab" },
+  { key: "n", shift: true, action: "new-private-tab" },
+  { key: "w", action: "close-tab" },
+  { key: "b", shift: true, action: "toggle-bookmarks-bar" },
+  { key: "r", shift: true, action: "toggle-reader" },
+  { key: "h", shift: true, action: "highlight-selection" },
+  { key: "i", alt: true, action: "devtools" },
+  { key: "arrowleft", alt: true, action: "previous-tab" },
+  { key: "arrowright", alt: true, action: "next-tab" },
+  { key: "h", action: "show-history" },
+  { key: "j", action: "show-downloads" },
+  { key: "f", action: "find" },
+  { key: "p", action: "print" },
+  { key: "c", shift: true, action: "copy-url" },
+  { key: "r", action: "reload" },
+  { key: "[", action: "back" },
+  { key: "]", action: "forward" },
+  { key: "=", action: "zoom-in" },
+  { key: "+", action: "zoom-in" },
+  { key: "-", action: "zoom-out" },
+  { key: "0", action: "zoom-reset" }
+];
+function shortcutAction(key, shift = false, alt = false) {
+  if (typeof key !== "string") return null;
+  const k = key.toLowerCase();
+  const row2 = ROWS2.find((r) => r.key === k && (!r.shift || shift) && (!r.alt || alt));
+  if (row2) return { action: row2.action };
+  if (/^[1-9]$/.test(k)) return { action: "select-tab", index: Number(k) - 1 };
+  return null;
+}
+var CTRL_KEYS = /* @__PURE__ */ new Set([..."ltwhjfpr[]=+-0123456789"]);
+var CTRL_SHIFT_KEYS = /* @__PURE__ */ new Set([..."ncbrh"]);
+var CTRL_ALT_KEYS = /* @__PURE__ */ new Set(["arrowleft", "arrowright", "i"]);
+function routeKeydown({ key, ctrlKey, metaKey, altKey, shiftKey }) {
+  if (key === "F12") return { step: "devtools" };
+  if (key === "Escape") return { step: "escape" };
+  if (key === "Tab" && ctrlKey && !metaKey && !altKey) return { step: "cycle", by: shiftKey ? -1 : 1 };
+  if (!ctrlKey && !metaKey) return null;
+  const k = String(key).toLowerCase();
+  if (altKey && CTRL_ALT_KEYS.has(k)) return { step: "shortcut", key: k, shift: Boolean(shiftKey), alt: true };
+  if (CTRL_KEYS.has(k) || shiftKey && CTRL_SHIFT_KEYS.has(k)) {
+    return { step: "shortcut", key: k, shift: Boolean(shiftKey), alt: Boolean(altKey) };
+  }
+  return null;
+}
+function escapeAction({ popoverOpen, contextMenuOpen, suggestionsOpen: suggestionsOpen2, dialogOpen, findBarOpen, activeLoading }) {
+  if (popoverOpen) return "close-popover";
+  if (contextMenuOpen) return "close-context-menu";
+  if (suggestionsOpen2) return "close-suggestions";
+  if (!dialogOpen && !findBarOpen && activeLoading) return "stop";
+  return null;
+}
+function shortcutFromPayload(payload) {
+  if (!payload || typeof payload !== "object" || typeof payload.key !== "string" || !payload.key) return null;
+  return { key: payload.key, shift: Boolean(payload.shift), alt: Boolean(payload.alt) };
+}
+var MENU_ACTIONS = Object.freeze([
+  "devtools",
+  "stop_loading",
+  "pip",
+  "toggle_side_menu",
+  "nav_home",
+  "toggle_bookmark",
+  "show_bookmarks",
+  "show_highlights",
+  "cache_site",
+  "remove_site_cache",
+  "user_agent",
+  "open_external"
+]);
+function menuActionFromPayload(payload) {
+  const id = typeof payload === "string" ? payload : payload?.action;
+  return typeof id === "string" && MENU_ACTIONS.includes(id) ? id : null;
+}
+
+// shortcuts/zoom.js
+var ZOOM_STEP = 0.1;
+var ZOOM_RESET = 1;
+var zoomIn = (tab) => zoomOf(tab) + ZOOM_STEP;
+var zoomOut = (tab) => zoomOf(tab) - ZOOM_STEP;
+
+// shortcuts/run_shortcut.js
+var ignore = () => {
+};
+function createShortcutRunner(chrome) {
+  const invoke2 = (name) => Promise.resolve(chrome.invoke(name)).catch(ignore);
+  const focusChromeThen = async (action) => {
+    await invoke2("focus_toolbar");
+    return action();
+  };
+  const shortcutActions = {
+    "focus-address": () => focusChromeThen(() => chrome.focusAddressBar()),
+    "reopen-closed-tab": () => chrome.reopenClosedTab(),
+    "new-tab": () => chrome.createNewTab(false),
+    "new-private-tab": () => chrome.createNewTab(true),
+    "close-tab": () => chrome.closeTab(chrome.activeTab().id),
+    "toggle-bookmarks-bar": () => chrome.toggleBookmarksBar?.(),
+    "toggle-reader": () => invoke2("browser_toggle_reader"),
+    "highlight-selection": () => invoke2("grab_selection_for_highlight"),
+    devtools: () => invoke2("browser_devtools"),
+    "previous-tab": () => chrome.cycleTab(-1),
+    "next-tab": () => chrome.cycleTab(1),
+    "show-history": () => focusChromeThen(() => chrome.openLibrary?.("history")),
+    "show-downloads": () => focusChromeThen(() => chrome.openLibrary?.("downloads")),
+    find: () => focusChromeThen(() => chrome.toggleFindBar(true)),
+    print: () => invoke2("browser_print"),
+    "copy-url": () => copyActiveUrl(chrome),
+    reload: () => invoke2("browser_reload"),
+    back: () => invoke2("browser_back"),
+    forward: () => invoke2("browser_forward"),
+    "zoom-in": () => chrome.applyZoom(zoomIn(chrome.activeTab())),
+    "zoom-out": () => chrome.applyZoom(zoomOut(chrome.activeTab())),
+    "zoom-reset": () => chrome.applyZoom(ZOOM_RESET)
+  };
+  const menuActions = {
+    devtools: () => invoke2("browser_devtools"),
+    stop_loading: () => invoke2("browser_stop"),
+    pip: () => invoke2("browser_pip"),
+    toggle_side_menu: () => chrome.toggleSideMenu(),
+    nav_home: () => chrome.goHome(),
+    toggle_bookmark: () => chrome.toggleBookmark(),
+    show_bookmarks: () => focusChromeThen(() => chrome.openLibrary?.("bookmarks")),
+    show_highlights: () => focusChromeThen(() => chrome.openLibrary?.("highlights")),
+    cache_site: () => withSideMenuOpen(chrome, () => chrome.cacheSite?.()),
+    remove_site_cache: () => withSideMenuOpen(chrome, () => chrome.removeSiteCache?.()),
+    user_agent: () => chrome.openUserAgentDialog?.(),
+    open_external: () => invoke2("open_current_external")
+  };
+  async function handleShortcut2(key, shift = false, alt = false) {
+    const found = shortcutAction(key, shift, alt);
+    if (!found) return;
+    if (found.action === "select-tab") {
+      const tab = chrome.tabs()[found.index];
+      if (tab) await chrome.switchToTab(tab.id);
+      return;
+    }
+    await shortcutActions[found.action]();
+  }
+  async function handleMenuAction2(payload) {
+    const id = menuActionFromPayload(payload);
+    if (id) await menuActions[id]();
+  }
+  return { handleShortcut: handleShortcut2, handleMenuAction: handleMenuAction2 };
+}
+function withSideMenuOpen(chrome, action) {
+  if (!chrome.isSideMenuOpen()) chrome.toggleSideMenu();
+  return action();
+}
+async function copyActiveUrl(chrome) {
+  const url = chrome.activeTab()?.url;
+  const clipboard = chrome.clipboard?.();
+  if (!url || !clipboard?.writeText) return;
+  try {
+    await clipboard.writeText(url);
+  } catch {
+    return;
+  }
+  chrome.setStatus("Copied URL to clipboard");
+}
+
+// shortcuts/keys.js
+var runner = createShortcutRunner({
+  invoke: (name) => invokeQuietly(name),
+  tabs: () => state.tabs,
+  activeTab: getActiveTab,
+  focusAddressBar,
+  reopenClosedTab,
+  createNewTab: (isPrivate) => createNewTab(isPrivate),
+  closeTab,
+  cycleTab,
+  switchToTab,
+  toggleFindBar,
+  applyZoom,
+  setStatus,
+  goHome,
+  toggleBookmark,
+  toggleSideMenu,
+  isSideMenuOpen,
+  toggleBookmarksBar: () => hooks.setBookmarksBarVisible(!state.bookmarksBarVisible, true),
+  clipboard: () => navigator.clipboard
+});
+var { handleShortcut, handleMenuAction } = runner;
+var ESCAPE_DIALOGS = ["library-modal", "ua-modal", "auth-modal"];
+function onEscape() {
+  const action = escapeAction({
+    popoverOpen: hooks.isSitePopoverOpen(),
+    contextMenuOpen: isTabContextMenuOpen(),
+    suggestionsOpen: suggestionsOpen(),
+    dialogOpen: ESCAPE_DIALOGS.some((id) => byId(id)?.open),
+    findBarOpen: isFindBarOpen(),
+    activeLoading: Boolean(getActiveTab()?.loading)
+  });
+  if (action === "close-popover") hooks.closeSitePopover();
+  else if (action === "close-context-menu") closeTabContextMenu();
+  else if (action === "close-suggestions") closeOmniboxSuggestions();
+  else if (action === "stop") invokeQuietly("browser_stop");
+}
+function onKeydown2(event) {
+  const route = routeKeydown(event);
+  if (!route) return;
+  if (route.step === "escape") {
+    onEscape();
+    return;
+  }
+  event.preventDefault();
+  if (route.step === "devtools") invokeQuietly("browser_devtools");
+  else if (route.step === "cycle") cycleTab(route.by);
+  else handleShortcut(route.key, route.shift, route.alt);
+}
+function listenToShortcuts() {
+  listen("browser-shortcut", (payload) => {
+    const press = shortcutFromPayload(payload);
+    if (press) handleShortcut(press.key, press.shift, press.alt);
+  });
+  window.addEventListener("keydown", onKeydown2);
+}
+function listenToMenuActions() {
+  listen("browser-menu-action", (payload) => handleMenuAction(payload));
+}
+
 // main.js
+provide({ applyTheme, applyBackground });
+provideAddressBar();
 async function askForSession() {
   try {
     hooks.renderAuthState(await invoke("get_auth_session"));
@@ -1857,6 +2678,9 @@ function wireOutsideClicks() {
 }
 function start() {
   providePanels();
+  applyTheme(storedTheme());
+  wireThemeSelect();
+  wireEngineSelect();
   watchLayout();
   wireTabStrip({
     switchTo: switchToTab,
@@ -1867,6 +2691,7 @@ function start() {
   wireTabContextMenu();
   wireSideMenu();
   listenToPageEvents();
+  wireAddressBarButtons();
   wireFindBar();
   wirePanels();
   askForSession();
@@ -1876,6 +2701,9 @@ function start() {
   wireNewTabButtons();
   wireCommandButtons();
   listenToTabRequests();
+  wireAddressBarInput();
+  listenToMenuActions();
   wireOutsideClicks();
+  listenToShortcuts();
 }
 document.addEventListener("DOMContentLoaded", start);

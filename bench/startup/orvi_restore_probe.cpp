@@ -39,7 +39,7 @@ int main() {
     std::fputs("cannot write the state file\n", stderr);
     return 1;
   }
-  orvi::run({.command_invoked = [](orvi::App&, std::string_view command) {
+  orvi::run({.chrome_loaded = {}, .command_invoked = [](orvi::App&, std::string_view command) {
     if (command != "switch_tab") return;
     std::puts("loaded");
     std::fflush(stdout);
