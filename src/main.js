@@ -1162,9 +1162,10 @@ function renderHistory(history = state.browserState?.history) {
   );
 }
 function setBookmarksBarVisible(visible, store = true) {
+  const changed = state.bookmarksBarVisible !== Boolean(visible);
   state.bookmarksBarVisible = Boolean(visible);
   show(byId("bookmarks-bar"), state.bookmarksBarVisible);
-  syncBoundsNextFrame();
+  if (changed) syncBoundsNextFrame();
   if (store) invokeQuietly("set_bookmarks_bar", { visible: state.bookmarksBarVisible });
 }
 async function clearBrowsingData() {

@@ -52,9 +52,12 @@ export function renderHistory(history = state.browserState?.history) {
 }
 
 export function setBookmarksBarVisible(visible, store = true) {
+  const changed = state.bookmarksBarVisible !== Boolean(visible);
   state.bookmarksBarVisible = Boolean(visible);
   show(byId("bookmarks-bar"), state.bookmarksBarVisible);
-  syncBoundsNextFrame();
+  // Every state reply passes through here; the tabs move only when the bar
+  // really appears or goes.
+  if (changed) syncBoundsNextFrame();
   if (store) invokeQuietly("set_bookmarks_bar", { visible: state.bookmarksBarVisible });
 }
 
