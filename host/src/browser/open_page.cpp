@@ -38,12 +38,11 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
   handlers.on_new_window = [&app, tab_id, is_private](const std::string& url) {
     handle_tab_new_window(app, tab_id, is_private, url);
   };
-  // Private tabs run no script world of the browser's: nothing may arrive.
-  if (!is_private) {
-    handlers.on_world_message = [&app, label](const std::string& world, const std::string& message) {
-      route_world_message(app, label, world, message);
-    };
-  }
+  // Only the worlds whose channels the tab opened can post here: private tabs
+  // have the capture's alone.
+  handlers.on_world_message = [&app, label](const std::string& world, const std::string& message) {
+    route_world_message(app, label, world, message);
+  };
   return handlers;
 }
 
@@ -74,6 +73,7 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   if (!is_private && app.browser.hooks.highlights_init_script) {
     options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), app.browser.hooks.highlights_init_script()});
   }
+  if (app.browser.hooks.handle_css_capture_navigation) options.world_channels.emplace_back(CSS_CAPTURE_WORLD);
   options.handlers = tab_handlers(app, tab_id, label, is_private);
   if (!is_private) {
     auto data_dir = webview_data_dir(app);
