@@ -8,7 +8,9 @@
   const reqId = __ORVI_CAPTURE_ID__;
   const channel = __ORVI_CAPTURE_WORLD__;
 
-  const CACHED_CSS_ID = 'orvi-cached-css';
+  // Style elements of the browser's own: the re-applied cache and the
+  // highlighter's. Neither is the page's.
+  const OWN_STYLE_IDS = ['orvi-cached-css', 'orvi-hl-styles'];
   const PIECE_LENGTH = 12000;
   const PIECE_INTERVAL_MS = 10;
   const MAX_INLINE_SCRIPTS = 25;
@@ -26,7 +28,7 @@
   const inlineParts = [];
   const links = [];
   for (const style of document.querySelectorAll('style')) {
-    if (style.id === CACHED_CSS_ID) continue;
+    if (OWN_STYLE_IDS.includes(style.id)) continue;
     const text = (style.textContent || '').trim();
     if (text) inlineParts.push(text);
   }
@@ -34,7 +36,7 @@
     if (isHttp(link.href)) addNew(links, link.href);
   }
   for (const sheet of Array.from(document.styleSheets)) {
-    if (sheet.ownerNode && sheet.ownerNode.id === CACHED_CSS_ID) continue;
+    if (sheet.ownerNode && OWN_STYLE_IDS.includes(sheet.ownerNode.id)) continue;
     if (sheet.href) {
       // A sheet of another origin cannot be read here; its address is enough.
       if (isHttp(sheet.href)) addNew(links, sheet.href);
