@@ -155,8 +155,13 @@ TEST_F(SiteCache, NeitherAPageNorAnotherTabCanAnswerForACapture) {
 }
 
 TEST_F(SiteCache, ACachedSiteGetsItsStylesImagesAndScriptsBackAtEveryLoad) {
-  test::write_file(site_folder() / "styles.css", "/* Orvi Browser cached CSS for 127.0.0.1 */\nbody { background: rgb(1, 2, 3); }\n");
-  test::write_file(site_folder() / "assets" / "0123456789abcdef.png", one_pixel_png());
+  // Large enough for both to reach the page in pieces.
+  test::write_file(site_folder() / "styles.css", "/* Orvi Browser cached CSS for 127.0.0.1 */\n/* " +
+                                                     std::string(100000, '-') +
+                                                     " */\nbody { background: rgb(1, 2, 3); }\n");
+  std::string padded_png = one_pixel_png();
+  padded_png.resize(100000, '\0');  // past the image's end: it still shows
+  test::write_file(site_folder() / "assets" / "0123456789abcdef.png", padded_png);
   test::write_file(site_folder() / "assets_index.json",
                    Json::array({{{"url", server.url("/gone.png")}, {"mime", "image/png"}, {"file", "0123456789abcdef.png"}}})
                        .dump(2));

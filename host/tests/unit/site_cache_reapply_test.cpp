@@ -51,6 +51,29 @@ TEST(CachedCssInjectScript, IsTheFixedTextWithTheCssAsAJsonString) {
             "document.documentElement).appendChild(s); } s.textContent = \"a { content: \\\"\\u2028\\\" }\\n\"; })();");
 }
 
+TEST(ReapplyScripts, ALargeValueGoesInPiecesThatTheLastScriptJoins) {
+  const std::string css = "a::after { content: \"\u00e9\u00e9\u00e9\u00e9\" }";  // two bytes a letter
+  EXPECT_EQ(cached_css_inject_scripts(css, 1000), (std::vector<std::string>{cached_css_inject_script(css)}));
+
+  const auto scripts = cached_css_inject_scripts(css, 16);
+  ASSERT_GE(scripts.size(), 3u);
+  std::string joined;
+  for (std::size_t i = 0; i + 1 < scripts.size(); ++i) {
+    // Each piece is a string literal of whole characters, kept in the world.
+    const std::string start = i == 0 ? "globalThis.__orviCachedPieces = [" : "globalThis.__orviCachedPieces.push(";
+    const std::string end = i == 0 ? "];" : ");";
+    ASSERT_TRUE(scripts[i].starts_with(start) && scripts[i].ends_with(end)) << scripts[i];
+    const std::string literal = scripts[i].substr(start.size(), scripts[i].size() - start.size() - end.size());
+    const std::string piece = Json::parse(literal).get<std::string>();
+    EXPECT_LE(piece.size(), 16u);
+    joined += piece;
+  }
+  EXPECT_EQ(Json::parse(joined), Json(css));
+  std::string last = cached_css_inject_script("");
+  last.replace(last.find("\"\""), 2, "JSON.parse(globalThis.__orviCachedPieces.splice(0).join(''))");
+  EXPECT_EQ(scripts.back(), last);
+}
+
 TEST(CachedSiteScripts, AStyleSheetFromTheSiteFolderOrElseItsCopy) {
   {
     FakeApp f;
@@ -102,9 +125,7 @@ TEST(CachedSiteScripts, ImagesWithinTheFirstEntriesAndTheSizeBound) {
   encoded += "eA==";
   const Json expected = {{"https://shop.test/big.png", "data:image/png;base64," + encoded},
                          {"https://shop.test/a.svg", "data:image/svg+xml;base64,PHN2Zz48L3N2Zz4="}};
-  const auto scripts = cached_site_scripts(f.app(), KEY);
-  ASSERT_EQ(scripts.size(), 1u);
-  EXPECT_TRUE(scripts[0] == cached_images_restore_script(expected)) << scripts[0].substr(scripts[0].size() - 300);
+  EXPECT_TRUE(cached_site_scripts(f.app(), KEY) == cached_images_restore_scripts(expected, REAPPLY_PIECE_BYTES));
 }
 
 TEST(CachedSiteScripts, ScriptsFromAnAddressWithinTheFirstEntriesAndTheSizeBound) {
@@ -122,9 +143,7 @@ TEST(CachedSiteScripts, ScriptsFromAnAddressWithinTheFirstEntriesAndTheSizeBound
 
   const Json expected = Json::array({Json::array({"https://shop.test/big.js", at_bound}),
                                      Json::array({"https://shop.test/app.js", "app();"})});
-  const auto scripts = cached_site_scripts(f.app(), KEY);
-  ASSERT_EQ(scripts.size(), 1u);
-  EXPECT_TRUE(scripts[0] == cached_scripts_restore_script(expected)) << scripts[0].substr(scripts[0].size() - 300);
+  EXPECT_TRUE(cached_site_scripts(f.app(), KEY) == cached_scripts_restore_scripts(expected, REAPPLY_PIECE_BYTES));
 }
 
 TEST(CachedSiteScripts, AMalformedIndexRestoresNothingOfItsKind) {
@@ -136,7 +155,8 @@ TEST(CachedSiteScripts, AMalformedIndexRestoresNothingOfItsKind) {
   const auto scripts = cached_site_scripts(f.app(), KEY);
   ASSERT_EQ(scripts.size(), 2u);
   EXPECT_EQ(scripts[0], cached_css_inject_script("body{}"));
-  EXPECT_EQ(scripts[1], cached_scripts_restore_script(Json::array({Json::array({"https://shop.test/app.js", "app();"})})));
+  EXPECT_EQ(scripts[1], cached_scripts_restore_scripts(
+                            Json::array({Json::array({"https://shop.test/app.js", "app();"})}), REAPPLY_PIECE_BYTES)[0]);
 }
 
 // Serves the main loop until `count` pieces of posted work have run.
@@ -160,21 +180,23 @@ TEST(InjectCachedCss, EvaluatesOnTheMainThreadOnlyInAPageOfTheSiteStillShown) {
   inject_cached_css_if_present(f.app(), turns, LABEL, "https://shop.test/a");
   EXPECT_TRUE(f.shell().webview(LABEL).scripts.empty());  // nothing before the main loop runs
   run_posted_work(f, 1);
-  EXPECT_EQ(f.shell().webview(LABEL).scripts, (std::vector<std::string>{cached_css_inject_script("body{}")}));
+  EXPECT_EQ(f.shell().webview(LABEL).world_scripts,
+            (std::vector<shell::WorldScript>{{std::string(REAPPLY_WORLD), cached_css_inject_script("body{}")}}));
+  EXPECT_TRUE(f.shell().webview(LABEL).scripts.empty());
 
   // The view went on to another site meanwhile.
-  f.shell().webview(LABEL).scripts.clear();
+  f.shell().webview(LABEL).world_scripts.clear();
   inject_cached_css_if_present(f.app(), turns, LABEL, "https://shop.test/b");
   f.shell().webview(LABEL).url = "https://other.test/";
   run_posted_work(f, 1);
-  EXPECT_TRUE(f.shell().webview(LABEL).scripts.empty());
+  EXPECT_TRUE(f.shell().webview(LABEL).world_scripts.empty());
 
   // Two loads close together: only the later one reaches the page.
   f.shell().webview(LABEL).url = "https://shop.test/c";
   inject_cached_css_if_present(f.app(), turns, LABEL, "https://shop.test/c");
   inject_cached_css_if_present(f.app(), turns, LABEL, "https://shop.test/c");
   run_posted_work(f, 2);
-  EXPECT_EQ(f.shell().webview(LABEL).scripts.size(), 1u);
+  EXPECT_EQ(f.shell().webview(LABEL).world_scripts.size(), 1u);
 
   // An address without a site key reads nothing.
   for (const char* url : {"about:blank", "https://../", "file:///tmp/x.html"}) {

@@ -26,10 +26,11 @@ class ReapplyTurns {
 };
 
 // Any thread; returns at once. When the host of `url` has a domain key, reads
-// that site's cache on a worker and evaluates the scripts that put it back in
-// the web view `label`, on the main thread, provided that this is still the
-// latest re-application there and the view still shows a page of the site.
-// Nothing is evaluated for a site without a cache.
+// that site's cache on a worker and hands the scripts that put it back to
+// the web view `label` on the main thread, in REAPPLY_WORLD, one per turn of
+// the main loop, for as long as this is the latest re-application there and
+// the view shows a page of the site. Nothing is evaluated for a site without
+// a cache.
 void inject_cached_css_if_present(App& app, ReapplyTurns& turns, const std::string& label, const std::string& url);
 
 }  // namespace orvi

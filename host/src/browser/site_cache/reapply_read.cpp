@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <iterator>
 #include <optional>
 
 #include "browser/site_cache/index.h"
@@ -82,18 +83,21 @@ Json cached_scripts(const std::filesystem::path& folder, const ReapplyBounds& bo
 
 std::vector<std::string> cached_site_scripts(App& app, const std::string& domain_key, const ReapplyBounds& bounds) {
   std::vector<std::string> scripts;
+  const auto add = [&scripts](std::vector<std::string> more) {
+    scripts.insert(scripts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  };
   std::optional<std::filesystem::path> folder;
   if (auto found = site_folder(app, domain_key)) folder = std::move(*found);
 
   if (auto css = cached_css(app, folder, domain_key); css && !trim(*css).empty()) {
-    scripts.push_back(cached_css_inject_script(*css));
+    add(cached_css_inject_scripts(*css, bounds.piece_bytes));
   }
   if (!folder) return scripts;
   if (Json images = cached_images(*folder, bounds); !images.empty()) {
-    scripts.push_back(cached_images_restore_script(images));
+    add(cached_images_restore_scripts(images, bounds.piece_bytes));
   }
   if (Json pairs = cached_scripts(*folder, bounds); !pairs.empty()) {
-    scripts.push_back(cached_scripts_restore_script(pairs));
+    add(cached_scripts_restore_scripts(pairs, bounds.piece_bytes));
   }
   return scripts;
 }
