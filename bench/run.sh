@@ -28,3 +28,6 @@ done
 echo "== tabs: open a page in a new or an existing tab, start to the first tab drawn, and memory per tab and per process"
 "${session[@]}" "${display[@]}" "$bench/measure_tabs" "${TABS_RUNS:-5}" "$bench/orvi_tabs" "$bench/bare_tabs" \
   2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
+
+echo "== site cache: page load of a cached site (re-application included) beside the same page with no cache"
+"${session[@]}" "${display[@]}" "$bench/site_cache_page_load" 2> >(grep -v -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
