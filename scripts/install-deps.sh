@@ -11,6 +11,8 @@ packages=(
   libegl-dev libx11-dev libwayland-dev
   # tests
   libgtest-dev libcpp-httplib-dev libssl-dev xvfb xauth dbus nodejs xdotool
+  # benchmarks: the floor of the download benchmark
+  curl
 )
 
 missing=()

@@ -74,12 +74,17 @@ void run(const StartupObserver& observer) {
   if (!client) fail("failed to build the HTTP client", client.error());
   AuthState auth{std::move(*client)};
 
+  // The name the desktop shows for the program, in its About panel too.
+  g_set_application_name(PRODUCT_NAME);
   shell::gtk::Application application(BUNDLE_IDENTIFIER);
   shell::gtk::GtkShell shell(application.get());
   shell.set_accelerated_tabs(rendering.accelerated_tabs);
   shell::gtk::GtkPaths paths;
   shell::LibnotifyNotifier notifier(PRODUCT_NAME);
-  shell::GioOpener opener;
+  // The renderer chosen for our own windows is no choice for the programs we
+  // open pages and files with.
+  shell::GioOpener opener(rendering.ui_renderer ? std::vector<std::string>{shell::gtk::GTK_RENDERER_VARIABLE}
+                                                : std::vector<std::string>{});
   TaskRunner tasks;
   const CommandTable commands = build_command_table();
   BrowserRuntime browser;

@@ -1,6 +1,8 @@
 #include "app/setup.h"
 
 #include "app/app.h"
+#include "app/application_menu.h"
+#include "app/menu_events.h"
 #include "config/app_context.h"
 
 namespace orvi {
@@ -14,6 +16,11 @@ constexpr double MIN_WINDOW_HEIGHT = 360;
 }  // namespace
 
 Status setup_application(App& app) {
+  if (auto menu = app.shell.set_application_menu(application_menu(),
+                                                 [&app](const std::string& id) { handle_menu_event(app, id); });
+      !menu) {
+    return menu;
+  }
   if (auto made = app.shell.create_window(
           {"main", PRODUCT_NAME, WINDOW_WIDTH, WINDOW_HEIGHT, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT});
       !made) {

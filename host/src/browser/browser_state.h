@@ -78,6 +78,8 @@ struct BrowserState {
 // The record as JSON, members in their fixed order: compact for replies,
 // two-space pretty for the file.
 Json to_json(const BrowserState& state);
+// The download record, members in their fixed order.
+Json to_json(const DownloadRecord& download);
 // The background record, members in their fixed order.
 Json to_json(const DashboardBackground& background);
 

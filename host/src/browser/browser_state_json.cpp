@@ -127,17 +127,6 @@ Json to_json(const Bookmark& bookmark) {
   return out;
 }
 
-Json to_json(const DownloadRecord& download) {
-  Json out = Json::object();
-  auto& m = members(out);
-  m.reserve(4);
-  m.emplace_back("filename", download.filename);
-  m.emplace_back("url", download.url);
-  m.emplace_back("path", download.path);
-  m.emplace_back("status", download.status);
-  return out;
-}
-
 Json to_json(const SavedTab& tab) {
   Json out = Json::object();
   auto& m = members(out);
@@ -180,6 +169,17 @@ Json map_json(const std::map<std::string, T>& entries) {
 }
 
 }  // namespace
+
+Json to_json(const DownloadRecord& download) {
+  Json out = Json::object();
+  auto& m = members(out);
+  m.reserve(4);
+  m.emplace_back("filename", download.filename);
+  m.emplace_back("url", download.url);
+  m.emplace_back("path", download.path);
+  m.emplace_back("status", download.status);
+  return out;
+}
 
 Json to_json(const DashboardBackground& background) {
   Json out = Json::object();

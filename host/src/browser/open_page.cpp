@@ -4,12 +4,14 @@
 #include "app/args.h"
 #include "browser/active_tab.h"
 #include "browser/data_folders.h"
+#include "browser/downloads.h"
 #include "browser/events.h"
 #include "browser/layout.h"
 #include "browser/navigation.h"
 #include "browser/page_events.h"
 #include "browser/runtime.h"
 #include "browser/scheme_messages.h"
+#include "browser/site_permissions.h"
 #include "browser/tab_bootstrap.h"
 #include "browser/user_agent.h"
 #include "common/text.h"
@@ -37,6 +39,17 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
   handlers.on_title_changed = [&app, tab_id](const std::string& title) { handle_tab_title_change(app, tab_id, title); };
   handlers.on_new_window = [&app, tab_id, is_private](const std::string& url) {
     handle_tab_new_window(app, tab_id, is_private, url);
+  };
+  handlers.on_download_started = [&app, is_private](const std::string& url, const std::string& proposed_name) {
+    return handle_download_started(app, is_private, url, proposed_name);
+  };
+  handlers.on_download_finished = [&app, is_private](const std::string& url,
+                                                     const std::optional<std::filesystem::path>& path,
+                                                     bool succeeded) {
+    handle_download_finished(app, is_private, url, path, succeeded);
+  };
+  handlers.on_permission_request = [&app, label](const std::vector<shell::PermissionKind>& kinds) {
+    return handle_tab_permission_request(app, label, kinds);
   };
   // Only the worlds whose channels the tab opened can post here: private tabs
   // have the capture's alone.

@@ -5,73 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/text.h"
+
 namespace orvi {
 namespace {
-
-void append_code_point(std::string& out, std::uint32_t c) {
-  char buffer[6];
-  const auto length = g_unichar_to_utf8(c, buffer);
-  out.append(buffer, static_cast<std::size_t>(length));
-}
-
-// The Encoding Standard's UTF-8 decoder: one U+FFFD for each maximal invalid
-// subsequence, so that a cut-off character costs one replacement, not one per
-// byte.
-std::string utf8_decode_lossy(std::string_view bytes) {
-  constexpr std::uint32_t REPLACEMENT = 0xFFFD;
-  std::string out;
-  out.reserve(bytes.size());
-  std::uint32_t code_point = 0;
-  int needed = 0;
-  int seen = 0;
-  unsigned lower = 0x80;
-  unsigned upper = 0xBF;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (needed == 0) {
-      ++i;
-      if (b <= 0x7F) {
-        out.push_back(static_cast<char>(b));
-      } else if (b >= 0xC2 && b <= 0xDF) {
-        needed = 1;
-        code_point = b & 0x1Fu;
-      } else if (b >= 0xE0 && b <= 0xEF) {
-        if (b == 0xE0) lower = 0xA0;
-        if (b == 0xED) upper = 0x9F;
-        needed = 2;
-        code_point = b & 0x0Fu;
-      } else if (b >= 0xF0 && b <= 0xF4) {
-        if (b == 0xF0) lower = 0x90;
-        if (b == 0xF4) upper = 0x8F;
-        needed = 3;
-        code_point = b & 0x07u;
-      } else {
-        append_code_point(out, REPLACEMENT);
-      }
-      continue;
-    }
-    if (b < lower || b > upper) {
-      // The byte is read again as the start of what follows.
-      code_point = 0;
-      needed = seen = 0;
-      lower = 0x80;
-      upper = 0xBF;
-      append_code_point(out, REPLACEMENT);
-      continue;
-    }
-    ++i;
-    lower = 0x80;
-    upper = 0xBF;
-    code_point = (code_point << 6) | (b & 0x3Fu);
-    if (++seen == needed) {
-      append_code_point(out, code_point);
-      code_point = 0;
-      needed = seen = 0;
-    }
-  }
-  if (needed != 0) append_code_point(out, REPLACEMENT);
-  return out;
-}
 
 std::string decode_component(std::string_view text) {
   std::string bytes;
@@ -87,7 +24,7 @@ std::string decode_component(std::string_view text) {
       bytes.push_back(c);
     }
   }
-  return utf8_decode_lossy(bytes);
+  return utf8_lossy(bytes);
 }
 
 void encode_component(std::string& out, std::string_view text) {

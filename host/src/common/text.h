@@ -8,6 +8,10 @@ namespace orvi {
 // Removes Unicode White_Space from both ends of UTF-8 text.
 std::string_view trim(std::string_view text);
 
+// UTF-8 text from bytes: one U+FFFD for each maximal invalid subsequence, as
+// the Encoding Standard's decoder reads them.
+std::string utf8_lossy(std::string_view bytes);
+
 // ASCII letters only; other bytes are kept.
 std::string ascii_lowercase(std::string_view text);
 

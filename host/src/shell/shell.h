@@ -58,6 +58,29 @@ enum class WindowEventKind { Resized, ScaleFactorChanged, FocusGained, FocusLost
 // network error, or the response turned into a download).
 enum class LoadEvent { Started, Finished, Failed };
 
+// What a page may ask the user's leave for.
+enum class PermissionKind {
+  Microphone,
+  Camera,
+  Geolocation,
+  Notifications,
+  ClipboardRead,
+  DisplayCapture,
+  Midi,
+  Sensors,
+  MediaKeySystemAccess,
+  LocalFonts,
+  WindowManagement,
+  PointerLock,
+  AutomaticDownloads,
+  FileSystemAccess,
+  Autoplay,
+  Other,
+};
+
+// Default: the engine decides as it would with nobody to ask.
+enum class PermissionAnswer { Allow, Deny, Default };
+
 // What a tab page tells the host. Each is optional: an absent handler means
 // the engine's default.
 struct TabHandlers {
@@ -71,6 +94,18 @@ struct TabHandlers {
   // A text that a script of one of the view's own script worlds posted to its
   // channel (see WorldScript). The page's own scripts cannot post there.
   std::function<void(const std::string& world, const std::string& message)> on_world_message;
+  // A download began: `url` is its address and `proposed_name` the file name
+  // the engine suggests (bytes as the server gave them). Answers where to
+  // write it; none keeps the engine's own choice. An existing file there is
+  // never overwritten: the download fails instead.
+  std::function<std::optional<std::filesystem::path>(const std::string& url, const std::string& proposed_name)>
+      on_download_started;
+  // The same download ended, written to `path` when the engine names one.
+  std::function<void(const std::string& url, const std::optional<std::filesystem::path>& path, bool succeeded)>
+      on_download_finished;
+  // The page, or a frame inside it, asks for these permissions at once (the
+  // microphone and the camera may come together).
+  std::function<PermissionAnswer(const std::vector<PermissionKind>& kinds)> on_permission_request;
 };
 
 // A script of the browser's own that runs in a script world of its own: it
@@ -100,6 +135,52 @@ struct TabViewOptions {
   // The shared persistent store of non-private tabs: required for them.
   std::optional<std::filesystem::path> data_dir;
   TabHandlers handlers;
+};
+
+// The application menu: submenus of entries, built once. A custom item
+// reports its id when chosen; a standard item does the platform's own action,
+// with the platform's label and key, and reports nothing. A platform without
+// one of these actions leaves its item out.
+enum class StandardAction {
+  About,
+  Services,
+  Hide,
+  HideOthers,
+  ShowAll,
+  Quit,
+  Undo,
+  Redo,
+  Cut,
+  Copy,
+  Paste,
+  SelectAll,
+  Minimize,
+  Maximize,
+  CloseWindow,
+};
+
+struct MenuEntry {
+  enum class Kind { Custom, Standard, Separator };
+  Kind kind = Kind::Separator;
+  std::string id;     // custom items
+  std::string label;  // custom items
+  // Modifiers and one key joined by "+" ("CmdOrCtrl+Shift+N"); empty for
+  // none. A text the platform cannot read leaves the item without a key.
+  std::string accelerator;
+  StandardAction action = StandardAction::About;  // standard items
+
+  static MenuEntry custom(std::string id, std::string label, std::string accelerator = {}) {
+    return {Kind::Custom, std::move(id), std::move(label), std::move(accelerator), StandardAction::About};
+  }
+  static MenuEntry standard(StandardAction action) { return {Kind::Standard, {}, {}, {}, action}; }
+  static MenuEntry separator() { return {}; }
+  bool operator==(const MenuEntry&) const = default;
+};
+
+struct Submenu {
+  std::string title;
+  std::vector<MenuEntry> entries;
+  bool operator==(const Submenu&) const = default;
 };
 
 struct Cookie {
@@ -183,6 +264,12 @@ class Shell {
   // Whether a live data store keeps its files open in `dir`: they must not be
   // removed from under it.
   virtual bool is_data_dir_in_use(const std::filesystem::path& dir) const = 0;
+
+  // Makes `menu` the application's menu bar, shown above the content of its
+  // windows; `on_item` hears the id of each custom item chosen, by mouse or
+  // key. The editing items act on the focused web view.
+  virtual Status set_application_menu(const std::vector<Submenu>& menu,
+                                      std::function<void(const std::string& id)> on_item) = 0;
 
   // Delivers an event to the listeners of the chrome page in `ui`. A name may
   // hold only letters, digits, "-", "/", ":" and "_".

@@ -142,5 +142,46 @@ TEST_F(DesktopServices, RevealAndOpenOfAMissingFileFail) {
   EXPECT_NE(opened.error().find("No such file or directory"), std::string::npos) << opened.error();
 }
 
+// A handler for a scheme of its own, registered in this process's fresh user
+// folders, that writes the environment it was started with beside itself.
+std::filesystem::path install_environment_probe(const std::filesystem::path& folder) {
+  const auto probe = folder / "dump-environment";
+  test::write_file(probe, "#!/bin/sh\nenv > \"$0.out.tmp\" && mv \"$0.out.tmp\" \"$0.out\"\n");
+  std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+  const auto applications = std::filesystem::path(g_get_user_data_dir()) / "applications";
+  std::filesystem::create_directories(applications);
+  test::write_file(applications / "orvi-environment-probe.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Probe\nExec=" + probe.string() +
+                       " %u\nMimeType=x-scheme-handler/orvi-environment-probe;\n");
+  std::filesystem::create_directories(g_get_user_config_dir());
+  test::write_file(std::filesystem::path(g_get_user_config_dir()) / "mimeapps.list",
+                   "[Default Applications]\nx-scheme-handler/orvi-environment-probe=orvi-environment-probe.desktop\n");
+  return probe.string() + ".out";
+}
+
+std::string environment_seen_by_opened_application(shell::GioOpener& opener, const std::filesystem::path& output) {
+  std::filesystem::remove(output);
+  auto opened = opener.open_url("orvi-environment-probe://page");
+  if (!opened.ok()) return "launch failed: " + opened.error();
+  for (int waited_ms = 0; waited_ms < 10'000 && !std::filesystem::exists(output); waited_ms += 20) {
+    g_usleep(20'000);
+  }
+  return "\n" + test::read_file(output);
+}
+
+TEST_F(DesktopServices, AnOpenedApplicationDoesNotInheritWhatTheProgramSetForItself) {
+  const auto output = install_environment_probe(dir_.path());
+  g_setenv("GSK_RENDERER", "cairo", TRUE);
+
+  shell::GioOpener plain;
+  EXPECT_NE(environment_seen_by_opened_application(plain, output).find("\nGSK_RENDERER=cairo\n"), std::string::npos);
+
+  shell::GioOpener withholding({"GSK_RENDERER"});
+  const auto seen = environment_seen_by_opened_application(withholding, output);
+  EXPECT_NE(seen.find("\nHOME="), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("GSK_RENDERER="), std::string::npos) << seen;
+  g_unsetenv("GSK_RENDERER");
+}
+
 }  // namespace
 }  // namespace orvi

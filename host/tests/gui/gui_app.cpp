@@ -21,7 +21,8 @@ const shell::RenderingChoice& start_gtk() {
   return rendering;
 }
 
-GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands) : parts_((start_gtk(), shell_), paths_) {
+GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands, GtkApplication* application)
+    : shell_((start_gtk(), application)), parts_(shell_, paths_) {
   shell_.set_accelerated_tabs(start_gtk().accelerated_tabs);
   if (add_commands) add_commands(parts_.commands());
   shell_.set_invocation_handler([this](shell::Invocation call) { handle_invocation(app(), std::move(call)); });

@@ -19,13 +19,19 @@ const shell::RenderingChoice& start_gtk();
 // over the product's command table and the rows a test adds.
 class GuiApp {
  public:
-  explicit GuiApp(const std::function<void(CommandTable&)>& add_commands = {});
+  // With an application, windows belong to it and show its menu bar.
+  explicit GuiApp(const std::function<void(CommandTable&)>& add_commands = {},
+                  GtkApplication* application = nullptr);
   ~GuiApp();
   GuiApp(const GuiApp&) = delete;
   GuiApp& operator=(const GuiApp&) = delete;
 
   App& app() { return parts_.app(); }
   shell::gtk::GtkShell& shell() { return shell_; }
+  shell::FakeNotifier& notifier() { return parts_.notifier(); }
+  // Downloads go here from now on instead of the user's download folder:
+  // GLib reads that one once a process.
+  void set_download_dir(std::filesystem::path dir) { paths_.download_dir_override = std::move(dir); }
 
   // Runs the main loop until `done` holds; false when it did not in time.
   bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
@@ -52,8 +58,19 @@ class GuiApp {
   std::vector<nlohmann::json> heard(std::string_view name);
 
  private:
+  // The user's folders, but for a download folder a test chose.
+  struct Paths final : shell::Paths {
+    shell::gtk::GtkPaths user;
+    std::optional<std::filesystem::path> download_dir_override;
+    Result<std::filesystem::path> app_data_dir() const override { return user.app_data_dir(); }
+    Result<std::filesystem::path> download_dir() const override {
+      if (download_dir_override) return *download_dir_override;
+      return user.download_dir();
+    }
+  };
+
   shell::gtk::GtkShell shell_;
-  shell::gtk::GtkPaths paths_;
+  Paths paths_;
   AppParts parts_;
 };
 

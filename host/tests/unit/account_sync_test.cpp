@@ -91,6 +91,16 @@ TEST(ThemeSync, PushStoresTheNameOnceTheServiceTakesIt) {
   no_credential.access_token.reset();
   ASSERT_TRUE(save_session(f.app(), no_credential).ok());
   EXPECT_EQ(answer_of(f.invoke("push_server_theme", {{"themeName", "x"}})), "failed: Not authenticated");
+
+  // A token the service handed out that cannot stand in a header is never sent.
+  auto unsendable = no_credential;
+  unsendable.access_token = "t0k\r\nX-Injected: 1";
+  ASSERT_TRUE(save_session(f.app(), unsendable).ok());
+  f.cloud.clear_requests();
+  EXPECT_EQ(answer_of(f.invoke("push_server_theme", {{"themeName", "x"}})),
+            "failed: Failed to update Nimbrel theme: builder error");
+  EXPECT_TRUE(f.cloud.requests().empty());
+
   f.app().cloud_base_url = "http://127.0.0.1:1";
   signed_in(f);
   EXPECT_EQ(answer_of(f.invoke("push_server_theme", {{"themeName", "x"}})),

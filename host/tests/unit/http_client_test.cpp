@@ -243,6 +243,20 @@ TEST(HttpClient, FailuresToReachAServerNameTheAddressOnly) {
   EXPECT_EQ(response.error(), "error sending request for url (" + url + ")");
 }
 
+TEST(HttpClient, AServerWhoseCertificateNoAuthorityVouchesForIsNeverSentTheRequest) {
+  test::LocalServerOptions over_tls;
+  over_tls.https = true;
+  FakeCloud untrusted(over_tls);
+  untrusted.on("GET", "/api/theme", CloudReply::json({{"theme_name", "nord"}}));
+  HttpRequest request;
+  request.url = untrusted.url("/api/theme");
+  request.headers = {{"Authorization", "Bearer t0k3n"}};
+  auto response = client(true)->send(request);
+  ASSERT_FALSE(response.ok());
+  EXPECT_EQ(response.error(), "error sending request for url (" + request.url + ")");
+  EXPECT_TRUE(untrusted.requests().empty());
+}
+
 // A server that sends its headers and the start of a body, then nothing
 // until the test lets it go.
 class StallingServer {

@@ -204,6 +204,10 @@ TEST_F(WebSignInFlow, AnExchangeThatGivesNoTokensStillSignsIn) {
   };
   const std::vector<Case> cases = {
       {"no CSRF token", R"(<body data-server-username="alice">)", std::nullopt},
+      // A scraped token that cannot stand in a header is never sent.
+      {"a CSRF token across lines",
+       "<meta name=\"csrf-token\" content=\"to\r\nX-Injected: 1\"><body data-server-username=\"alice\">",
+       CloudReply::json({{"access_token", "never-asked-for"}})},
       {"refused", PAGE, CloudReply::json({{"error", "forbidden"}}, 403)},
       {"not JSON", PAGE, CloudReply::html("<p>tokens")},
       {"a key twice", PAGE, CloudReply::text(R"({"access_token":"a","access_token":"b"})")},
@@ -219,6 +223,9 @@ TEST_F(WebSignInFlow, AnExchangeThatGivesNoTokensStillSignsIn) {
     EXPECT_EQ(session->access_token, std::nullopt) << c.name;
     EXPECT_EQ(session->expires_at_timestamp, std::nullopt) << c.name;
     EXPECT_EQ(load_session(f.app()), session) << c.name;
+  }
+  for (const auto& sent : f.cloud.requests_to("POST", "/api/auth/native-token")) {
+    EXPECT_EQ(sent.header("X-CSRF-Token"), "csrf-1");
   }
 }
 

@@ -254,6 +254,19 @@ void FakeShell::delete_cookie(std::string_view label, const Cookie& cookie, std:
   post_to_main([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
 }
 
+Status FakeShell::set_application_menu(const std::vector<Submenu>& new_menu,
+                                       std::function<void(const std::string& id)> on_item) {
+  if (auto e = failure("set_application_menu")) return *e;
+  menu = new_menu;
+  ++menu_sets;
+  on_menu_item_ = std::move(on_item);
+  return {};
+}
+
+void FakeShell::choose_menu_item(const std::string& id) {
+  if (on_menu_item_) on_menu_item_(id);
+}
+
 Status FakeShell::emit_to_ui(std::string_view event, const Json& payload) {
   if (auto e = failure("emit_to_ui")) return *e;
   if (!is_valid_event_name(event)) return error("invalid event name `" + std::string(event) + "`");
@@ -343,6 +356,7 @@ Result<std::filesystem::path> FakePaths::app_data_dir() const {
 
 Result<std::filesystem::path> FakePaths::download_dir() const {
   if (fail_with) return error(*fail_with);
+  if (no_download_dir) return error(*no_download_dir);
   return root_ / "Downloads";
 }
 

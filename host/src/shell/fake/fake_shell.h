@@ -75,6 +75,8 @@ class FakeShell : public Shell {
   void get_cookies(std::string_view label, std::string_view url,
                    std::function<void(Result<std::vector<Cookie>>)> done) override;
   void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) override;
+  Status set_application_menu(const std::vector<Submenu>& menu,
+                              std::function<void(const std::string& id)> on_item) override;
   Status emit_to_ui(std::string_view event, const Json& payload) override;
   Status reload(std::string_view label) override;
   Status set_zoom(std::string_view label, double factor) override;
@@ -91,6 +93,11 @@ class FakeShell : public Shell {
   std::vector<EmittedEvent> events;  // what the chrome heard: nothing while there is no `ui`
   std::string focused;               // the web view last focused
   int data_clears = 0;
+  // The application menu as last set, and how many times it was set.
+  std::vector<Submenu> menu;
+  int menu_sets = 0;
+  // Chooses a menu item as the user would: its id goes to the menu's handler.
+  void choose_menu_item(const std::string& id);
   // The data folders of non-private tab web views made so far: their store
   // lives on for the whole run.
   std::set<std::filesystem::path> data_dirs_in_use;
@@ -107,6 +114,7 @@ class FakeShell : public Shell {
  private:
   std::optional<Error> failure(std::string_view operation) const;
 
+  std::function<void(const std::string&)> on_menu_item_;
   std::mutex posted_mutex_;
   std::deque<std::function<void()>> posted_;
 };
@@ -141,6 +149,8 @@ class FakePaths : public Paths {
   Result<std::filesystem::path> app_data_dir() const override;
   Result<std::filesystem::path> download_dir() const override;
   std::optional<std::string> fail_with;
+  // The download folder alone is unknown, with this reason.
+  std::optional<std::string> no_download_dir;
 
  private:
   std::filesystem::path root_;

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <system_error>
+#include <utility>
 
 #include "shell/gtk/g_ref.h"
 
@@ -27,14 +28,6 @@ Result<std::string> file_uri(const std::filesystem::path& path) {
   return std::string(uri.get());
 }
 
-Status launch_default_for(const std::string& uri) {
-  GError* raw = nullptr;
-  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw) == FALSE) {
-    return error(message_of(raw, "No application could be started"));
-  }
-  return {};
-}
-
 // org.freedesktop.FileManager1.ShowItems([uri], "") on the session bus.
 Status show_in_file_manager(const std::string& uri) {
   GError* raw = nullptr;
@@ -52,6 +45,18 @@ Status show_in_file_manager(const std::string& uri) {
 }
 
 }  // namespace
+
+GioOpener::GioOpener(std::vector<std::string> withheld) : withheld_(std::move(withheld)) {}
+
+Status GioOpener::launch_default_for(const std::string& uri) const {
+  auto context = GRef<GAppLaunchContext>::adopt(g_app_launch_context_new());
+  for (const auto& name : withheld_) g_app_launch_context_unsetenv(context.get(), name.c_str());
+  GError* raw = nullptr;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), context.get(), &raw) == FALSE) {
+    return error(message_of(raw, "No application could be started"));
+  }
+  return {};
+}
 
 Status GioOpener::open_url(const std::string& url) { return launch_default_for(url); }
 

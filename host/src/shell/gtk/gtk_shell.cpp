@@ -4,6 +4,7 @@
 
 #include "shell/event_name.h"
 #include "shell/gtk/cookies.h"
+#include "shell/gtk/download_watch.h"
 #include "shell/gtk/page_calls.h"
 #include "shell/gtk/print_page.h"
 #include "shell/gtk/website_data.h"
@@ -21,7 +22,13 @@ Error label_taken(std::string_view label) {
 
 GtkShell::GtkShell(GtkApplication* application) : application_(application) {}
 
-GtkShell::~GtkShell() { g_cancellable_cancel(going_.get()); }
+GtkShell::~GtkShell() {
+  g_cancellable_cancel(going_.get());
+  for (const auto& [label, view] : webviews_) {
+    if (view.tab) g_signal_handlers_disconnect_by_data(webkit_web_view_get_network_session(view.view()), this);
+  }
+  if (WebKitNetworkSession* shared = sessions_.shared()) g_signal_handlers_disconnect_by_data(shared, this);
+}
 
 void GtkShell::post_to_main(std::function<void()> work) { main_.post(std::move(work)); }
 
@@ -142,10 +149,30 @@ Status GtkShell::add_tab_view(std::string_view window, TabViewOptions options) {
   if (webviews_.contains(options.label)) return label_taken(options.label);
   auto session = sessions_.for_tab(options.is_private, options.data_dir);
   if (!session) return Error{session.error()};
+  watch_downloads(session->get());
   auto tab = std::make_unique<TabView>(options, tab_context(), session->get(), accelerated_tabs_);
   parent->place(tab->widget(), options.bounds);
   webviews_.emplace(options.label, WebView{std::string(window), options.bounds, nullptr, std::move(tab)});
   return {};
+}
+
+void GtkShell::watch_downloads(WebKitNetworkSession* session) {
+  constexpr const char* WATCHED = "orvi-downloads-watched";
+  if (g_object_get_data(G_OBJECT(session), WATCHED) != nullptr) return;
+  g_object_set_data(G_OBJECT(session), WATCHED, GINT_TO_POINTER(1));
+  g_signal_connect(session, "download-started", G_CALLBACK(on_download_started), this);
+}
+
+void GtkShell::on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer self) {
+  auto* me = static_cast<GtkShell*>(self);
+  WebKitWebView* origin = webkit_download_get_web_view(download);
+  // The handlers of the tab that started it: a private tab's store is its own.
+  for (const auto& [label, view] : me->webviews_) {
+    if (view.tab && view.view() == origin) {
+      watch_download(download, view.tab->handlers(), me->going_.get());
+      return;
+    }
+  }
 }
 
 Status GtkShell::set_bounds(std::string_view label, const Rect& bounds) {
@@ -219,6 +246,15 @@ Status GtkShell::set_cookie(std::string_view label, const Cookie& cookie) {
   const WebView* found = find_webview(label);
   if (found == nullptr) return webview_not_found();
   add_cookie(found->view(), cookie);
+  return {};
+}
+
+Status GtkShell::set_application_menu(const std::vector<Submenu>& menu,
+                                      std::function<void(const std::string& id)> on_item) {
+  // Without an application there is no menu bar to show.
+  if (application_ == nullptr) return {};
+  menu_bar_.reset();
+  menu_bar_ = std::make_unique<MenuBar>(application_, menu, std::move(on_item));
   return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include "shell/gtk/chrome_view.h"
 #include "shell/gtk/main_queue.h"
+#include "shell/gtk/menu_bar.h"
 #include "shell/gtk/shell_window.h"
 #include "shell/gtk/tab_sessions.h"
 #include "shell/gtk/tab_view.h"
@@ -57,6 +58,8 @@ class GtkShell final : public Shell {
   Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
+  Status set_application_menu(const std::vector<Submenu>& menu,
+                              std::function<void(const std::string& id)> on_item) override;
   Status emit_to_ui(std::string_view event, const Json& payload) override;
   Status reload(std::string_view label) override;
   Status set_zoom(std::string_view label, double factor) override;
@@ -104,6 +107,10 @@ class GtkShell final : public Shell {
   // A window the user closed and its web views are forgotten at once: every
   // later call finds neither, and their handlers hear nothing more.
   void forget_window(const std::string& label);
+  // Hands each download of the tab web views in `session` to its tab's
+  // handlers; once per session.
+  void watch_downloads(WebKitNetworkSession* session);
+  static void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer self);
   // Disconnects a closed web view at once and destroys it once the signal
   // handler that may be running has returned.
   void retire(WebView view);
@@ -119,6 +126,7 @@ class GtkShell final : public Shell {
   std::map<std::string, std::unique_ptr<ShellWindow>, std::less<>> windows_;
   GRef<WebKitWebContext> tab_context_;
   TabSessions sessions_;
+  std::unique_ptr<MenuBar> menu_bar_;
   std::map<std::string, WebView, std::less<>> webviews_;  // destroyed before the windows
 };
 

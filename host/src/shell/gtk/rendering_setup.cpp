@@ -7,7 +7,6 @@
 namespace orvi::shell::gtk {
 
 RenderingChoice prepare_rendering() {
-  constexpr const char* GTK_RENDERER_VARIABLE = "GSK_RENDERER";
   const char* named = std::getenv(GTK_RENDERER_VARIABLE);
   RenderingChoice choice = choose_rendering(read_display_gl_renderer(), named != nullptr ? named : "");
   if (choice.ui_renderer) setenv(GTK_RENDERER_VARIABLE, choice.ui_renderer->c_str(), 1);

@@ -1,5 +1,6 @@
 #include "shell/gtk/shell_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,17 @@ int logical(double value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
+int ShellWindow::menu_bar_height(int width) const {
+  for (GtkWidget* child = gtk_widget_get_first_child(window_.get()); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (!GTK_IS_POPOVER_MENU_BAR(child) || !gtk_widget_get_visible(child)) continue;
+    int natural = 0;
+    gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, width, nullptr, &natural, nullptr, nullptr);
+    return natural;
+  }
+  return 0;
+}
+
 ShellWindow::ShellWindow(const WindowOptions& options, GtkApplication* application, EventHandler on_event,
                          std::function<void()> on_closed)
     : on_event_(std::move(on_event)), on_closed_(std::move(on_closed)) {
@@ -17,6 +29,7 @@ ShellWindow::ShellWindow(const WindowOptions& options, GtkApplication* applicati
   // GTK owns toplevels; this reference keeps the object valid until we destroy it.
   window_ = GRef<GtkWidget>::retain(window);
   gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
+  if (application != nullptr) gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
   gtk_window_set_default_size(GTK_WINDOW(window), logical(options.width), logical(options.height));
 
   overlay_ = GRef<GtkWidget>::sink(gtk_overlay_new());
@@ -50,7 +63,8 @@ std::pair<int, int> ShellWindow::logical_size() const {
   int default_width = 0;
   int default_height = 0;
   gtk_window_get_default_size(GTK_WINDOW(window_.get()), &default_width, &default_height);
-  return {default_width, default_height};
+  // The menu bar, where there is one, takes its height off the top.
+  return {default_width, std::max(default_height - menu_bar_height(default_width), 0)};
 }
 
 void ShellWindow::set_title(std::string_view title) {

@@ -43,6 +43,8 @@ class ShellWindow {
   GtkWidget* content() const { return overlay_.get(); }
 
  private:
+  // The natural height of the window's menu bar at this width; 0 without one.
+  int menu_bar_height(int width) const;
   static gboolean on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
   static void on_realize(GtkWidget*, gpointer self);
   static void on_unrealize(GtkWidget*, gpointer self);

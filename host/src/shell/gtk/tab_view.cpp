@@ -16,6 +16,25 @@ std::string request_uri(WebKitNavigationPolicyDecision* decision) {
   return uri != nullptr ? uri : "";
 }
 
+// What a request asks for; the microphone and the camera may come together.
+std::vector<PermissionKind> permission_kinds(WebKitPermissionRequest* request) {
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    std::vector<PermissionKind> kinds;
+    if (webkit_user_media_permission_is_for_audio_device(media)) kinds.push_back(PermissionKind::Microphone);
+    if (webkit_user_media_permission_is_for_video_device(media)) kinds.push_back(PermissionKind::Camera);
+    if (webkit_user_media_permission_is_for_display_device(media)) kinds.push_back(PermissionKind::DisplayCapture);
+    if (kinds.empty()) kinds.push_back(PermissionKind::Other);
+    return kinds;
+  }
+  if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return {PermissionKind::Geolocation};
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return {PermissionKind::Notifications};
+  if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) return {PermissionKind::ClipboardRead};
+  if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) return {PermissionKind::PointerLock};
+  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request)) return {PermissionKind::MediaKeySystemAccess};
+  return {PermissionKind::Other};
+}
+
 // Document start, top-level frame only; in the page's world without a name.
 void add_script(WebKitUserContentManager* manager, const std::string& source, const char* world) {
   CPtr<WebKitUserScript, webkit_user_script_unref> script(
@@ -56,6 +75,7 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_.get(), "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(view_.get(), "notify::title", G_CALLBACK(on_title), this);
+  g_signal_connect(view_.get(), "permission-request", G_CALLBACK(on_permission_request), this);
   webkit_web_view_load_uri(view(), options.url.c_str());
 }
 
@@ -136,6 +156,23 @@ void TabView::on_title(GObject* view, GParamSpec*, gpointer self) {
   auto& handlers = static_cast<TabView*>(self)->handlers_;
   const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view));
   if (handlers.on_title_changed) handlers.on_title_changed(title != nullptr ? title : "");
+}
+
+
+gboolean TabView::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
+  const auto& handler = static_cast<TabView*>(self)->handlers_.on_permission_request;
+  if (!handler) return FALSE;
+  switch (handler(permission_kinds(request))) {
+    case PermissionAnswer::Allow:
+      webkit_permission_request_allow(request);
+      return TRUE;
+    case PermissionAnswer::Deny:
+      webkit_permission_request_deny(request);
+      return TRUE;
+    case PermissionAnswer::Default:
+      return FALSE;
+  }
+  return FALSE;
 }
 
 }  // namespace orvi::shell::gtk

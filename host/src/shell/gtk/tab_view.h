@@ -28,6 +28,7 @@ class TabView {
   void disconnect();
 
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
+  const TabHandlers& handlers() const { return handlers_; }
   GtkWidget* widget() const { return view_.get(); }
 
  private:
@@ -36,6 +37,7 @@ class TabView {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*, gpointer self);
   static void on_title(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static void on_world_message(WebKitUserContentManager*, JSCValue* message, gpointer channel);
 
   // The channel of one script world: its messages reach on_world_message.

@@ -1,0 +1,158 @@
+// The download benchmark: one large file from a local server, fetched in
+// turns by `curl -o` (the floor) and by the browser, each several times.
+// Prints the median times, their ratio, and the growth of the browser's
+// memory (PSS of its whole process tree) during the download.
+//
+//   measure_download RUNS BROWSER_PROGRAM [MIB]
+
+#include <httplib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/local_server.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t CHUNK = 256 * 1024;
+
+struct BrowserRun {
+  double ms = 0;
+  double pss_growth_mib = 0;
+};
+
+// Runs a program with its standard output in `out`; true when it ended well.
+bool run(std::vector<std::string> arguments, const std::filesystem::path& out) {
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 1;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string text_of(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+std::optional<double> curl_ms(const std::string& url, const std::filesystem::path& dir) {
+  const auto target = dir / "curl.bin";
+  const auto start = Clock::now();
+  const bool ok = run({"curl", "-s", "-f", "-o", target.string(), url}, dir / "curl.out");
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  std::filesystem::remove(target);
+  if (!ok) return std::nullopt;
+  return ms;
+}
+
+std::optional<BrowserRun> browser_run(const std::string& program, const std::string& page, const std::string& url,
+                                      const std::filesystem::path& dir) {
+  const auto downloads = dir / "Downloads";
+  std::filesystem::create_directories(downloads);
+  const bool ok = run({program, page, url, downloads.string()}, dir / "browser.out");
+  std::filesystem::remove_all(downloads);
+  if (!ok) return std::nullopt;
+  double ms = 0;
+  unsigned long long before = 0;
+  unsigned long long peak = 0;
+  if (std::sscanf(text_of(dir / "browser.out").c_str(), "ms=%lf pss_before_kib=%llu pss_peak_kib=%llu", &ms,
+                  &before, &peak) != 3) {
+    return std::nullopt;
+  }
+  return BrowserRun{ms, static_cast<double>(peak > before ? peak - before : 0) / 1024.0};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: measure_download RUNS BROWSER_PROGRAM [MIB]\n");
+    return 2;
+  }
+  const int runs = std::max(1, std::atoi(argv[1]));
+  const std::string program = argv[2];
+  const std::size_t mib = argc > 3 ? static_cast<std::size_t>(std::atoll(argv[3])) : 1024;
+  const std::size_t size = mib * 1024 * 1024;
+
+  // Bytes that no transfer encoding could shrink much: a repeated pattern
+  // of every byte value.
+  static std::array<char, CHUNK> pattern;
+  for (std::size_t i = 0; i < CHUNK; ++i) pattern[i] = static_cast<char>((i * 131 + i / 256) & 0xFF);
+
+  orvi::test::LocalServer server([size](httplib::Server& s) {
+    s.Get("/page", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<!doctype html><title>Page</title><p>page", "text/html");
+    });
+    s.Get("/big.bin", [size](const httplib::Request&, httplib::Response& r) {
+      r.set_header("Content-Disposition", R"(attachment; filename="big.bin")");
+      r.set_content_provider(size, "application/octet-stream",
+                             [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               const std::size_t start = offset % CHUNK;
+                               return sink.write(pattern.data() + start, std::min(length, CHUNK - start));
+                             });
+    });
+  });
+  const orvi::test::TempDir dir;
+  const std::string url = server.url("/big.bin");
+
+  std::vector<double> curl_times;
+  std::vector<double> browser_times;
+  std::vector<double> growths;
+  for (int i = 0; i < runs; ++i) {
+    if (auto ms = curl_ms(url, dir.path())) {
+      curl_times.push_back(*ms);
+    } else {
+      std::fprintf(stderr, "curl run %d failed\n", i + 1);
+    }
+    if (auto figures = browser_run(program, server.url("/page"), url, dir.path())) {
+      browser_times.push_back(figures->ms);
+      growths.push_back(figures->pss_growth_mib);
+    } else {
+      std::fprintf(stderr, "browser run %d failed\n", i + 1);
+    }
+  }
+  if (curl_times.empty() || browser_times.empty()) return 1;
+  const double floor_ms = median(curl_times);
+  const double browser_ms = median(browser_times);
+  std::printf("%zu MiB from 127.0.0.1, median of %zu and %zu runs\n", mib, curl_times.size(), browser_times.size());
+  std::printf("  curl -o (floor)   %8.0f ms  %7.1f MiB/s\n", floor_ms, static_cast<double>(mib) * 1000 / floor_ms);
+  std::printf("  browser           %8.0f ms  %7.1f MiB/s\n", browser_ms,
+              static_cast<double>(mib) * 1000 / browser_ms);
+  std::printf("  time ratio        %8.2f x   (goal: at most 1.20)\n", browser_ms / floor_ms);
+  std::printf("  browser PSS growth during the download: median %.1f MiB, most %.1f MiB (goal: under 64)\n",
+              median(growths), *std::max_element(growths.begin(), growths.end()));
+  return 0;
+}

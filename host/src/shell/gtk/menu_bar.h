@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/gtk/g_ref.h"
+#include "shell/shell.h"
+
+namespace orvi::shell::gtk {
+
+// GTK's key name for an accelerator text such as "Alt+CmdOrCtrl+Left"
+// ("<Control><Alt>Left"), or none when it cannot be read.
+std::optional<std::string> gtk_accelerator(const std::string& text);
+
+// The application's menu bar and the actions behind its items, for as long
+// as this object lives. Standard items without an action on this desktop
+// are left out, and so are the separators they leave doubled or at an end.
+class MenuBar {
+ public:
+  MenuBar(GtkApplication* application, const std::vector<Submenu>& menu,
+          std::function<void(const std::string& id)> on_item);
+  ~MenuBar();
+  MenuBar(const MenuBar&) = delete;
+  MenuBar& operator=(const MenuBar&) = delete;
+
+ private:
+  static void on_custom(GSimpleAction*, GVariant* id, gpointer self);
+  static void on_standard(GSimpleAction* action, GVariant*, gpointer self);
+
+  void add_action(GRef<GSimpleAction> action);
+  GRef<GMenu> submenu(const Submenu& submenu);
+  GRef<GMenuItem> standard_item(StandardAction action);
+
+  GtkApplication* application_;
+  std::function<void(const std::string&)> on_item_;
+  std::vector<std::string> action_names_;
+};
+
+}  // namespace orvi::shell::gtk

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "browser/active_tab.h"
+#include "browser/open_page.h"
+#include "fixtures/page_server.h"
+#include "gui_app.h"
+#include "own_display.h"
+#include "real_input.h"
+
+namespace orvi {
+namespace {
+
+using shell::gtk::GRef;
+using test::GuiApp;
+using test::PageServer;
+using test::RealInput;
+
+constexpr const char* PAGE = R"(<!doctype html><title>Page</title><textarea id="field"></textarea><script>
+  window.pageKeys = [];
+  window.addEventListener('keydown', (e) => window.pageKeys.push(e.key), true);
+</script>)";
+
+// One a process, as in the program: a second application in the same
+// process would not show its menu bar.
+GtkApplication* registered_application() {
+  static const GRef<GtkApplication> application = [] {
+    test::start_gtk();
+    auto made =
+        GRef<GtkApplication>::adopt(gtk_application_new("app.orvi.browser.menutest", G_APPLICATION_NON_UNIQUE));
+    g_application_register(G_APPLICATION(made.get()), nullptr, nullptr);
+    return made;
+  }();
+  return application.get();
+}
+
+class MenuBar : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gui.open_chrome());
+    ASSERT_TRUE(gui.listen_in_chrome({"browser-shortcut", "browser-menu-action"}));
+    ASSERT_TRUE(navigate_to(gui.app(), server.url("/page"), "tab-1").ok());
+    ASSERT_TRUE(gui.wait_for_page(LABEL, "window.pageKeys"));
+  }
+
+  // Waits a little longer than a second delivery would take.
+  void settle() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
+  }
+
+  static constexpr const char* LABEL = "browser-tab-tab-1";
+  // Real keys need a display no other test's windows share.
+  const bool own_display_ = (test::use_own_display(), true);
+  GtkApplication* application = registered_application();
+  GuiApp gui{{}, application};
+  RealInput input{gui.shell()};
+  PageServer server{{{"/page", PAGE}}};
+};
+
+TEST_F(MenuBar, ItsKeysReachTheChromeOnceWhileAPageHasTheFocus) {
+  GMenuModel* bar = gtk_application_get_menubar(application);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(g_menu_model_get_n_items(bar), 8);
+
+  ASSERT_TRUE(input.click(LABEL, 20, 20));
+  ASSERT_TRUE(gui.run_until([&] { return gui.value_of(LABEL, "return document.hasFocus();") == Json(true); }));
+
+  ASSERT_TRUE(input.key("ctrl+t"));
+  ASSERT_TRUE(gui.run_until([&] { return !gui.heard("browser-shortcut").empty(); }));
+  ASSERT_TRUE(input.key("ctrl+d"));
+  ASSERT_TRUE(gui.run_until([&] { return !gui.heard("browser-menu-action").empty(); }));
+  settle();
+  EXPECT_EQ(gui.heard("browser-shortcut"),
+            std::vector<nlohmann::json>{nlohmann::json({{"alt", false}, {"key", "t"}, {"shift", false}})});
+  EXPECT_EQ(gui.heard("browser-menu-action"), std::vector<nlohmann::json>{"toggle_bookmark"});
+  // The page never saw them, so its own forwarding sent nothing.
+  EXPECT_EQ(gui.value_of(LABEL, "return window.pageKeys.filter((k) => k !== 'Control');"), Json::array());
+
+  // Keys without a menu item, Ctrl+C included, still reach the page.
+  ASSERT_TRUE(input.key("ctrl+c"));
+  ASSERT_TRUE(gui.run_until([&] { return gui.value_of(LABEL, "return window.pageKeys.includes('c');") == Json(true); }));
+}
+
+TEST_F(MenuBar, TheLayoutUsesTheAreaUnderTheMenuBar) {
+  const auto inner = gui.shell().inner_size("main").value();
+  const auto tab = gui.shell().allocation(LABEL).value();
+  GtkWidget* window = GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view(LABEL))));
+  EXPECT_LT(static_cast<int>(inner.height), gtk_widget_get_height(window));
+  EXPECT_EQ(tab.y + tab.height, static_cast<double>(inner.height));
+  EXPECT_EQ(gui.value_of(LABEL, "return window.innerHeight;"), Json(static_cast<int>(tab.height)));
+}
+
+}  // namespace
+}  // namespace orvi
