@@ -32,9 +32,9 @@ echo "== tabs: open a page in a new or an existing tab, start to the first tab d
 echo "== cloud calls under load: a main-thread command's round trip while 200 cloud calls wait on the service"
 "${session[@]}" "${display[@]}" "$bench/orvi_cloud_load" 2> >(grep -v -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
 
-echo "== download: one large file from a local server, the browser beside curl -o"
+echo "== download: one large file from a local server, the browser beside curl -o and bare WebKitGTK"
 "${session[@]}" "${display[@]}" "$bench/measure_download" "${DOWNLOAD_RUNS:-3}" "$bench/orvi_download" \
-  "${DOWNLOAD_MIB:-1024}" 2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
+  "$bench/bare_download" "${DOWNLOAD_MIB:-1024}" 2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
 
 echo "== site cache: page load of a cached site (re-application included) beside the same page with no cache"
 "${session[@]}" "${display[@]}" "$bench/site_cache_page_load" 2> >(grep -v -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)

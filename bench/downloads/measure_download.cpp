@@ -1,9 +1,10 @@
 // The download benchmark: one large file from a local server, fetched in
-// turns by `curl -o` (the floor) and by the browser, each several times.
-// Prints the median times, their ratio, and the growth of the browser's
-// memory (PSS of its whole process tree) during the download.
+// turns by `curl -o` (the floor), by bare WebKitGTK (the engine's own floor)
+// and by the browser, each several times. Prints the median times, their
+// ratios, and the growth of the memory (PSS of the whole process tree)
+// during the download.
 //
-//   measure_download RUNS BROWSER_PROGRAM [MIB]
+//   measure_download RUNS BROWSER_PROGRAM BARE_PROGRAM [MIB]
 
 #include <httplib.h>
 #include <spawn.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -78,7 +80,7 @@ std::optional<double> curl_ms(const std::string& url, const std::filesystem::pat
   return ms;
 }
 
-std::optional<BrowserRun> browser_run(const std::string& program, const std::string& page, const std::string& url,
+std::optional<BrowserRun> engine_run(const std::string& program, const std::string& page, const std::string& url,
                                       const std::filesystem::path& dir) {
   const auto downloads = dir / "Downloads";
   std::filesystem::create_directories(downloads);
@@ -98,13 +100,14 @@ std::optional<BrowserRun> browser_run(const std::string& program, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: measure_download RUNS BROWSER_PROGRAM [MIB]\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: measure_download RUNS BROWSER_PROGRAM BARE_PROGRAM [MIB]\n");
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
   const std::string program = argv[2];
-  const std::size_t mib = argc > 3 ? static_cast<std::size_t>(std::atoll(argv[3])) : 1024;
+  const std::string bare_program = argv[3];
+  const std::size_t mib = argc > 4 ? static_cast<std::size_t>(std::atoll(argv[4])) : 1024;
   const std::size_t size = mib * 1024 * 1024;
 
   // Bytes that no transfer encoding could shrink much: a repeated pattern
@@ -129,30 +132,40 @@ int main(int argc, char** argv) {
   const std::string url = server.url("/big.bin");
 
   std::vector<double> curl_times;
-  std::vector<double> browser_times;
-  std::vector<double> growths;
+  std::map<std::string, std::vector<BrowserRun>> engine_runs;  // by side
   for (int i = 0; i < runs; ++i) {
     if (auto ms = curl_ms(url, dir.path())) {
       curl_times.push_back(*ms);
     } else {
       std::fprintf(stderr, "curl run %d failed\n", i + 1);
     }
-    if (auto figures = browser_run(program, server.url("/page"), url, dir.path())) {
-      browser_times.push_back(figures->ms);
-      growths.push_back(figures->pss_growth_mib);
-    } else {
-      std::fprintf(stderr, "browser run %d failed\n", i + 1);
+    for (const auto& [side, side_program] : {std::pair{"bare WebKitGTK", bare_program}, std::pair{"browser", program}}) {
+      if (auto figures = engine_run(side_program, server.url("/page"), url, dir.path())) {
+        engine_runs[side].push_back(*figures);
+      } else {
+        std::fprintf(stderr, "%s run %d failed\n", side, i + 1);
+      }
     }
   }
-  if (curl_times.empty() || browser_times.empty()) return 1;
+  if (curl_times.empty() || engine_runs["browser"].empty()) return 1;
   const double floor_ms = median(curl_times);
-  const double browser_ms = median(browser_times);
-  std::printf("%zu MiB from 127.0.0.1, median of %zu and %zu runs\n", mib, curl_times.size(), browser_times.size());
-  std::printf("  curl -o (floor)   %8.0f ms  %7.1f MiB/s\n", floor_ms, static_cast<double>(mib) * 1000 / floor_ms);
-  std::printf("  browser           %8.0f ms  %7.1f MiB/s\n", browser_ms,
-              static_cast<double>(mib) * 1000 / browser_ms);
-  std::printf("  time ratio        %8.2f x   (goal: at most 1.20)\n", browser_ms / floor_ms);
-  std::printf("  browser PSS growth during the download: median %.1f MiB, most %.1f MiB (goal: under 64)\n",
-              median(growths), *std::max_element(growths.begin(), growths.end()));
+  std::printf("%zu MiB from 127.0.0.1, medians of %d runs\n", mib, runs);
+  std::printf("  %-16s %8.0f ms  %7.1f MiB/s\n", "curl -o (floor)", floor_ms,
+              static_cast<double>(mib) * 1000 / floor_ms);
+  for (const auto* side : {"bare WebKitGTK", "browser"}) {
+    const auto& figures = engine_runs[side];
+    if (figures.empty()) continue;
+    std::vector<double> times;
+    std::vector<double> growths;
+    for (const auto& run : figures) {
+      times.push_back(run.ms);
+      growths.push_back(run.pss_growth_mib);
+    }
+    const double ms = median(times);
+    std::printf("  %-16s %8.0f ms  %7.1f MiB/s  %5.2f x curl  PSS growth %.1f MiB (most %.1f)\n", side, ms,
+                static_cast<double>(mib) * 1000 / ms, ms / floor_ms, median(growths),
+                *std::max_element(growths.begin(), growths.end()));
+  }
+  std::printf("  goals for the browser: at most 1.20 x curl, PSS growth under 64 MiB\n");
   return 0;
 }

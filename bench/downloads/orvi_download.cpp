@@ -8,12 +8,10 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 
 #include "app/app.h"
 #include "app/commands.h"
@@ -22,7 +20,7 @@
 #include "app/task_runner.h"
 #include "app/window_events.h"
 #include "auth/auth_state.h"
-#include "bench/tabs/process_pss.h"
+#include "bench/downloads/download_run.h"
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
 #include "browser/runtime.h"
@@ -36,8 +34,6 @@
 #include "shell/gtk/rendering_setup.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The user's folders, but downloads go where the harness said.
 class BenchPaths final : public orvi::shell::Paths {
@@ -63,15 +59,6 @@ class EndNotifier final : public orvi::shell::Notifier {
     return {};
   }
 };
-
-void run_until(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!done() && Clock::now() < deadline) {
-    guint tick = g_timeout_add(10, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
-    g_main_context_iteration(nullptr, TRUE);
-    if (GSource* source = g_main_context_find_source_by_id(nullptr, tick)) g_source_destroy(source);
-  }
-}
 
 }  // namespace
 
@@ -109,42 +96,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string label = orvi::tab_label("tab-1");
-  run_until(
+  orvi::bench::run_until(
       [&] {
         WebKitWebView* view = shell.web_view(label);
         return view != nullptr && !webkit_web_view_is_loading(view) && webkit_web_view_get_uri(view) != nullptr &&
                std::string(webkit_web_view_get_uri(view)) == argv[1];
       },
       std::chrono::seconds(60));
-  // Settled: the page's processes are up and idle.
-  run_until([] { return false; }, std::chrono::seconds(2));
-
-  const auto before = orvi::bench::process_tree_pss();
-  std::uint64_t peak = before.total_kib;
-  guint sampler = g_timeout_add(
-      100,
-      [](gpointer data) -> gboolean {
-        auto* most = static_cast<std::uint64_t*>(data);
-        *most = std::max(*most, orvi::bench::process_tree_pss().total_kib);
-        return G_SOURCE_CONTINUE;
+  const auto figures = orvi::bench::time_download(
+      [&] {
+        if (auto opened = orvi::navigate_to(app, argv[2], "tab-1"); !opened) {
+          std::fprintf(stderr, "navigation failed: %s\n", opened.error().c_str());
+        }
       },
-      &peak);
-  const auto start = Clock::now();
-  if (auto opened = orvi::navigate_to(app, argv[2], "tab-1"); !opened) {
-    std::fprintf(stderr, "navigation failed: %s\n", opened.error().c_str());
-    return 1;
-  }
-  run_until([&] { return notifier.done; }, std::chrono::seconds(600));
-  const auto elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  g_source_remove(sampler);
-  peak = std::max(peak, orvi::bench::process_tree_pss().total_kib);
-  if (!notifier.done) {
+      [&] { return notifier.done; });
+  if (!figures) {
     std::fprintf(stderr, "the download did not finish\n");
     return 1;
   }
-  std::printf("ms=%.0f pss_before_kib=%llu pss_peak_kib=%llu\n", elapsed,
-              static_cast<unsigned long long>(before.total_kib), static_cast<unsigned long long>(peak));
-  std::fflush(stdout);
+  orvi::bench::print_download_figures(*figures);
   // WebKit's processes go with the shell; nothing else to save.
   std::_Exit(0);
 }

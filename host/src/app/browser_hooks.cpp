@@ -29,6 +29,9 @@ BrowserHooks make_browser_hooks() {
   hooks.handle_css_capture_navigation = [site_cache](App&, const std::string& label, const std::string& url) {
     handle_css_capture_navigation(site_cache->captures, label, url);
   };
+  hooks.capture_live_dom_resources = [site_cache](App& app, const std::string& label, const std::string& domain_key) {
+    return capture_live_dom_resources(app, site_cache->captures, label, domain_key);
+  };
   hooks.inject_cached_css_if_present = [site_cache](App& app, const std::string& label, const std::string& url) {
     inject_cached_css_if_present(app, site_cache->reapply_turns, label, url);
   };

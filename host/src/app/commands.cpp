@@ -5,6 +5,7 @@
 #include "browser/clear_data.h"
 #include "browser/layout.h"
 #include "browser/open_page.h"
+#include "browser/site_cache/site_cache_commands.h"
 #include "browser/state_commands.h"
 #include "browser/tab_commands.h"
 #include "highlights/page_messages.h"
@@ -21,6 +22,7 @@ CommandTable build_command_table() {
   register_tab_view_commands(table);
   register_clear_data_commands(table);
   register_highlight_settings_commands(table);
+  register_site_cache_commands(table);
   return table;
 }
 

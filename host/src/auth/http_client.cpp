@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -67,9 +68,19 @@ struct HopHeaders {
   bool complete = false;  // the final (not 1xx) header block has ended
 };
 
+// Where the body goes, and how much of it may come.
+struct BodySink {
+  std::string* body;
+  std::optional<std::size_t> limit;
+};
+
 size_t write_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t length = size * count;
+  // Answering less than was given stops the transfer.
+  if (sink->limit && length > *sink->limit - std::min(*sink->limit, sink->body->size())) return 0;
+  sink->body->append(data, length);
+  return length;
 }
 
 size_t write_header(char* data, size_t size, size_t count, void* user) {
@@ -259,7 +270,8 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
     }
   }
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &write_body);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+  BodySink body_sink{&response.body, request.max_body_bytes};
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &body_sink);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &write_header);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &received);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ struct HttpRequest {
   // together with the jar's cookies.
   HttpHeaders headers;
   std::optional<std::string> body;
+  // A response body longer than this is not read on: the transfer stops and
+  // the body counts as broken off (HttpResponse::body_error).
+  std::optional<std::size_t> max_body_bytes;
 };
 
 struct HttpResponse {

@@ -10,18 +10,16 @@ namespace {
 
 constexpr std::string_view WEBVIEW_DATA_FOLDER = "webview_data";
 
-// Creating a folder that exists already, also one another thread has just
-// created, is no error.
+bool is_stem_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+}  // namespace
+
 Status create_folder(const std::filesystem::path& folder) {
   std::error_code failure;
   std::filesystem::create_directories(folder, failure);
   if (failure) return error(failure.message());
   return {};
 }
-
-bool is_stem_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
-
-}  // namespace
 
 Result<std::filesystem::path> app_data_root(App& app) {
   auto root = app.paths.app_data_dir();
@@ -30,13 +28,15 @@ Result<std::filesystem::path> app_data_root(App& app) {
   return std::move(root).value();
 }
 
-Result<std::filesystem::path> webview_data_dir(App& app) {
+Result<std::filesystem::path> app_data_folder(App& app, std::string_view name) {
   auto root = app_data_root(app);
   if (!root) return root;
-  auto folder = *root / WEBVIEW_DATA_FOLDER;
+  auto folder = *root / name;
   if (auto created = create_folder(folder); !created) return Error{created.error()};
   return folder;
 }
+
+Result<std::filesystem::path> webview_data_dir(App& app) { return app_data_folder(app, WEBVIEW_DATA_FOLDER); }
 
 std::optional<std::string> sanitize_domain(std::string_view domain) {
   std::string stem;

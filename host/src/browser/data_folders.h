@@ -15,6 +15,14 @@ struct App;
 // parents) on each call. Fails with the shell's or the system's error text.
 Result<std::filesystem::path> app_data_root(App& app);
 
+// The folder `name` in the data folder, created (with its parents) on each
+// call. Fails with the shell's or the system's error text.
+Result<std::filesystem::path> app_data_folder(App& app, std::string_view name);
+
+// Creates a folder with its parents; one that exists already, also one
+// another thread has just created, is no error.
+Status create_folder(const std::filesystem::path& folder);
+
 // "webview_data" in the data folder, created on each call: the web data folder
 // all non-private tab web views share.
 Result<std::filesystem::path> webview_data_dir(App& app);

@@ -7,8 +7,11 @@
 // dropped like one to an unknown host.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "browser/site_cache/captured_resources.h"
 
 namespace orvi {
 
@@ -33,6 +36,13 @@ struct BrowserHooks {
   // Site cache: a redevazezir://css-capture message, the whole address, that
   // the capture script posted in CSS_CAPTURE_WORLD of the tab web view `label`.
   std::function<void(App&, const std::string& label, const std::string& url)> handle_css_capture_navigation;
+
+  // Site cache: asks the page of the tab web view `label` what it uses, when
+  // that page belongs to the site `domain_key`; none for another site or when
+  // no whole reply comes in time. Called from a worker thread only, which it
+  // may hold for as long as it waits.
+  std::function<std::optional<CapturedDomResources>(App&, const std::string& label, const std::string& domain_key)>
+      capture_live_dom_resources;
 
   // Site cache: re-applies a domain's cached files at the end of every page
   // load of the tab web view `label`, whatever the address's scheme.

@@ -430,4 +430,36 @@ std::optional<std::string> url_origin(const Url& url) {
   return origin;
 }
 
+Result<Url> join_url(const Url& base, std::string_view reference) {
+  const std::string input = strip_input(reference);
+  const SchemeInfo* special = special_scheme(base.scheme);
+  std::string_view relative = input;
+  if (const auto colon = scheme_end(input)) {
+    // "http:page.html" on an http page is a path within it, as a browser reads it.
+    const std::string_view rest = std::string_view(input).substr(*colon + 1);
+    const bool same_special =
+        special != nullptr && ascii_lowercase(std::string_view(input).substr(0, *colon)) == base.scheme;
+    if (!same_special || rest.starts_with('/') || (!rest.empty() && rest[0] == '\\')) return parse_url(input);
+    relative = rest;
+  }
+  if (special == nullptr || !base.host) return parse_url(input);
+  const auto is_slash = [](char c) { return c == '/' || c == '\\'; };
+  if (relative.size() >= 2 && is_slash(relative[0]) && is_slash(relative[1])) {
+    return parse_url(base.scheme + ":" + std::string(relative));
+  }
+  // The base's scheme and authority: its address up to the path.
+  std::size_t tail = base.path.size();
+  if (base.query) tail += 1 + base.query->size();
+  if (base.fragment) tail += 1 + base.fragment->size();
+  const std::string authority = base.href.substr(0, base.href.size() - tail);
+  const std::string query = base.query ? "?" + *base.query : "";
+  if (relative.empty()) return parse_url(authority + base.path + query);
+  if (is_slash(relative[0])) return parse_url(authority + std::string(relative));
+  if (relative[0] == '?') return parse_url(authority + base.path + std::string(relative));
+  if (relative[0] == '#') return parse_url(authority + base.path + query + std::string(relative));
+  const auto last_slash = base.path.rfind('/');
+  const std::string folder = last_slash == std::string::npos ? "/" : base.path.substr(0, last_slash + 1);
+  return parse_url(authority + folder + std::string(relative));
+}
+
 }  // namespace orvi

@@ -31,6 +31,12 @@ struct Url {
 // spaces and control characters, and every tab and line break, are dropped.
 Result<Url> parse_url(std::string_view text);
 
+// Resolves `reference` against the web address `base` as a browser resolves
+// a link on a page: an absolute URL stands for itself; a scheme-relative,
+// path-absolute, path-relative, query or fragment reference takes what it
+// does not name from the base. Fails as parse_url does.
+Result<Url> join_url(const Url& base, std::string_view reference);
+
 // http or https: the addresses a tab shows and the history keeps.
 inline bool is_web_scheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 

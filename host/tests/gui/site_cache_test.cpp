@@ -6,6 +6,7 @@
 #include <map>
 #include <thread>
 
+#include "app/browser_hooks.h"
 #include "browser/active_tab.h"
 #include "browser/hooks.h"
 #include "browser/open_page.h"
@@ -180,6 +181,25 @@ TEST_F(SiteCache, ACachedSiteGetsItsStylesImagesAndScriptsBackAtEveryLoad) {
   ASSERT_EQ(gui.value_of("browser-tab-tab-1", "window.beforeReload = true; return true;"), true);
   ASSERT_TRUE(gui.shell().reload("browser-tab-tab-1").ok());
   EXPECT_TRUE(gui.wait_for_page("browser-tab-tab-1", "!window.beforeReload && " + restored));
+}
+
+TEST_F(SiteCache, CachingTheActiveTabTakesItsLivePageAndAReloadGetsItBack) {
+  // The program's own hooks, end to end: the capture's pieces go to its list.
+  gui.app().browser.hooks = make_browser_hooks();
+  open("tab-1", "/shop", "window.appRan && document.getElementById('orvi-hl-styles')");
+  auto cached = gui.invoke("cache_page_css", {{"url", server.url("/shop")}});
+  ASSERT_TRUE(cached.ok()) << cached.error();
+  EXPECT_EQ((*cached)["cached_css_domains"], Json::array({"127.0.0.1"}));
+
+  // The style the page's script added exists only in the live page: only the
+  // capture can have found it.
+  const std::string restored = "(document.getElementById('orvi-cached-css')?.textContent || '').includes('.late')";
+  ASSERT_EQ(gui.value_of("browser-tab-tab-1", "window.beforeReload = true; return true;"), true);
+  ASSERT_TRUE(gui.shell().reload("browser-tab-tab-1").ok());
+  EXPECT_TRUE(gui.wait_for_page("browser-tab-tab-1", "!window.beforeReload && " + restored));
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1",
+                         "return document.getElementById('orvi-cached-css').textContent.includes('h1 { color: green; }');"),
+            true);
 }
 
 TEST_F(SiteCache, AnUncachedSiteGetsNothing) {

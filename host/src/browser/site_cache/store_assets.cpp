@@ -1,0 +1,43 @@
+#include <algorithm>
+
+#include "browser/site_cache/asset_types.h"
+#include "browser/site_cache/site_run.h"
+#include "browser/site_cache/store.h"
+
+namespace orvi {
+namespace {
+
+const CachedAssetEntry* entry_of(const AssetIndex& index, const std::string& url) {
+  const auto it = std::find_if(index.begin(), index.end(), [&](const CachedAssetEntry& e) { return e.url == url; });
+  return it == index.end() ? nullptr : &*it;
+}
+
+std::string response_mime(const HttpResponse& response) {
+  const auto types = response.header_values("Content-Type");
+  return types.empty() ? std::string() : mime_of_content_type(types.front());
+}
+
+}  // namespace
+
+AssetIndex store_assets(SiteRun& run) {
+  const auto folder = run.folder / ASSETS_FOLDER;
+  const auto index_file = run.folder / ASSETS_INDEX_FILE;
+  AssetIndex index = read_asset_index(index_file);
+
+  const auto count = std::min(run.sources.asset_urls.size(), ASSETS_PER_RUN);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& url = run.sources.asset_urls[i];
+    if (const auto* entry = entry_of(index, url); entry && stored_file_exists(folder / entry->file)) continue;
+    auto response = run.fetcher.get(url, STORED_BODY_LIMIT);
+    if (!response || !response->success() || response->body_error || response->body.empty()) continue;
+    const AssetType type = asset_type(url, response_mime(*response));
+    const std::string file = fnv1a_hex(url) + "." + type.extension;
+    if (!write_stored_file(folder / file, response->body)) continue;
+    if (!entry_of(index, url)) index.push_back({url, type.mime, file});
+  }
+
+  (void)write_asset_index(index_file, index);
+  return index;
+}
+
+}  // namespace orvi

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "browser/active_tab.h"
+#include "browser/browser_state.h"
+#include "browser/runtime.h"
+#include "browser/site_cache/cache_site.h"
+#include "browser/site_cache/index.h"
+#include "browser/site_cache/removal.h"
+#include "browser/site_cache/site_sources.h"
+#include "browser/site_cache/store.h"
+#include "fixtures/fake_site.h"
+#include "support/fake_app.h"
+#include "support/files.h"
+
+namespace orvi {
+namespace {
+
+using test::FakeApp;
+using test::SiteHost;
+using test::SiteResource;
+using Texts = std::vector<std::string>;
+
+Texts paths_of(const SiteHost& host) {
+  Texts paths;
+  for (const auto& request : host.requests()) paths.push_back(request.path);
+  return paths;
+}
+
+Result<BrowserState> cache(FakeApp& f, const std::string& url) {
+  return f.on_worker<Result<BrowserState>>([&] { return cache_page_css(f.app(), url); });
+}
+
+// A page on 127.0.0.2 whose site also uses 127.0.0.3, shown in the active
+// tab, with a session cookie of its own host.
+class SiteCacheRun : public ::testing::Test {
+ protected:
+  SiteCacheRun()
+      : page_host_({{"/page.html", {200, "text/html", "<html></html>"}},
+                    {"/s.css", {200, "text/css", "a{background:url(img/bg.png)}"}},
+                    {"/img/bg.png", {200, "image/png", "bg-bytes"}},
+                    {"/app.js", {200, "text/javascript", "app();"}},
+                    {"/logo.png", {200, "image/PNG; charset=binary", "logo-bytes"}}},
+                   "127.0.0.2"),
+        other_host_({{"/t.css", {200, "text/css", "b{}"}},
+                     {"/lib.js", {200, "text/javascript", "lib();"}},
+                     {"/font.woff2", {200, "font/woff2", "font-bytes"}}},
+                    "127.0.0.3") {
+    page_ = page_host_.url("/page.html");
+    set_active_tab_id(f_.app(), "1");
+    f_.open_tab_view("browser-tab-1", page_);
+    f_.shell().webview("browser-tab-1").cookies.push_back({"sid", "s1", "127.0.0.2", "/", false, false});
+    captured_.inline_css = "  p{background:url('/logo.png')}  ";
+    captured_.links = {page_host_.url("/s.css"), other_host_.url("/t.css"), page_host_.url("/missing.css")};
+    captured_.inline_js = {"  run();  ", " "};
+    captured_.js_links = {page_host_.url("/app.js"), other_host_.url("/lib.js")};
+    captured_.asset_urls = {page_host_.url("/logo.png"), other_host_.url("/font.woff2")};
+    auto& hooks = f_.browser().hooks;
+    hooks.capture_live_dom_resources = [this](App&, const std::string& label, const std::string& key) {
+      captures_.push_back(label + " " + key);
+      return std::optional(captured_);
+    };
+    hooks.inject_cached_css_if_present = [this](App&, const std::string& label, const std::string& url) {
+      reapplied_.push_back(label + " " + url);
+    };
+  }
+
+  std::filesystem::path site() const { return f_.data_dir() / "site_cache" / "127.0.0.2"; }
+
+  FakeApp f_;
+  SiteHost page_host_;
+  SiteHost other_host_;
+  std::string page_;
+  CapturedDomResources captured_;
+  Texts captures_;
+  Texts reapplied_;
+};
+
+TEST_F(SiteCacheRun, FirstRunStoresEverythingAndTheSecondFetchesOnlyWhatFailed) {
+  auto state = cache(f_, "  " + page_ + "  ");
+  ASSERT_TRUE(state.ok()) << state.error();
+  EXPECT_EQ(captures_, (Texts{"browser-tab-1 127.0.0.2"}));
+  EXPECT_EQ(paths_of(page_host_), (Texts{"/s.css", "/missing.css", "/app.js", "/logo.png", "/img/bg.png"}));
+  EXPECT_EQ(paths_of(other_host_), (Texts{"/t.css", "/lib.js", "/font.woff2"}));
+
+  // The cookie goes to the page's own host alone.
+  for (const auto& request : page_host_.requests()) EXPECT_EQ(request.cookie, "sid=s1") << request.path;
+  for (const auto& request : other_host_.requests()) EXPECT_EQ(request.cookie, "") << request.path;
+
+  const std::string inline_css = "p{background:url('/logo.png')}";
+  const std::string styles = "/* Orvi Browser cached CSS for 127.0.0.2 */\n\n" + inline_css + "\n\n/* " +
+                             page_host_.url("/s.css") + " */\na{background:url(img/bg.png)}\n\n/* " +
+                             other_host_.url("/t.css") + " */\nb{}\n";
+  EXPECT_EQ(test::read_file(site() / "styles.css"), styles);
+  EXPECT_EQ(test::read_file(f_.data_dir() / "css_cache" / "127.0.0.2.css"), styles);
+  // The 404 sheet is not indexed.
+  EXPECT_EQ(read_css_index(site() / "css_index.json"),
+            (CssIndex{"inline:" + fnv1a_hex(inline_css), page_host_.url("/s.css"), other_host_.url("/t.css")}));
+
+  const auto app_js = fnv1a_hex(page_host_.url("/app.js")) + ".js";
+  const auto lib_js = fnv1a_hex(other_host_.url("/lib.js")) + ".js";
+  EXPECT_EQ(read_script_index(site() / "scripts_index.json"),
+            (ScriptIndex{{std::nullopt, "inline-" + fnv1a_hex("run();") + ".js"},
+                         {page_host_.url("/app.js"), app_js},
+                         {other_host_.url("/lib.js"), lib_js}}));
+  EXPECT_EQ(test::read_file(site() / "scripts" / ("inline-" + fnv1a_hex("run();") + ".js")), "run();");
+  EXPECT_EQ(test::read_file(site() / "scripts" / app_js), "app();");
+
+  const auto logo = fnv1a_hex(page_host_.url("/logo.png")) + ".png";
+  EXPECT_EQ(
+      read_asset_index(site() / "assets_index.json"),
+      (AssetIndex{{page_host_.url("/logo.png"), "image/png", logo},
+                  {other_host_.url("/font.woff2"), "font/woff2", fnv1a_hex(other_host_.url("/font.woff2")) + ".woff2"},
+                  {page_host_.url("/img/bg.png"), "image/png", fnv1a_hex(page_host_.url("/img/bg.png")) + ".png"}}));
+  EXPECT_EQ(test::read_file(site() / "assets" / logo), "logo-bytes");
+
+  EXPECT_EQ(state->cached_css_domains, (Texts{"127.0.0.2"}));
+  const auto& summary = state->cached_sites.at("127.0.0.2");
+  EXPECT_EQ(std::tuple(summary.css_count, summary.js_count, summary.asset_count, summary.total_bytes),
+            std::tuple(3u, 3u, 3u, styles.size() + 6 + 6 + 6 + 10 + 10 + 8));
+  f_.shell().run_posted();
+  EXPECT_EQ(reapplied_, (Texts{"browser-tab-1 " + page_}));
+
+  page_host_.forget_requests();
+  other_host_.forget_requests();
+  auto again = cache(f_, page_);
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_EQ(paths_of(page_host_), (Texts{"/missing.css"}));
+  EXPECT_EQ(paths_of(other_host_), Texts{});
+  EXPECT_EQ(test::read_file(site() / "styles.css"), styles);
+  EXPECT_EQ(to_json(*again), to_json(*state));
+}
+
+TEST_F(SiteCacheRun, ADeletedFileIsFetchedAgainWithoutASecondEntry) {
+  ASSERT_TRUE(cache(f_, page_).ok());
+  const auto logo = site() / "assets" / (fnv1a_hex(page_host_.url("/logo.png")) + ".png");
+  std::filesystem::remove(logo);
+  page_host_.forget_requests();
+  ASSERT_TRUE(cache(f_, page_).ok());
+  EXPECT_EQ(paths_of(page_host_), (Texts{"/missing.css", "/logo.png"}));
+  EXPECT_EQ(read_asset_index(site() / "assets_index.json").size(), 3u);
+  EXPECT_TRUE(std::filesystem::exists(logo));
+}
+
+TEST_F(SiteCacheRun, HostileIndexEntriesAreNeverJoinedIntoPaths) {
+  test::write_file(f_.data_dir() / "auth_session.json", "secret");
+  test::write_file(site() / "scripts_index.json", R"([{"url": null, "file": "../../../auth_session.json"}])");
+  test::write_file(site() / "assets_index.json",
+                   R"([{"url": ")" + page_host_.url("/logo.png") +
+                       R"(", "mime": "image/png", "file": "../../../auth_session.json"}])");
+  auto state = cache(f_, page_);
+  ASSERT_TRUE(state.ok()) << state.error();
+  EXPECT_EQ(state->cached_sites.at("127.0.0.2").js_count, 3u);
+  EXPECT_EQ(state->cached_sites.at("127.0.0.2").asset_count, 3u);
+  EXPECT_EQ(test::read_file(f_.data_dir() / "auth_session.json"), "secret");
+  EXPECT_EQ(test::read_file(site() / "scripts_index.json").find("auth_session"), std::string::npos);
+}
+
+TEST_F(SiteCacheRun, WithoutACaptureThePageHtmlIsScanned) {
+  f_.browser().hooks.capture_live_dom_resources = nullptr;
+  page_host_.set("/page.html", {200, "text/html",
+                                "<style> i{background:url(/img/bg.png)} </style><style>\t</style>"
+                                "<link rel=\"stylesheet\" href=\"s.css\"><script src=\"app.js\"></script>"});
+  auto state = cache(f_, page_);
+  ASSERT_TRUE(state.ok()) << state.error();
+  // Scripts are not looked for in the HTML.
+  EXPECT_EQ(paths_of(page_host_), (Texts{"/page.html", "/s.css", "/img/bg.png"}));
+  EXPECT_EQ(state->cached_sites.at("127.0.0.2").css_count, 2u);
+  EXPECT_EQ(state->cached_sites.at("127.0.0.2").js_count, 0u);
+  EXPECT_EQ(state->cached_sites.at("127.0.0.2").asset_count, 1u);
+}
+
+TEST_F(SiteCacheRun, ACaptureOfAssetsAloneStillScansThePage) {
+  captured_ = {};
+  captured_.asset_urls = {page_host_.url("/logo.png")};
+  auto state = cache(f_, page_);
+  ASSERT_TRUE(state.ok()) << state.error();
+  // The page holds no style: only the captured asset is stored.
+  EXPECT_EQ(paths_of(page_host_), (Texts{"/page.html", "/logo.png"}));
+  EXPECT_FALSE(std::filesystem::exists(site() / "styles.css"));
+  EXPECT_FALSE(std::filesystem::exists(site() / "css_index.json"));
+  EXPECT_EQ(test::read_file(site() / "scripts_index.json"), "[]");
+}
+
+TEST_F(SiteCacheRun, TheCaptureIsHeldToItsCapsAndToWebAddresses) {
+  captured_ = {};
+  for (int i = 0; i < 30; ++i) captured_.inline_js.push_back("s" + std::to_string(i) + "();");
+  captured_.js_links = {"file:///etc/passwd", "javascript:alert(1)", page_host_.url("/app.js")};
+  for (int i = 0; i < 100; ++i) captured_.asset_urls.push_back(page_host_.url("/a" + std::to_string(i) + ".png"));
+  captured_.asset_urls.insert(captured_.asset_urls.begin(), "ftp://127.0.0.2/x.png");
+  auto state = cache(f_, page_);
+  ASSERT_TRUE(state.ok()) << state.error();
+  EXPECT_EQ(state->cached_sites.at("127.0.0.2").js_count, 25u + 1u);
+  // The first 60 of the 80 kept asset URLs are requested (all 404 here).
+  const auto requested = paths_of(page_host_);
+  ASSERT_EQ(requested.size(), 1u + 60u);
+  EXPECT_EQ(requested[1], "/a0.png");
+  EXPECT_EQ(requested.back(), "/a59.png");
+}
+
+TEST(SiteCacheSources, TheAssetListHoldsEighty) {
+  SiteSources sources;
+  for (int i = 1; i <= 79; ++i) sources.add_asset_url("https://e.com/" + std::to_string(i));
+  sources.add_asset_url("https://e.com/1");
+  EXPECT_EQ(sources.asset_urls.size(), 79u);
+  sources.add_asset_url("https://e.com/80");
+  sources.add_asset_url("https://e.com/81");
+  ASSERT_EQ(sources.asset_urls.size(), 80u);
+  EXPECT_EQ(sources.asset_urls.back(), "https://e.com/80");
+}
+
+TEST_F(SiteCacheRun, ScriptAndAssetBodiesFromOneByteToTwoMebibytes) {
+  constexpr std::size_t LIMIT = 2097152;
+  page_host_.set("/empty.png", {200, "image/png", ""});
+  page_host_.set("/exact.png", {200, "image/png", std::string(LIMIT, 'x')});
+  page_host_.set("/over.png", {200, "image/png", std::string(LIMIT + 1, 'x')});
+  page_host_.set("/over.js", {200, "text/javascript", std::string(LIMIT + 1, 'x')});
+  page_host_.set("/empty.js", {200, "text/javascript", ""});
+  captured_ = {};
+  captured_.js_links = {page_host_.url("/over.js"), page_host_.url("/empty.js"), page_host_.url("/app.js")};
+  captured_.asset_urls = {page_host_.url("/empty.png"), page_host_.url("/exact.png"), page_host_.url("/over.png")};
+  auto state = cache(f_, page_);
+  ASSERT_TRUE(state.ok()) << state.error();
+  const auto assets = read_asset_index(site() / "assets_index.json");
+  ASSERT_EQ(assets.size(), 1u);
+  EXPECT_EQ(assets[0].url, page_host_.url("/exact.png"));
+  EXPECT_EQ(read_script_index(site() / "scripts_index.json").size(), 1u);
+  EXPECT_EQ(state->cached_sites.at("127.0.0.2").total_bytes, LIMIT + 6);
+}
+
+TEST_F(SiteCacheRun, ErrorTexts) {
+  FakeApp plain;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"not a url", "Invalid URL: relative URL without a base"},
+      {"ftp://127.0.0.2/", "Only http/https pages can be cached"},
+      {"http://./", "Invalid domain"},
+      {"http://!!!/", "Invalid domain"},
+  };
+  for (const auto& [url, text] : cases) {
+    auto state = cache(plain, url);
+    ASSERT_FALSE(state.ok()) << url;
+    EXPECT_EQ(state.error(), text) << url;
+  }
+  EXPECT_FALSE(std::filesystem::exists(plain.data_dir() / "site_cache"));
+
+  SiteHost empty({{"/", {200, "text/html", "<p>nothing</p>"}}}, "127.0.0.4");
+  auto nothing = cache(plain, empty.url("/"));
+  ASSERT_FALSE(nothing.ok());
+  EXPECT_EQ(nothing.error(), "No CSS, JS, or assets found on 127.0.0.4");
+  EXPECT_EQ(test::read_file(plain.data_dir() / "site_cache" / "127.0.0.4" / "scripts_index.json"), "[]");
+  EXPECT_TRUE(load_state(plain.app()).cached_css_domains.empty());
+
+  const std::string gone = "http://127.0.0.5:9/";
+  auto unreachable = cache(plain, gone);
+  ASSERT_FALSE(unreachable.ok());
+  EXPECT_EQ(unreachable.error(), "Failed to fetch page: error sending request for url (" + gone + ")");
+
+  (void)update_state(plain.app(), [](BrowserState& s) { s.user_agent = "bad\nagent"; });
+  EXPECT_EQ(cache(plain, gone).error(), "builder error");
+}
+
+TEST_F(SiteCacheRun, TheCommandAnswersTheState) {
+  auto answer = f_.invoke("cache_page_css", {{"url", page_}});
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ((*answer)["cached_css_domains"], Json::array({"127.0.0.2"}));
+  EXPECT_EQ(f_.invoke("cache_page_css", Json::object()).error(),
+            "invalid args `url` for command `cache_page_css`: command cache_page_css missing required key url");
+}
+
+TEST_F(SiteCacheRun, RemovalDeletesOnlyThatSite) {
+  ASSERT_TRUE(cache(f_, page_).ok());
+  captured_ = {};
+  captured_.links = {other_host_.url("/t.css")};
+  ASSERT_TRUE(cache(f_, other_host_.url("/")).ok());
+  const auto other = f_.data_dir() / "site_cache" / "127.0.0.3";
+  ASSERT_TRUE(std::filesystem::exists(other / "styles.css"));
+
+  auto refused = f_.invoke("remove_cached_css", {{"domain", "."}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Invalid domain");
+  EXPECT_TRUE(std::filesystem::exists(site()));
+
+  auto answer = f_.invoke("remove_cached_css", {{"domain", " 127.0.0.2 "}});
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ((*answer)["cached_css_domains"], Json::array({"127.0.0.3"}));
+  EXPECT_FALSE((*answer)["cached_sites"].contains("127.0.0.2"));
+  EXPECT_FALSE(std::filesystem::exists(site()));
+  EXPECT_FALSE(std::filesystem::exists(f_.data_dir() / "css_cache" / "127.0.0.2.css"));
+  EXPECT_TRUE(std::filesystem::exists(other / "styles.css"));
+  EXPECT_TRUE(std::filesystem::exists(f_.data_dir() / "css_cache" / "127.0.0.3.css"));
+  // The active tab shows the removed site: its style element goes.
+  EXPECT_EQ(f_.shell().webview("browser-tab-1").scripts, (Texts{std::string(CACHED_CSS_REMOVE_SCRIPT)}));
+
+  auto second = f_.invoke("remove_cached_css", {{"domain", "127.0.0.3"}});
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_EQ(f_.shell().webview("browser-tab-1").scripts.size(), 1u);  // another site: the page is left alone
+  EXPECT_TRUE(std::filesystem::exists(f_.data_dir() / "css_cache"));
+}
+
+TEST(SiteCacheRemoval, ACopyThatCannotBeDeletedChangesNothing) {
+  FakeApp f;
+  (void)update_state(f.app(), [](BrowserState& s) { s.cached_css_domains = {"e.com"}; });
+  test::write_file(f.data_dir() / "css_cache" / "e.com.css" / "inside", "x");  // a non-empty folder
+  test::write_file(f.data_dir() / "site_cache" / "e.com" / "styles.css", "x");
+  auto refused = f.invoke("remove_cached_css", {{"domain", "E.com"}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Directory not empty (os error 39)");
+  EXPECT_TRUE(std::filesystem::exists(f.data_dir() / "site_cache" / "e.com" / "styles.css"));
+  EXPECT_EQ(load_state(f.app()).cached_css_domains, (Texts{"e.com"}));
+}
+
+}  // namespace
+}  // namespace orvi
