@@ -32,6 +32,7 @@
 #include "app/task_runner.h"
 #include "auth/auth_state.h"
 #include "bench/site_cache/timed_shell.h"
+#include "bench/tabs/tab_plan.h"
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
 #include "browser/runtime.h"
@@ -62,20 +63,7 @@ double ms_since(Clock::time_point begin) {
   return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
 }
 
-// Runs the main loop until `done` holds or `limit` has passed.
-bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-  bool expired = false;
-  const guint timer = g_timeout_add(
-      static_cast<guint>(limit.count()),
-      [](gpointer flag) {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-      },
-      &expired);
-  while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
-  if (!expired) g_source_remove(timer);
-  return done();
-}
+constexpr std::chrono::seconds LIMIT{60};
 
 // A PNG of one pixel, padded after its end to `size` bytes: decoders stop at
 // the end, so it still shows.
@@ -238,16 +226,16 @@ std::optional<double> load_once(Browser& browser, const std::string& url, int re
   const int finished_before = browser.finished_loads;
   const auto begin = Clock::now();
   if (!browser.app().shell.load_url(label, url)) return std::nullopt;
-  if (!run_until([&] {
-        return browser.finished_loads > finished_before && timed.scripts_evaluated >= reapply_scripts;
-      })) {
+  if (!orvi::bench::run_until(
+          [&] { return browser.finished_loads > finished_before && timed.scripts_evaluated >= reapply_scripts; },
+          LIMIT)) {
     return std::nullopt;
   }
   // A call behind them in the page runs once they have run.
   bool ran = false;
   orvi::shell::gtk::call_function(browser.gtk().web_view(label), "return window.ran || 0;",
                                   [&ran](orvi::Result<Json>) { ran = true; });
-  if (!run_until([&] { return ran; })) return std::nullopt;
+  if (!orvi::bench::run_until([&] { return ran; }, LIMIT)) return std::nullopt;
   const double took = ms_since(begin);
   figures.loads_ms.push_back(took);
   figures.longest_block_cpu_ms =
@@ -281,7 +269,7 @@ int run() {
   const std::string url = server.url("/page");
   const std::string origin = url.substr(0, url.size() - std::string("/page").size());
   if (!orvi::navigate_to(browser.app(), url, TAB)) return 1;
-  if (!run_until([&] { return browser.finished_loads > 0; })) return 1;
+  if (!orvi::bench::run_until([&] { return browser.finished_loads > 0; }, LIMIT)) return 1;
 
   const auto data = *browser.app().paths.app_data_dir();
   const auto site = data / "site_cache" / "127.0.0.1";

@@ -31,21 +31,6 @@ constexpr milliseconds LOOK_AT_TAB{500};
 // How long after a load the processes count as settled.
 constexpr milliseconds SETTLE{5000};
 
-// Runs the main loop until `done` holds or `limit` has passed; answers `done`.
-bool run_until(const std::function<bool()>& done, milliseconds limit) {
-  bool expired = false;
-  const guint timer = g_timeout_add(
-      static_cast<guint>(limit.count()),
-      [](gpointer flag) {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-      },
-      &expired);
-  while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
-  if (!expired) g_source_remove(timer);
-  return done();
-}
-
 struct Load {
   std::optional<Clock::time_point> finished;
   std::string uri;
@@ -137,6 +122,21 @@ void print_times(const char* name, const std::vector<double>& times) {
 }
 
 }  // namespace
+
+bool run_until(const std::function<bool()>& done, milliseconds limit) {
+  bool expired = false;
+  const guint timer = g_timeout_add(
+      static_cast<guint>(limit.count()),
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &expired);
+  while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
+  if (!expired) g_source_remove(timer);
+  return done();
+}
+
 
 int run_tab_plan(TabSide& side, const LocalPages& pages, Clock::time_point started) {
   auto fail = [](const std::string& what, const std::string& why) {
