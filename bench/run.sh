@@ -21,7 +21,7 @@ echo "== start-up"
 roundtrip_calls=${ROUNDTRIP_CALLS:-20000}
 echo "== command round trip (chrome invoke -> host -> reply), $roundtrip_calls calls"
 for program in orvi_startup_probe bare_webkit; do
-  "${session[@]}" "${display[@]}" "$bench/$program" --roundtrip "$roundtrip_calls" 2>/dev/null |
+  "${session[@]}" "${display[@]}" "$bench/fresh_folders" "$bench/$program" --roundtrip "$roundtrip_calls" 2>/dev/null |
     grep -v -e '^loaded$' -e SpiRegistry
 done
 

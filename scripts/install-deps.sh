@@ -11,6 +11,8 @@ packages=(
   libegl-dev libx11-dev libwayland-dev
   # tests
   libgtest-dev libcpp-httplib-dev libssl-dev xvfb xauth dbus nodejs xdotool
+  # fuzz targets: libFuzzer and the sanitizers' runtime
+  clang libclang-rt-14-dev
   # benchmarks: the floor of the download benchmark
   curl
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every
-# test: the unit tests, then the GUI tests under a virtual X display.
+# test: the unit tests, then the GUI tests under a virtual X display, then a
+# short run of each fuzz target over its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -8,3 +9,5 @@ cd "$(dirname "$0")/.."
 cd build
 ctest -L unit --output-on-failure --parallel "$(nproc)"
 xvfb-run -a -s "-screen 0 1400x1000x24" ctest -L gui --output-on-failure --parallel 2
+cd ..
+./scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

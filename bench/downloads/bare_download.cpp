@@ -35,9 +35,8 @@ gboolean on_decide_destination(WebKitDownload* download, char* suggested, gpoint
 
 void on_started(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), data);
-  g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError*, gpointer d) {
-                     static_cast<Download*>(d)->failed = true;
-                   }),
+  g_signal_connect(download, "failed",
+                   G_CALLBACK(+[](WebKitDownload*, GError*, gpointer d) { static_cast<Download*>(d)->failed = true; }),
                    data);
   g_signal_connect(download, "finished",
                    G_CALLBACK(+[](WebKitDownload*, gpointer d) { static_cast<Download*>(d)->done = true; }), data);

@@ -81,7 +81,7 @@ std::optional<double> curl_ms(const std::string& url, const std::filesystem::pat
 }
 
 std::optional<BrowserRun> engine_run(const std::string& program, const std::string& page, const std::string& url,
-                                      const std::filesystem::path& dir) {
+                                     const std::filesystem::path& dir) {
   const auto downloads = dir / "Downloads";
   std::filesystem::create_directories(downloads);
   const bool ok = run({program, page, url, downloads.string()}, dir / "browser.out");
@@ -90,8 +90,8 @@ std::optional<BrowserRun> engine_run(const std::string& program, const std::stri
   double ms = 0;
   unsigned long long before = 0;
   unsigned long long peak = 0;
-  if (std::sscanf(text_of(dir / "browser.out").c_str(), "ms=%lf pss_before_kib=%llu pss_peak_kib=%llu", &ms,
-                  &before, &peak) != 3) {
+  if (std::sscanf(text_of(dir / "browser.out").c_str(), "ms=%lf pss_before_kib=%llu pss_peak_kib=%llu", &ms, &before,
+                  &peak) != 3) {
     return std::nullopt;
   }
   return BrowserRun{ms, static_cast<double>(peak > before ? peak - before : 0) / 1024.0};
@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr, "curl run %d failed\n", i + 1);
     }
-    for (const auto& [side, side_program] : {std::pair{"bare WebKitGTK", bare_program}, std::pair{"browser", program}}) {
+    for (const auto& [side, side_program] :
+         {std::pair{"bare WebKitGTK", bare_program}, std::pair{"browser", program}}) {
       if (auto figures = engine_run(side_program, server.url("/page"), url, dir.path())) {
         engine_runs[side].push_back(*figures);
       } else {

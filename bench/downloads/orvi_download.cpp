@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   orvi::BrowserRuntime browser;
   const orvi::PermissionSet permissions = orvi::build_permission_set().value();
   orvi::TaskRunner tasks;
-  orvi::App app{shell, notifier, opener, paths, tasks, auth, commands, browser, orvi::build::CLOUD_BASE_URL,
+  orvi::App app{shell,      notifier, opener, paths, tasks, auth, commands, browser, orvi::build::CLOUD_BASE_URL,
                 permissions};
   shell.set_invocation_handler([&app](orvi::shell::Invocation call) { handle_invocation(app, std::move(call)); });
   shell.set_window_event_handler(

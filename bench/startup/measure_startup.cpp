@@ -1,6 +1,6 @@
 // Times process start to the first line "loaded" on a program's standard
 // output, over several runs, for the browser and for a floor program, in turns
-// (A B A B ...), each run with fresh XDG folders. Prints min, median and max of
+// (A B A B ...), each run with fresh per-user folders. Prints min, median and max of
 // each and the ratio of the medians.
 //
 //   measure_startup RUNS PROGRAM_A PROGRAM_B
@@ -21,33 +21,16 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/run_folders.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 std::optional<double> time_one(const std::string& program) {
-  std::string pattern = (fs::temp_directory_path() / "orvi-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-  const fs::path home = pattern;
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry = *e;
-    if (entry.starts_with("XDG_DATA_HOME=") || entry.starts_with("XDG_CACHE_HOME=") ||
-        entry.starts_with("XDG_CONFIG_HOME=") || entry.starts_with("HOME=")) {
-      continue;
-    }
-    env_strings.push_back(entry);
-  }
-  env_strings.push_back("HOME=" + home.string());
-  env_strings.push_back("XDG_DATA_HOME=" + (home / "data").string());
-  env_strings.push_back("XDG_CACHE_HOME=" + (home / "cache").string());
-  env_strings.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-  std::vector<char*> env;
-  for (auto& s : env_strings) env.push_back(s.data());
-  env.push_back(nullptr);
+  const orvi::bench::RunFolders folders;
+  auto env_strings = folders.environment();
+  auto env = orvi::bench::environment_block(env_strings);
 
   int out[2];
   if (pipe(out) != 0) return std::nullopt;
@@ -84,8 +67,8 @@ std::optional<double> time_one(const std::string& program) {
     waitpid(pid, &status, 0);
   }
   close(out[0]);
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
+  // The folders go only after WebKit's processes, which write into them.
+  orvi::bench::wait_for_descendants();
   return elapsed;
 }
 
@@ -106,6 +89,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
+  orvi::bench::adopt_orphans();
   std::vector<double> a, b;
   (void)time_one(argv[2]);  // warm the page cache for both
   (void)time_one(argv[3]);

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_folders.h"
+
 // Last: its macros (Status, None...) would clash with names above.
 #include <X11/Xlib.h>
-
-extern char** environ;
 
 namespace {
 
@@ -52,12 +52,17 @@ std::optional<std::string> output_of(const std::string& program) {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string program_copy = program;
   char* argv[] = {program_copy.data(), nullptr};
+  const orvi::bench::RunFolders folders;
+  auto env_strings = folders.environment();
+  auto env = orvi::bench::environment_block(env_strings);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   int status = 1;
   if (spawned == 0) waitpid(pid, &status, 0);
+  // The folders go only after WebKit's processes, which write into them.
+  orvi::bench::wait_for_descendants();
   // WebKit's processes may still hold the pipe open: read what is there and
   // wait for no end of file. A run's few lines fit in the pipe.
   std::string seen;
@@ -238,6 +243,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
+  orvi::bench::adopt_orphans();
   // An idle client for the whole run: an X server left without clients
   // between two runs resets, and drops the connections the next run makes
   // meanwhile, its first look at the display's GL among them.

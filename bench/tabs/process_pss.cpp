@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,19 +42,25 @@ std::optional<Stat> stat_of(const std::filesystem::path& process) {
   return stat;
 }
 
-Pss pss_of(long pid) {
-  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+// None when the process has gone meanwhile; a figure that cannot be read
+// from a process that is still there fails the run rather than count as 0.
+std::optional<Pss> pss_of(long pid) {
+  const std::filesystem::path process = "/proc/" + std::to_string(pid);
+  std::ifstream rollup(process / "smaps_rollup");
   // A heading line, then "Key: value kB" lines.
   rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-  Pss pss;
+  std::optional<std::uint64_t> total, anon;
   std::string key;
   std::uint64_t kib = 0;
   while (rollup >> key >> kib) {
-    if (key == "Pss:") pss.total_kib = kib;
-    if (key == "Pss_Anon:") pss.anon_kib = kib;
+    if (key == "Pss:") total = kib;
+    if (key == "Pss_Anon:") anon = kib;
     rollup.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
-  return pss;
+  if (total && anon) return Pss{*total, *anon};
+  if (!std::filesystem::exists(process)) return std::nullopt;
+  throw std::runtime_error("the memory of process " + std::to_string(pid) + " cannot be read from " +
+                           (process / "smaps_rollup").string());
 }
 
 }  // namespace
@@ -77,7 +84,9 @@ std::vector<ProcessPss> process_tree_pss_by_process() {
     pending.pop_back();
     const auto found = stats.find(pid);
     if (found == stats.end()) continue;
-    tree.push_back({pid, found->second.name, found->second.started_ticks, pss_of(pid)});
+    const auto pss = pss_of(pid);
+    if (!pss) continue;
+    tree.push_back({pid, found->second.name, found->second.started_ticks, *pss});
     const auto [first, last] = children.equal_range(pid);
     for (auto it = first; it != last; ++it) pending.push_back(it->second);
   }

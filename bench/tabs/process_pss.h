@@ -24,7 +24,8 @@ struct ProcessPss {
 
 // The proportional set size of this process and of every process descended
 // from it: WebKit's web and network processes and any sandbox helpers
-// between them. Shared pages count once, split among their sharers.
+// between them. Shared pages count once, split among their sharers. Throws
+// when the figure of a process that still runs cannot be read.
 Pss process_tree_pss();
 
 // The same, process by process: this one first, then its descendants in the

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "fixtures/page_server.h"
-#include "fixtures/user_folders.h"
 
 namespace orvi::bench {
-
-using test::FreshUserFolders;
 
 // Two small pages, "/page" and "/other", served from 127.0.0.1 on a free port
 // while this object lives.

@@ -50,14 +50,14 @@ class TabSide {
 // unless said otherwise. Answers the exit status.
 int run_tab_plan(TabSide& side, const LocalPages& pages, std::chrono::steady_clock::time_point started);
 
-// The whole main of either side's program: fresh user folders and local pages
-// first (GLib reads the folders once), then what the side does before GTK
-// starts (Side::before_gtk), then GTK, then the plan.
+// The whole main of either side's program: local pages first, then what the
+// side does before GTK starts (Side::before_gtk), then GTK, then the plan.
+// The per-user folders are the run's own, given by measure_tabs (or
+// fresh_folders), which removes them once WebKit's processes have exited.
 template <class Side>
 int tab_bench_main() {
   const auto started = std::chrono::steady_clock::now();
   try {
-    const FreshUserFolders folders;
     const LocalPages pages;
     Side::before_gtk();
     gtk_init();

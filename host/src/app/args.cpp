@@ -1,10 +1,17 @@
 #include "app/args.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace orvi {
 namespace {
+
+// Deeper than any record a command takes, and shallow enough for every
+// recursive walk of a value.
+constexpr std::size_t MAX_ARGUMENT_DEPTH = 128;
 
 std::string describe(const Json& value) {
   switch (value.type()) {
@@ -57,6 +64,7 @@ std::optional<std::string> check_type(const ArgSpec& spec, const Json& value) {
       if (value.is_boolean()) return std::nullopt;
       break;
     case ArgType::Number:
+      if (value.is_number_float() && !std::isfinite(value.get<double>())) return NOT_FINITE;
       if (value.is_number()) return std::nullopt;
       break;
     case ArgType::Integer:
@@ -76,6 +84,22 @@ std::optional<std::string> check_type(const ArgSpec& spec, const Json& value) {
       return std::nullopt;
   }
   return invalid_type(value, expected_of(spec.type));
+}
+
+// How deep arrays and objects nest in `value` (a scalar is 0), counted
+// without recursion: the value may be nested far deeper than a stack allows.
+std::size_t nesting_depth(const Json& value) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const Json*, std::size_t>> pending{{&value, 0}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (!node->is_structured()) continue;
+    deepest = std::max(deepest, depth + 1);
+    if (deepest > MAX_ARGUMENT_DEPTH) return deepest;
+    for (const auto& child : *node) pending.emplace_back(&child, depth + 1);
+  }
+  return deepest;
 }
 
 const Json& member(const Json& args, std::string_view key) {
@@ -108,6 +132,9 @@ Result<Args> read_args(const Command& command, const Json& args) {
       reason = "command " + command.name + " missing required key " + spec.key;
     } else if (value.is_null() && spec.optional) {
       continue;
+    } else if (nesting_depth(value) > MAX_ARGUMENT_DEPTH) {
+      // Every reader of a value walks it by recursion.
+      reason = "recursion limit exceeded";
     } else {
       reason = check_type(spec, value);
       if (!reason && spec.read) {

@@ -17,6 +17,9 @@ namespace orvi {
 std::string invalid_type(const Json& found, std::string_view expected);
 // "missing field `{key}`", for a member of a nested record.
 std::string missing_field(std::string_view key);
+// What a number that is not finite (1e999 reads as infinity) is refused
+// with: no JSON writer can write it back.
+inline constexpr const char* NOT_FINITE = "number out of range";
 // The failure text of an argument: "invalid args `{key}` for command
 // `{command}`: {reason}".
 std::string argument_failure(std::string_view key, std::string_view command, std::string_view reason);

@@ -41,8 +41,12 @@ constexpr std::array SHORTCUT_ITEMS{
 };
 
 constexpr std::array<std::string_view, 12> ACTION_ITEMS{
-    "stop_loading", "pip",           "toggle_side_menu", "devtools",          "nav_home",   "toggle_bookmark",
-    "show_bookmarks", "show_highlights", "cache_site",   "remove_site_cache", "user_agent", "open_external",
+    "stop_loading",     "pip",
+    "toggle_side_menu", "devtools",
+    "nav_home",         "toggle_bookmark",
+    "show_bookmarks",   "show_highlights",
+    "cache_site",       "remove_site_cache",
+    "user_agent",       "open_external",
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/record_reader.h"
 
 #include <bit>
+#include <cmath>
 #include <limits>
 
 #include "app/args.h"
@@ -265,6 +266,7 @@ bool RecordReader::number(double& out) {
       break;
     case Kind::Float:
       out = std::bit_cast<double>(token->bits);
+      if (!std::isfinite(out)) return fail(NOT_FINITE);
       break;
     default:
       return fail_type("f64");

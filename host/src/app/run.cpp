@@ -12,10 +12,12 @@
 #include "app/browser_hooks.h"
 #include "app/commands.h"
 #include "app/dispatch.h"
+#include "app/profile_lock.h"
 #include "app/setup.h"
 #include "app/task_runner.h"
 #include "app/window_events.h"
 #include "auth/auth_state.h"
+#include "browser/browser_state.h"
 #include "browser/runtime.h"
 #include "config/app_context.h"
 #include "config/build_config.h"
@@ -64,6 +66,20 @@ AppContext assemble_context_on_own_thread() {
   return std::move(**assembled);
 }
 
+// Makes the profile this process's, or ends it: another browser (one on no
+// session bus, or on another one) already runs with it. Once it is ours, what
+// a killed writer left behind can go.
+ProfileLock own_profile_or_exit(const shell::Paths& paths) {
+  auto folder = paths.app_data_dir();
+  if (!folder) fail("failed to find the profile folder", folder.error());
+  auto lock = take_profile(*folder);
+  if (!lock) {
+    std::fprintf(stderr, "%s\n", lock.error().c_str());
+    std::exit(1);
+  }
+  return std::move(*lock);
+}
+
 }  // namespace
 
 void run(const StartupObserver& observer) {
@@ -77,9 +93,12 @@ void run(const StartupObserver& observer) {
   // The name the desktop shows for the program, in its About panel too.
   g_set_application_name(PRODUCT_NAME);
   shell::gtk::Application application(BUNDLE_IDENTIFIER);
+  if (application.hand_over_to_running_instance()) std::exit(0);
+  shell::gtk::GtkPaths paths;
+  const ProfileLock profile = own_profile_or_exit(paths);
+
   shell::gtk::GtkShell shell(application.get());
   shell.set_accelerated_tabs(rendering.accelerated_tabs);
-  shell::gtk::GtkPaths paths;
   shell::LibnotifyNotifier notifier(PRODUCT_NAME);
   // The renderer chosen for our own windows is no choice for the programs we
   // open pages and files with.
@@ -103,7 +122,9 @@ void run(const StartupObserver& observer) {
     if (auto set_up = setup_application(app); !set_up) fail("Failed to setup app", set_up.error());
   });
   if (status != 0) fail("failed to run the application", "the event loop ended with status " + std::to_string(status));
-  // Every change was written when it was made: nothing is torn down or saved.
+  // Only the history waits for its writer; everything else was written when
+  // it was made. Nothing is torn down.
+  finish_state_writes(app);
   std::exit(0);
 }
 

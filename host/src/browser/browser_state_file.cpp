@@ -99,9 +99,69 @@ bool keep_unreadable(BrowserRuntime& runtime, const std::filesystem::path& file)
   return copy.ok();
 }
 
+// Replaces the file with the text of change `version`, unless a later change
+// is there already.
+void write_version(BrowserRuntime& runtime, const std::filesystem::path& file, const std::string& text,
+                   std::uint64_t version) {
+  const std::lock_guard lock(runtime.state_file_mutex);
+  if (version <= runtime.written_state_version) return;
+  // A failed write leaves the previous file in place and is not reported.
+  (void)replace_file_contents(file, text);
+  runtime.written_state_version = version;
+}
+
+// Once change `version` is in the file, readers read the file again.
+void written(BrowserRuntime& runtime, std::uint64_t version) {
+  const std::lock_guard lock(runtime.state_mutex);
+  if (runtime.unwritten_state && runtime.unwritten_state->version == version) runtime.unwritten_state.reset();
+}
+
+// The change made, and what is left to write to the file; none to write when
+// the text is the file's already, or the file could not be read nor kept.
+struct Changed {
+  BrowserState state;
+  std::optional<std::string> text;
+  std::uint64_t version = 0;
+};
+
+// The read-change part of a write, under the state lock: from the change not
+// yet written when there is one, else from the file. A change to write is
+// what readers see from then on.
+Changed change_state(BrowserRuntime& runtime, const std::filesystem::path& file,
+                     const std::function<void(BrowserState&)>& change) {
+  const std::lock_guard lock(runtime.state_mutex);
+  StoredText before;
+  std::optional<BrowserState> read;
+  if (runtime.unwritten_state) {
+    before = {true, runtime.unwritten_state->text};
+    read = runtime.unwritten_state->state;
+  } else {
+    before = read_stored_text(file);
+    read = state_of(before.text);
+  }
+  Changed changed{read.value_or(BrowserState{}), std::nullopt, 0};
+  change(changed.state);
+  // A page load records its address when it is opened, when it starts and
+  // when it finishes: a file that already holds the very same text is not
+  // replaced and flushed to disk again each time.
+  std::string after = file_text(changed.state);
+  if (before.text == after) return changed;
+  // An empty file holds nothing to lose.
+  const bool unreadable = before.exists && !read && !(before.text && before.text->empty());
+  if (unreadable && !keep_unreadable(runtime, file)) return changed;
+  changed.version = ++runtime.state_version;
+  runtime.unwritten_state = BrowserRuntime::UnwrittenState{changed.state, after, changed.version};
+  changed.text = std::move(after);
+  return changed;
+}
+
 }  // namespace
 
 BrowserState load_state(App& app) {
+  {
+    const std::lock_guard lock(app.browser.state_mutex);
+    if (app.browser.unwritten_state) return app.browser.unwritten_state->state;
+  }
   auto file = state_file(app);
   if (!file) return {};
   return state_of(read_stored_text(*file).text).value_or(BrowserState{});
@@ -112,24 +172,41 @@ void save_state(App& app, const BrowserState& state) {
 }
 
 BrowserState update_state(App& app, const std::function<void(BrowserState&)>& change) {
-  const std::lock_guard lock(app.browser.state_mutex);
   auto file = state_file(app);
-  const StoredText before = file ? read_stored_text(*file) : StoredText{};
-  const auto read = state_of(before.text);
-  BrowserState state = read.value_or(BrowserState{});
-  change(state);
-  if (!file) return state;
-  // A page load records its address when it is opened, when it starts and
-  // when it finishes: a file that already holds the very same text is not
-  // replaced and flushed to disk again, on the main thread, each time.
-  const std::string after = file_text(state);
-  if (before.text == after) return state;
-  // An empty file holds nothing to lose.
-  const bool unreadable = before.exists && !read && !(before.text && before.text->empty());
-  if (unreadable && !keep_unreadable(app.browser, *file)) return state;
-  // A failed write leaves the previous file in place and is not reported.
-  (void)replace_file_contents(*file, after);
-  return state;
+  if (!file) {
+    BrowserState state = load_state(app);
+    change(state);
+    return state;
+  }
+  Changed changed = change_state(app.browser, *file, change);
+  if (changed.text) {
+    write_version(app.browser, *file, *changed.text, changed.version);
+    written(app.browser, changed.version);
+  }
+  return std::move(changed.state);
 }
+
+void update_state_later(App& app, const std::function<void(BrowserState&)>& change) {
+  auto file = state_file(app);
+  if (!file) return;
+  if (!change_state(app.browser, *file, change).text) return;
+  // Written from the latest change not yet written when the job runs: a
+  // burst of changes becomes one write.
+  BrowserRuntime& runtime = app.browser;
+  runtime.state_writer.post([&runtime, file = *file] {
+    std::string text;
+    std::uint64_t version = 0;
+    {
+      const std::lock_guard lock(runtime.state_mutex);
+      if (!runtime.unwritten_state) return;
+      text = runtime.unwritten_state->text;
+      version = runtime.unwritten_state->version;
+    }
+    write_version(runtime, file, text, version);
+    written(runtime, version);
+  });
+}
+
+void finish_state_writes(App& app) { app.browser.state_writer.wait_idle(); }
 
 }  // namespace orvi

@@ -69,9 +69,8 @@ void handle_download_finished(App& app, bool is_private, const std::string& url,
 
 void record_download(App& app, const DownloadRecord& record) {
   update_state(app, [&record](BrowserState& state) {
-    std::erase_if(state.downloads, [&record](const DownloadRecord& kept) {
-      return kept.url == record.url && kept.path == record.path;
-    });
+    std::erase_if(state.downloads,
+                  [&record](const DownloadRecord& kept) { return kept.url == record.url && kept.path == record.path; });
     state.downloads.insert(state.downloads.begin(), record);
     if (state.downloads.size() > DOWNLOADS_CAP) state.downloads.resize(DOWNLOADS_CAP);
   });

@@ -44,8 +44,7 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
     return handle_download_started(app, is_private, url, proposed_name);
   };
   handlers.on_download_finished = [&app, is_private](const std::string& url,
-                                                     const std::optional<std::filesystem::path>& path,
-                                                     bool succeeded) {
+                                                     const std::optional<std::filesystem::path>& path, bool succeeded) {
     handle_download_finished(app, is_private, url, path, succeeded);
   };
   handlers.on_permission_request = [&app, label](const std::vector<shell::PermissionKind>& kinds) {

@@ -36,8 +36,13 @@ void handle_tab_page_load(App& app, const std::string& tab_id, const std::string
   // A load that ended without a page leaves nothing to report or re-apply.
   if (event == shell::LoadEvent::Failed) return;
 
-  auto current = app.shell.current_url(label);
-  const std::string address = current ? *current : url;
+  // At its start a load the page began itself (a link, a script, a form) has
+  // not changed the view's address yet: the event names the page starting.
+  // Once finished, the view's address has followed any redirect.
+  std::string address = url;
+  if (event == shell::LoadEvent::Finished) {
+    if (auto current = app.shell.current_url(label)) address = *current;
+  }
   if (event == shell::LoadEvent::Finished && app.browser.hooks.inject_cached_css_if_present) {
     app.browser.hooks.inject_cached_css_if_present(app, label, address);
   }
@@ -66,7 +71,7 @@ void handle_tab_new_window(App& app, const std::string& tab_id, bool is_private,
 
 void record_navigation(App& app, const std::string& url) {
   if (is_noise_url(url)) return;
-  update_state(app, [&url](BrowserState& state) {
+  update_state_later(app, [&url](BrowserState& state) {
     state.last_url = url;
     std::erase(state.history, url);
     state.history.insert(state.history.begin(), url);

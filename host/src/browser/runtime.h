@@ -8,7 +8,9 @@
 #include <set>
 #include <string>
 
+#include "browser/browser_state.h"
 #include "browser/hooks.h"
+#include "common/in_order_worker.h"
 
 namespace orvi {
 
@@ -26,6 +28,22 @@ struct BrowserRuntime {
     bool kept = false;
   };
   std::optional<UnreadableStateFile> unreadable_state_file;
+  // A change that readers already see but that is not in the file yet: the
+  // record, its file text, and its place in the order of changes. Guarded by
+  // state_mutex, as is the counter of changes.
+  struct UnwrittenState {
+    BrowserState state;
+    std::string text;
+    std::uint64_t version = 0;
+  };
+  std::optional<UnwrittenState> unwritten_state;
+  std::uint64_t state_version = 0;
+  // One replace of the file at a time, and never by an older change than the
+  // last one written.
+  std::mutex state_file_mutex;
+  std::uint64_t written_state_version = 0;  // guarded by state_file_mutex
+  // Writes the changes handed off the main thread, in order.
+  InOrderWorker state_writer;
 
   // ACTIVE_TAB_ID: the tab last made active; none at start.
   std::mutex active_tab_mutex;

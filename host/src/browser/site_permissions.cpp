@@ -13,22 +13,38 @@ using shell::PermissionKind;
 
 std::string_view permission_kind_key(PermissionKind kind) {
   switch (kind) {
-    case PermissionKind::Microphone: return "microphone";
-    case PermissionKind::Camera: return "camera";
-    case PermissionKind::Geolocation: return "geolocation";
-    case PermissionKind::Notifications: return "notifications";
-    case PermissionKind::ClipboardRead: return "clipboardread";
-    case PermissionKind::DisplayCapture: return "displaycapture";
-    case PermissionKind::Midi: return "midi";
-    case PermissionKind::Sensors: return "sensors";
-    case PermissionKind::MediaKeySystemAccess: return "mediakeysystemaccess";
-    case PermissionKind::LocalFonts: return "localfonts";
-    case PermissionKind::WindowManagement: return "windowmanagement";
-    case PermissionKind::PointerLock: return "pointerlock";
-    case PermissionKind::AutomaticDownloads: return "automaticdownloads";
-    case PermissionKind::FileSystemAccess: return "filesystemaccess";
-    case PermissionKind::Autoplay: return "autoplay";
-    case PermissionKind::Other: return "other";
+    case PermissionKind::Microphone:
+      return "microphone";
+    case PermissionKind::Camera:
+      return "camera";
+    case PermissionKind::Geolocation:
+      return "geolocation";
+    case PermissionKind::Notifications:
+      return "notifications";
+    case PermissionKind::ClipboardRead:
+      return "clipboardread";
+    case PermissionKind::DisplayCapture:
+      return "displaycapture";
+    case PermissionKind::Midi:
+      return "midi";
+    case PermissionKind::Sensors:
+      return "sensors";
+    case PermissionKind::MediaKeySystemAccess:
+      return "mediakeysystemaccess";
+    case PermissionKind::LocalFonts:
+      return "localfonts";
+    case PermissionKind::WindowManagement:
+      return "windowmanagement";
+    case PermissionKind::PointerLock:
+      return "pointerlock";
+    case PermissionKind::AutomaticDownloads:
+      return "automaticdownloads";
+    case PermissionKind::FileSystemAccess:
+      return "filesystemaccess";
+    case PermissionKind::Autoplay:
+      return "autoplay";
+    case PermissionKind::Other:
+      return "other";
   }
   return "other";
 }

@@ -22,6 +22,24 @@ void append_code_point(std::string& out, std::uint32_t c) {
   out.append(buffer, static_cast<std::size_t>(length));
 }
 
+// The default Unicode mapping whatever the process's locale:
+// g_utf8_strdown follows the Turkish and Lithuanian rules when the locale
+// says so, and GTK sets the user's locale at start-up, which would turn
+// "GEOLOCATION" into "geolocat\u0131on". `valid` is valid UTF-8 without NULs.
+void append_lowercase(std::string& out, const char* valid) {
+  for (const char* p = valid; *p != '\0'; p = g_utf8_next_char(p)) {
+    const gunichar c = g_utf8_get_char(p);
+    if (c == 0x130) {  // capital I with dot above: i and a combining dot
+      out += "i\u0307";
+    } else if (c == 0x3A3) {  // capital sigma: final unless a letter follows
+      const char* next = g_utf8_next_char(p);
+      append_code_point(out, *next != '\0' && g_unichar_isalpha(g_utf8_get_char(next)) ? 0x3C3 : 0x3C2);
+    } else {
+      append_code_point(out, g_unichar_tolower(c));
+    }
+  }
+}
+
 }  // namespace
 
 // One replacement per maximal invalid subsequence, so that a cut-off
@@ -82,7 +100,6 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-
 std::string_view trim(std::string_view text) {
   const char* begin = text.data();
   const char* end = text.data() + text.size();
@@ -111,16 +128,14 @@ std::string ascii_lowercase(std::string_view text) {
 
 std::string unicode_lowercase(std::string_view text) {
   // A NUL is a character like any other, but g_utf8_make_valid would replace
-  // it and g_utf8_strdown would stop at it: the pieces between NULs are
-  // lowered one by one.
+  // it: the pieces between NULs are lowered one by one.
   std::string out;
   std::size_t start = 0;
   for (;;) {
     const auto end = text.find('\0', start);
     const auto piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     const GCharPtr valid(g_utf8_make_valid(piece.data(), static_cast<gssize>(piece.size())));
-    const GCharPtr lower(g_utf8_strdown(valid.get(), -1));
-    out += lower.get();
+    append_lowercase(out, valid.get());
     if (end == std::string_view::npos) return out;
     out.push_back('\0');
     start = end + 1;

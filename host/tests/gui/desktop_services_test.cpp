@@ -72,7 +72,8 @@ class DesktopServices : public ::testing::Test {
 TEST_F(DesktopServices, NotificationCarriesTitleAndBodyOnly) {
   auto daemon = notification_daemon();
   shell::LibnotifyNotifier notifier("Orvi Browser");
-  auto with_body = notifier.notify("Signed in", "Welcome back, Ann");
+  // A page's text: its markup shows as written.
+  auto with_body = notifier.notify("Signed <b>in</b>", "Welcome back, <a href=\"x\">Ann</a> & <img src=x>");
   ASSERT_TRUE(with_body.ok()) << with_body.error();
   auto bare = notifier.notify("", std::nullopt);
   ASSERT_TRUE(bare.ok()) << bare.error();
@@ -83,8 +84,8 @@ TEST_F(DesktopServices, NotificationCarriesTitleAndBodyOnly) {
   GVariant* first = calls[0].parameters.get();
   EXPECT_EQ(child_text(first, 0), "Orvi Browser");
   EXPECT_EQ(child_text(first, 2), "");
-  EXPECT_EQ(child_text(first, 3), "Signed in");
-  EXPECT_EQ(child_text(first, 4), "Welcome back, Ann");
+  EXPECT_EQ(child_text(first, 3), "Signed <b>in</b>");  // plain text to every server
+  EXPECT_EQ(child_text(first, 4), "Welcome back, &lt;a href=&quot;x&quot;&gt;Ann&lt;/a&gt; &amp; &lt;img src=x&gt;");
   GVariant* actions = g_variant_get_child_value(first, 5);
   EXPECT_EQ(g_variant_n_children(actions), 0u);
   g_variant_unref(actions);

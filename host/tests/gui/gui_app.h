@@ -20,8 +20,7 @@ const shell::RenderingChoice& start_gtk();
 class GuiApp {
  public:
   // With an application, windows belong to it and show its menu bar.
-  explicit GuiApp(const std::function<void(CommandTable&)>& add_commands = {},
-                  GtkApplication* application = nullptr);
+  explicit GuiApp(const std::function<void(CommandTable&)>& add_commands = {}, GtkApplication* application = nullptr);
   ~GuiApp();
   GuiApp(const GuiApp&) = delete;
   GuiApp& operator=(const GuiApp&) = delete;

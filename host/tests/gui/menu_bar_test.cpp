@@ -8,6 +8,7 @@
 #include "gui_app.h"
 #include "own_display.h"
 #include "real_input.h"
+#include "shell/gtk/menu_bar.h"
 
 namespace orvi {
 namespace {
@@ -27,8 +28,7 @@ constexpr const char* PAGE = R"(<!doctype html><title>Page</title><textarea id="
 GtkApplication* registered_application() {
   static const GRef<GtkApplication> application = [] {
     test::start_gtk();
-    auto made =
-        GRef<GtkApplication>::adopt(gtk_application_new("app.orvi.browser.menutest", G_APPLICATION_NON_UNIQUE));
+    auto made = GRef<GtkApplication>::adopt(gtk_application_new("app.orvi.browser.menutest", G_APPLICATION_NON_UNIQUE));
     g_application_register(G_APPLICATION(made.get()), nullptr, nullptr);
     return made;
   }();
@@ -80,7 +80,8 @@ TEST_F(MenuBar, ItsKeysReachTheChromeOnceWhileAPageHasTheFocus) {
 
   // Keys without a menu item, Ctrl+C included, still reach the page.
   ASSERT_TRUE(input.key("ctrl+c"));
-  ASSERT_TRUE(gui.run_until([&] { return gui.value_of(LABEL, "return window.pageKeys.includes('c');") == Json(true); }));
+  ASSERT_TRUE(
+      gui.run_until([&] { return gui.value_of(LABEL, "return window.pageKeys.includes('c');") == Json(true); }));
 }
 
 TEST_F(MenuBar, TheLayoutUsesTheAreaUnderTheMenuBar) {
@@ -90,6 +91,26 @@ TEST_F(MenuBar, TheLayoutUsesTheAreaUnderTheMenuBar) {
   EXPECT_LT(static_cast<int>(inner.height), gtk_widget_get_height(window));
   EXPECT_EQ(tab.y + tab.height, static_cast<double>(inner.height));
   EXPECT_EQ(gui.value_of(LABEL, "return window.innerHeight;"), Json(static_cast<int>(tab.height)));
+}
+
+TEST(MenuAccelerators, ReadAsGtkKeysAndAnUnreadableOneGivesNoKey) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"CmdOrCtrl+T", "<Control>t"},
+      {"CmdOrCtrl+Shift+N", "<Control><Shift>n"},
+      {"Alt+CmdOrCtrl+Left", "<Alt><Control>Left"},
+      {"Alt+CmdOrCtrl+I", "<Alt><Control>i"},
+      {"CmdOrCtrl+=", "<Control>equal"},
+      {"CmdOrCtrl+-", "<Control>minus"},
+      {"CmdOrCtrl+0", "<Control>0"},
+      {"CmdOrCtrl+[", "<Control>bracketleft"},
+      {"CmdOrCtrl+]", "<Control>bracketright"},
+      {"", std::nullopt},
+      {"CmdOrCtrl+", std::nullopt},
+      {"Hyper+T", std::nullopt},
+      {"CmdOrCtrl+Enter!", std::nullopt},
+      {"CmdOrCtrl+Shift", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(shell::gtk::gtk_accelerator(text), expected) << text;
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ constexpr const char* PAGE_A = R"(<!doctype html><title>Page A</title>
   <a id="relative" href="/b?from=a">relative</a>
   <a id="mail" href="mailto:someone@example.com">mail</a>
   <a id="ad" href="http://ads.doubleclick.net/click?id=1">ad</a>
+  <form id="form" method="post" action="/b?posted"><input name="q" value="x"></form>
   <script>
     window.pageKeys = [];
     window.addEventListener('keydown', (e) => window.pageKeys.push(e.key));
@@ -104,9 +105,37 @@ TEST_F(Tabs, TitleAndHistoryFollowARealNavigation) {
   EXPECT_EQ(state.last_url, server.url("/b"));
   ASSERT_TRUE(wait_heard("browser-title-changed", 2));
   EXPECT_EQ(heard("browser-title-changed").back(), (Payload{{"tabId", "tab-1"}, {"title", "Page B"}}));
-  // Opened, then the link's page at its start and its finish.
-  ASSERT_TRUE(gui.run_until([&] { return heard("browser-navigated").size() >= 5; }));
-  EXPECT_EQ(heard("browser-navigated").back(), (Payload{{"tabId", "tab-1"}, {"url", server.url("/b")}}));
+}
+
+TEST_F(Tabs, LoadsThePageStartsAreReportedAndRecordedWithTheirOwnAddressFromTheirStart) {
+  open("tab-1", "/a");
+  ASSERT_TRUE(gui.run_until([&] { return heard("browser-navigated").size() >= 2; }));
+  ASSERT_TRUE(gui.value_of("ui", "window.heard = []; return true;"));
+
+  // A link, then a script setting the address, then a form posted: each load
+  // is the page's own, so WebKit shows the old address until it commits.
+  const auto next = [&](const std::string& script, const std::string& path) {
+    ASSERT_TRUE(gui.shell().evaluate_script("browser-tab-tab-1", script).ok());
+    // Not asked through the page while it goes: an answer from the old
+    // document never comes.
+    ASSERT_TRUE(gui.run_until([&] { return gui.shell().current_url("browser-tab-tab-1").value() == server.url(path); }));
+    ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1"));
+  };
+  next("document.getElementById('next').click();", "/b");
+  next("location.href = '/a?by=script';", "/a?by=script");
+  next("document.getElementById('form').submit();", "/b?posted");
+  ASSERT_TRUE(gui.run_until([&] { return heard("browser-navigated").size() >= 6; }));
+
+  std::vector<Payload> expected;
+  for (const auto* path : {"/b", "/a?by=script", "/b?posted"}) {
+    // At the load's start and at its finish.
+    expected.insert(expected.end(), 2, Payload{{"tabId", "tab-1"}, {"url", server.url(path)}});
+  }
+  EXPECT_EQ(heard("browser-navigated"), expected);
+  const auto state = load_state(gui.app());
+  EXPECT_EQ(state.history, (std::vector<std::string>{server.url("/b?posted"), server.url("/a?by=script"),
+                                                     server.url("/b"), server.url("/a")}));
+  EXPECT_EQ(state.last_url, server.url("/b?posted"));
 }
 
 TEST_F(Tabs, APrivateTabsCookiesStayInItAndOffTheDisk) {

@@ -12,14 +12,20 @@ using test::write_file;
 
 using test::FakeApp;
 
+// The default record in reply form, written out rather than taken from the
+// code under test.
+const std::string DEFAULTS =
+    R"({"last_url":null,"history":[],"bookmarks":[],"downloads":[],"user_agent":null,"saved_tabs":[],)"
+    R"("active_tab_id":null,"adblock_enabled":true,"bookmarks_bar_visible":false,"theme":null,"background":null,)"
+    R"("cached_css_domains":[],"cached_sites":{},"site_permissions":{},"highlight_enabled":true,)"
+    R"("highlight_default_color":"yellow","highlight_auto_summarize":false})";
+
 // The default record with some members replaced, in reply form.
 std::string record_with(const Json& members) {
-  Json expected = to_json(BrowserState{});
+  Json expected = Json::parse(DEFAULTS);
   for (const auto& [key, value] : members.items()) expected.at(key) = value;
   return expected.dump();
 }
-
-const std::string DEFAULTS = record_with(Json::object());
 
 TEST(BrowserStateRead, NoFileGivesTheDefaultRecord) {
   FakeApp f;

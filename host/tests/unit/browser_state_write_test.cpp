@@ -370,3 +370,38 @@ TEST(BrowserStateWrite, ReaderNeverSeesAHalfWrittenFile) {
 
 }  // namespace
 }  // namespace orvi
+
+namespace orvi {
+namespace {
+
+TEST(BrowserStateWrite, ChangesHandedToTheWriterAreSeenAtOnceAndWrittenInOrderWithTheOthers) {
+  FakeApp f;
+  const auto file = f.data_dir() / "browser_state.json";
+  save_state(f.app(), BrowserState{});
+  std::vector<std::string> expected;
+  {
+    // A write under way on a slow disk: changes handed off do not wait for it.
+    std::unique_lock disk(f.browser().state_file_mutex);
+    for (int i = 0; i < 120; ++i) {
+      const std::string url = "https://example.com/" + std::to_string(i);
+      update_state_later(f.app(), [&url](BrowserState& s) { s.history.insert(s.history.begin(), url); });
+      expected.insert(expected.begin(), url);
+      EXPECT_EQ(load_state(f.app()).history.front(), url);
+    }
+    EXPECT_EQ(parse_state(read_file(file))->history, std::vector<std::string>{});
+  }
+  // A change written at once keeps its place after those handed off.
+  (void)update_state(f.app(), [](BrowserState& s) { s.theme = "dark"; });
+  update_state_later(f.app(), [](BrowserState& s) { s.history.pop_back(); });
+  expected.pop_back();
+
+  finish_state_writes(f.app());
+  const auto written = parse_state(read_file(file));
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_EQ(written->history, expected);
+  EXPECT_EQ(written->theme, "dark");
+  EXPECT_EQ(to_json(load_state(f.app())).dump(), to_json(*written).dump());
+}
+
+}  // namespace
+}  // namespace orvi

@@ -5,6 +5,7 @@
 #include "browser/user_agent.h"
 #include "support/fake_app.h"
 #include "support/files.h"
+#include "support/turkish_locale.h"
 
 namespace orvi {
 namespace {
@@ -61,6 +62,12 @@ TEST(DataFolders, SanitizeDomain) {
       {"!@#$%", std::nullopt},
   };
   for (const auto& [domain, stem] : cases) EXPECT_EQ(sanitize_domain(domain), stem) << domain;
+
+  // As GTK leaves a Turkish user's process: capital I must still give i.
+  const test::TurkishLocale turkish;
+  ASSERT_TRUE(turkish.active());
+  EXPECT_EQ(sanitize_domain("GITHUB.COM"), "github.com");
+  for (const auto& [domain, stem] : cases) EXPECT_EQ(sanitize_domain(domain), stem) << domain << " (Turkish locale)";
 }
 
 TEST(UserAgent, StoredAgentOrTheBuiltInOne) {

@@ -102,10 +102,9 @@ TEST(Downloads, FinishReplacesTheStartRecordAndOnlyASuccessIsAnnounced) {
   handle_download_started(f.app(), false, "https://e.test/lost", "lost");
   handle_download_finished(f.app(), false, "https://e.test/lost", std::nullopt, false);
 
-  EXPECT_EQ(recorded(f), (std::vector<std::string>{"failed https://e.test/lost https://e.test/lost",
-                                                   "started lost https://e.test/lost",
-                                                   "failed bad.zip https://e.test/bad.zip",
-                                                   "finished ok.zip https://e.test/ok.zip"}));
+  EXPECT_EQ(recorded(f), (std::vector<std::string>{
+                             "failed https://e.test/lost https://e.test/lost", "started lost https://e.test/lost",
+                             "failed bad.zip https://e.test/bad.zip", "finished ok.zip https://e.test/ok.zip"}));
   EXPECT_EQ(load_state(f.app()).downloads.front().path, "");
   ASSERT_EQ(f.notifier().shown.size(), 1u);
   EXPECT_EQ(f.notifier().shown[0].title, "Download Complete");

@@ -15,9 +15,12 @@ using test::FakeApp;
 // standard ones, "--" for separators.
 std::string describe(const MenuEntry& entry) {
   switch (entry.kind) {
-    case MenuEntry::Kind::Separator: return "--";
-    case MenuEntry::Kind::Standard: return "<" + std::to_string(static_cast<int>(entry.action)) + ">";
-    case MenuEntry::Kind::Custom: return entry.id + "|" + entry.label + "|" + entry.accelerator;
+    case MenuEntry::Kind::Separator:
+      return "--";
+    case MenuEntry::Kind::Standard:
+      return "<" + std::to_string(static_cast<int>(entry.action)) + ">";
+    case MenuEntry::Kind::Custom:
+      return entry.id + "|" + entry.label + "|" + entry.accelerator;
   }
   return "";
 }
@@ -27,8 +30,8 @@ std::string role(StandardAction action) { return describe(MenuEntry::standard(ac
 TEST(ApplicationMenu, HasTheEightSubmenusWithEveryEntryInOrder) {
   using enum StandardAction;
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-      {"Orvi Browser", {role(About), "--", role(Services), "--", role(Hide), role(HideOthers), role(ShowAll), "--",
-                        role(Quit)}},
+      {"Orvi Browser",
+       {role(About), "--", role(Services), "--", role(Hide), role(HideOthers), role(ShowAll), "--", role(Quit)}},
       {"File",
        {"new_tab|New Tab|CmdOrCtrl+T", "new_private_tab|New Private Tab|CmdOrCtrl+Shift+N",
         "reopen_closed_tab|Reopen Closed Tab|CmdOrCtrl+Shift+T", "open_location|Open Location...|CmdOrCtrl+L",

@@ -86,11 +86,16 @@ TEST(AdBlocker, CountsPerPageAndStopsWhenSwitchedOff) {
 TEST(Navigation, OtherSchemesProceed) {
   FakeApp f;
   f.open_main_window();
+  f.paths().data_dir_asks = 0;
   for (const char* url : {"about:blank", "data:text/html,<p>x</p>", "file:///tmp/x", "mailto:a@b.c", "blob:https://a/1",
                           "javascript:void(0)"}) {
     EXPECT_TRUE(navigate(f, url)) << url;
   }
   EXPECT_TRUE(f.shell().events.empty());
+  // Without a look at the state file, nor a change to it.
+  EXPECT_EQ(f.paths().data_dir_asks, 0);
+  EXPECT_FALSE(navigate(f, "https://ads.taboola.com/"));  // the blocker's switch is read from it
+  EXPECT_GT(f.paths().data_dir_asks, 0);
 }
 
 TEST(SchemeMessages, AreCancelledAndRouted) {

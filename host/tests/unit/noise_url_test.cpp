@@ -2,6 +2,7 @@
 
 #include "browser/noise_url.h"
 #include "common/text.h"
+#include "support/turkish_locale.h"
 
 namespace orvi {
 namespace {
@@ -46,6 +47,11 @@ TEST(Text, UnicodeLowercaseMapsEveryCharacterAndKeepsNuls) {
       {"", ""},
   };
   for (const auto& [text, lower] : cases) EXPECT_EQ(unicode_lowercase(text), lower) << text;
+
+  const test::TurkishLocale turkish;
+  ASSERT_TRUE(turkish.active());
+  for (const auto& [text, lower] : cases) EXPECT_EQ(unicode_lowercase(text), lower) << text << " (Turkish locale)";
+  EXPECT_EQ(unicode_lowercase("LIMIT \u03a3\u039f\u03a3"), "limit \u03c3\u03bf\u03c2");  // final sigma
 }
 
 }  // namespace

@@ -122,6 +122,26 @@ TEST(NavigateTo, HandlersActForTheirOwnTab) {
   EXPECT_TRUE(load_state(f.app()).history.empty());  // private: the page load and the new window record nothing
 }
 
+TEST(NavigateTo, ALoadThePageStartsIsReportedAndRecordedWithItsOwnAddress) {
+  FakeApp f;
+  f.open_main_window();
+  ASSERT_TRUE(navigate_to(f.app(), "https://a.test/a", "tab-1", false).ok());
+  f.shell().events.clear();
+
+  // A link to /b, then a script going to /c whose response is a download.
+  ASSERT_TRUE(f.shell().page_starts_load("browser-tab-tab-1", "https://a.test/b"));
+  f.shell().page_finishes_load("browser-tab-tab-1");
+  ASSERT_TRUE(f.shell().page_starts_load("browser-tab-tab-1", "https://a.test/c.zip"));
+  EXPECT_EQ(navigated(f), (std::vector<std::string>{
+                              R"({"tabId":"tab-1","url":"https://a.test/b"})",
+                              R"({"tabId":"tab-1","url":"https://a.test/b"})",
+                              R"({"tabId":"tab-1","url":"https://a.test/c.zip"})",
+                          }));
+  const auto state = load_state(f.app());
+  EXPECT_EQ(state.history, (std::vector<std::string>{"https://a.test/c.zip", "https://a.test/b", "https://a.test/a"}));
+  EXPECT_EQ(state.last_url, "https://a.test/c.zip");
+}
+
 TEST(NavigateTo, APrivateTabGetsOnlyTheBootstrapAndNoStore) {
   FakeApp f;
   f.open_main_window();

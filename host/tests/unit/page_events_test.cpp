@@ -15,9 +15,14 @@ using test::FakeApp;
 constexpr const char* TAB = "tab-2";
 constexpr const char* LABEL = "browser-tab-tab-2";
 
+// In WebKit's order for a load the page starts itself: the view still shows
+// the old address when the load starts and takes the new one at commit, which
+// comes before the finish and never for a load that ends without a page.
 void load(FakeApp& f, bool is_private, const std::string& url, std::vector<LoadEvent> steps) {
-  f.shell().webview(LABEL).url = url;
-  for (auto step : steps) handle_tab_page_load(f.app(), TAB, LABEL, is_private, step, url);
+  for (auto step : steps) {
+    if (step == LoadEvent::Finished) f.shell().webview(LABEL).url = url;
+    handle_tab_page_load(f.app(), TAB, LABEL, is_private, step, url);
+  }
 }
 
 TEST(PageLoad, ReportsAWebPageAtStartAndFinish) {

@@ -27,9 +27,8 @@ PermissionAnswer ask(FakeApp& f, const std::string& page, std::vector<Permission
 
 TEST(SitePermissions, DecisionTextsAreComparedExactly) {
   const std::vector<std::pair<std::string, PermissionAnswer>> cases = {
-      {"allow", Allow}, {"grant", Allow},  {"granted", Allow}, {"deny", Deny},    {"denied", Deny},
-      {"block", Deny},  {"ask", Default},  {"Allow", Default}, {"BLOCK", Default}, {"", Default},
-      {" allow", Default},
+      {"allow", Allow}, {"grant", Allow},   {"granted", Allow}, {"deny", Deny}, {"denied", Deny},    {"block", Deny},
+      {"ask", Default}, {"Allow", Default}, {"BLOCK", Default}, {"", Default},  {" allow", Default},
   };
   for (const auto& [decision, answer] : cases) EXPECT_EQ(answer_for_decision(decision), answer) << decision;
 }
@@ -58,8 +57,8 @@ TEST(SitePermissions, TheDecisionOfThePagesOriginAnswersWithThePortOnlyWhenNotTh
 
 TEST(SitePermissions, MicrophoneAndCameraTogetherNeedBothAllowedAndEitherRefusalRefuses) {
   const std::vector<std::tuple<std::string, std::string, PermissionAnswer>> cases = {
-      {"allow", "allow", Allow},  {"allow", "ask", Default}, {"allow", "", Default},
-      {"block", "allow", Deny},   {"allow", "deny", Deny},   {"", "", Default},
+      {"allow", "allow", Allow}, {"allow", "ask", Default}, {"allow", "", Default},
+      {"block", "allow", Deny},  {"allow", "deny", Deny},   {"", "", Default},
   };
   for (const auto& [microphone, camera, answer] : cases) {
     FakeApp f;

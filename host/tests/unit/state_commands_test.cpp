@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "browser/browser_state.h"
 #include "support/fake_app.h"
 #include "support/files.h"
+#include "support/turkish_locale.h"
 
 namespace orvi {
 namespace {
@@ -179,6 +182,60 @@ TEST(StateCommands, ChangeTheRecordAnswerItAndWriteItBack) {
     EXPECT_EQ(reply->dump(), to_json(c.after).dump()) << c.name;
     EXPECT_EQ(to_json(load_state(f.app())).dump(), to_json(c.after).dump()) << c.name << " (file)";
   }
+}
+
+// `levels` arrays, one inside the other, around a number; built without
+// recursion, as a page could send it.
+Json nested(std::size_t levels) {
+  Json value = 1;
+  for (std::size_t i = 0; i < levels; ++i) {
+    Json outer = Json::array();
+    outer.push_back(std::move(value));
+    value = std::move(outer);
+  }
+  return value;
+}
+
+TEST(StateCommands, ValuesNoReaderOrWriterCouldHandleAreRefusedAsArguments) {
+  struct Case {
+    std::string command;
+    Json args;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {"set_background",
+       {{"background", {{"enabled", true}, {"custom_url", nested(30000)}}}},
+       "invalid args `background` for command `set_background`: recursion limit exceeded"},
+      {"save_tabs_state",
+       {{"tabs", Json::array({nested(30000)})}},
+       "invalid args `tabs` for command `save_tabs_state`: recursion limit exceeded"},
+      // No JSON text gives one, but a value made in code can hold it, and a
+      // JSON writer writes it as null.
+      {"set_background",
+       {{"background", {{"enabled", true}, {"blur", INFINITY}}}},
+       "invalid args `background` for command `set_background`: number out of range"},
+      {"set_background",
+       {{"background", {{"enabled", true}, {"opacity", NAN}}}},
+       "invalid args `background` for command `set_background`: number out of range"},
+      {"browser_zoom", {{"factor", -INFINITY}}, "invalid args `factor` for command `browser_zoom`: number out of range"},
+  };
+  for (const auto& c : cases) {
+    FakeApp f;
+    auto reply = f.invoke(c.command, c.args);
+    ASSERT_FALSE(reply.ok()) << c.failure;
+    EXPECT_EQ(reply.error(), c.failure);
+    EXPECT_FALSE(std::filesystem::exists(f.data_dir() / "browser_state.json")) << c.failure;
+  }
+}
+
+TEST(StateCommands, KindsAndDecisionsAreLowerCasedAlikeUnderEveryLocale) {
+  const test::TurkishLocale turkish;
+  ASSERT_TRUE(turkish.active());
+  FakeApp f;
+  ASSERT_TRUE(
+      f.invoke("set_site_permission", {{"origin", "https://a"}, {"kind", "GEOLOCATION"}, {"decision", "BLOCK"}}).ok());
+  EXPECT_EQ(load_state(f.app()).site_permissions,
+            with_permissions({{"https://a", {{"geolocation", "block"}}}}).site_permissions);
 }
 
 TEST(StateCommands, ACommandThatChangesNothingStillReplacesAnUnreadableFile) {

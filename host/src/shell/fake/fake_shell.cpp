@@ -142,6 +142,22 @@ Status FakeShell::add_tab_view(std::string_view window, TabViewOptions options) 
   return {};
 }
 
+bool FakeShell::page_starts_load(std::string_view label, const std::string& url) {
+  auto& view = webview(label);
+  const auto handlers = view.options.handlers;
+  if (handlers.on_navigation && !handlers.on_navigation(url)) return false;
+  view.provisional_url = url;
+  if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Started, url);
+  return true;
+}
+
+void FakeShell::page_finishes_load(std::string_view label) {
+  auto& view = webview(label);
+  const auto handlers = view.options.handlers;
+  if (view.provisional_url) view.url = *std::exchange(view.provisional_url, std::nullopt);
+  if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Finished, view.url);
+}
+
 FakeWebView& FakeShell::webview(std::string_view label) { return webviews.find(label)->second; }
 
 std::vector<EmittedEvent> FakeShell::events_named(std::string_view name) const {
@@ -350,6 +366,7 @@ Status FakeOpener::reveal_path(const std::filesystem::path& path) {
 }
 
 Result<std::filesystem::path> FakePaths::app_data_dir() const {
+  ++data_dir_asks;
   if (fail_with) return error(*fail_with);
   return root_ / "app.orvi.browser";
 }

@@ -3,6 +3,7 @@
 // A display-free Shell for unit tests: it keeps windows and web views as plain
 // records, runs posted work when asked, and remembers what it was told to do.
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -24,7 +25,8 @@ struct FakeWebView {
   std::vector<WorldScript> world_scripts;  // evaluated in a script world, in order
   // The view's own store: set_cookie replaces a cookie of the same name, domain and path.
   std::vector<Cookie> cookies;
-  std::vector<std::string> loads;  // load_url calls, in order
+  std::vector<std::string> loads;              // load_url calls, in order
+  std::optional<std::string> provisional_url;  // a page-started load not yet committed
   int reloads = 0;
   double zoom = 1.0;
   int prints = 0;
@@ -106,6 +108,14 @@ class FakeShell : public Shell {
   // "set_zoom", "print", "show_inspector", "focus", "get_cookies", "delete_cookie", ...).
   std::map<std::string, std::string, std::less<>> failures;
 
+  // A load the page starts itself (a link, a script, a form), in WebKit's
+  // order: the tab's navigation handler is asked, the load starts while the
+  // view still shows the old address, and the address changes only when the
+  // new page commits. False when the handler refused the navigation.
+  bool page_starts_load(std::string_view label, const std::string& url);
+  // The started load commits (the view's address changes) and finishes.
+  void page_finishes_load(std::string_view label);
+
   FakeWebView& webview(std::string_view label);
   std::vector<EmittedEvent> events_named(std::string_view name) const;
   // Every event as "name compact-payload", in order.
@@ -151,6 +161,9 @@ class FakePaths : public Paths {
   std::optional<std::string> fail_with;
   // The download folder alone is unknown, with this reason.
   std::optional<std::string> no_download_dir;
+  // How often the data folder was asked for: every read or write of a file
+  // in it asks.
+  mutable std::atomic<int> data_dir_asks{0};
 
  private:
   std::filesystem::path root_;

@@ -42,9 +42,9 @@ void on_finished(WebKitDownload* download, gpointer data) {
 
 void watch_download(WebKitDownload* download, const TabHandlers& handlers, GCancellable* going) {
   const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-  auto watch = std::make_unique<DownloadWatch>(
-      DownloadWatch{uri != nullptr ? uri : "", handlers.on_download_started, handlers.on_download_finished,
-                    GRef<GCancellable>::retain(going), false});
+  auto watch = std::make_unique<DownloadWatch>(DownloadWatch{uri != nullptr ? uri : "", handlers.on_download_started,
+                                                             handlers.on_download_finished,
+                                                             GRef<GCancellable>::retain(going), false});
   // Never in place of a file that is there already, whatever the handler chose.
   webkit_download_set_allow_overwrite(download, FALSE);
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), watch.get());

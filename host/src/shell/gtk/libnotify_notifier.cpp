@@ -2,6 +2,7 @@
 
 #include <libnotify/notify.h>
 
+#include "common/c_ptr.h"
 #include "shell/gtk/g_ref.h"
 
 namespace orvi::shell {
@@ -20,8 +21,10 @@ LibnotifyNotifier::LibnotifyNotifier(const std::string& app_name) : app_name_(ap
 
 Status LibnotifyNotifier::show(const std::string& title, const std::optional<std::string>& body) {
   if (!ensure_initialised(app_name_)) return error("The notification service could not be initialised");
-  auto notification = gtk::GRef<NotifyNotification>::adopt(
-      notify_notification_new(title.c_str(), body ? body->c_str() : nullptr, nullptr));
+  // Servers read the body as markup; a page's text must show as written, not
+  // as links or images. The title is plain text to them already.
+  const GCharPtr text(body ? g_markup_escape_text(body->c_str(), static_cast<gssize>(body->size())) : nullptr);
+  auto notification = gtk::GRef<NotifyNotification>::adopt(notify_notification_new(title.c_str(), text.get(), nullptr));
   GError* raw = nullptr;
   if (notify_notification_show(notification.get(), &raw) == FALSE) {
     GErrorPtr failure(raw);

@@ -43,9 +43,9 @@ std::string application_name() {
 }
 
 std::optional<std::string> gtk_key_name(const std::string& key) {
-  static const std::map<std::string, std::string> named{
-      {"=", "equal"}, {"-", "minus"}, {"[", "bracketleft"}, {"]", "bracketright"}, {"Left", "Left"},
-      {"Right", "Right"}, {"Up", "Up"}, {"Down", "Down"}};
+  static const std::map<std::string, std::string> named{{"=", "equal"},        {"-", "minus"},   {"[", "bracketleft"},
+                                                        {"]", "bracketright"}, {"Left", "Left"}, {"Right", "Right"},
+                                                        {"Up", "Up"},          {"Down", "Down"}};
   if (auto it = named.find(key); it != named.end()) return it->second;
   if (key.size() == 1 && g_ascii_isalnum(key[0])) return std::string(1, g_ascii_tolower(key[0]));
   return std::nullopt;
@@ -74,12 +74,24 @@ void run_standard(GtkApplication* application, StandardAction action) {
     case StandardAction::Quit:
       g_application_quit(G_APPLICATION(application));
       return;
-    case StandardAction::Undo: edit(WEBKIT_EDITING_COMMAND_UNDO); return;
-    case StandardAction::Redo: edit(WEBKIT_EDITING_COMMAND_REDO); return;
-    case StandardAction::Cut: edit(WEBKIT_EDITING_COMMAND_CUT); return;
-    case StandardAction::Copy: edit(WEBKIT_EDITING_COMMAND_COPY); return;
-    case StandardAction::Paste: edit(WEBKIT_EDITING_COMMAND_PASTE); return;
-    case StandardAction::SelectAll: edit(WEBKIT_EDITING_COMMAND_SELECT_ALL); return;
+    case StandardAction::Undo:
+      edit(WEBKIT_EDITING_COMMAND_UNDO);
+      return;
+    case StandardAction::Redo:
+      edit(WEBKIT_EDITING_COMMAND_REDO);
+      return;
+    case StandardAction::Cut:
+      edit(WEBKIT_EDITING_COMMAND_CUT);
+      return;
+    case StandardAction::Copy:
+      edit(WEBKIT_EDITING_COMMAND_COPY);
+      return;
+    case StandardAction::Paste:
+      edit(WEBKIT_EDITING_COMMAND_PASTE);
+      return;
+    case StandardAction::SelectAll:
+      edit(WEBKIT_EDITING_COMMAND_SELECT_ALL);
+      return;
     case StandardAction::Minimize:
       if (window != nullptr) gtk_window_minimize(window);
       return;
@@ -139,8 +151,7 @@ MenuBar::MenuBar(GtkApplication* application, const std::vector<Submenu>& menu,
   add_action(std::move(custom));
   for (const auto& [action, role] : standard_roles()) {
     auto standard = GRef<GSimpleAction>::adopt(g_simple_action_new(role.action, nullptr));
-    g_object_set_data(G_OBJECT(standard.get()), "orvi-standard-action",
-                      GINT_TO_POINTER(static_cast<int>(action) + 1));
+    g_object_set_data(G_OBJECT(standard.get()), "orvi-standard-action", GINT_TO_POINTER(static_cast<int>(action) + 1));
     g_signal_connect(standard.get(), "activate", G_CALLBACK(on_standard), this);
     if (role.accelerator != nullptr) {
       const std::string name = std::string("app.") + role.action;
@@ -175,8 +186,7 @@ void MenuBar::add_action(GRef<GSimpleAction> action) {
 GRef<GMenuItem> MenuBar::standard_item(StandardAction action) {
   auto role = standard_roles().find(action);
   if (role == standard_roles().end()) return {};
-  const std::string label =
-      role->second.label != nullptr ? role->second.label : "About " + application_name();
+  const std::string label = role->second.label != nullptr ? role->second.label : "About " + application_name();
   const std::string name = std::string("app.") + role->second.action;
   return GRef<GMenuItem>::adopt(g_menu_item_new(label.c_str(), name.c_str()));
 }

@@ -112,12 +112,16 @@ void TabView::on_world_message(WebKitUserContentManager*, JSCValue* message, gpo
 
 gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self) {
-  auto& handlers = static_cast<TabView*>(self)->handlers_;
+  auto* me = static_cast<TabView*>(self);
+  auto& handlers = me->handlers_;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-    if (!handlers.on_navigation) return FALSE;
-    if (handlers.on_navigation(request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision)))) return FALSE;
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
+    std::string uri = request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    if (handlers.on_navigation && !handlers.on_navigation(uri)) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    me->allowed_uri_ = std::move(uri);
+    return FALSE;
   }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     // Copied before the handler runs: it may close this very view.
@@ -133,7 +137,11 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
   auto* me = static_cast<TabView*>(self);
   if (event == WEBKIT_LOAD_STARTED) {
     me->failed_uri_.reset();
-    if (me->handlers_.on_page_load) me->handlers_.on_page_load(LoadEvent::Started, uri_of(view));
+    // The view's address stays the old page's until commit for loads the
+    // page starts itself; the navigation just allowed is the one starting.
+    auto allowed = std::exchange(me->allowed_uri_, std::nullopt);
+    const std::string uri = allowed ? *allowed : uri_of(view);
+    if (me->handlers_.on_page_load) me->handlers_.on_page_load(LoadEvent::Started, uri);
   } else if (event == WEBKIT_LOAD_FINISHED) {
     // A failed load, a response turned into a download included, still ends
     // with FINISHED.
@@ -157,7 +165,6 @@ void TabView::on_title(GObject* view, GParamSpec*, gpointer self) {
   const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view));
   if (handlers.on_title_changed) handlers.on_title_changed(title != nullptr ? title : "");
 }
-
 
 gboolean TabView::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
   const auto& handler = static_cast<TabView*>(self)->handlers_.on_permission_request;

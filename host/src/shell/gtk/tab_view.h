@@ -3,6 +3,7 @@
 #include <webkit/webkit.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ class TabView {
   GRef<WebKitUserContentManager> content_manager_;
   std::vector<std::unique_ptr<WorldChannel>> channels_;
   GRef<GtkWidget> view_;
+  // The address of the last navigation the policy handler let through: the
+  // load that starts next. Frames inside the page may set it too, so it is
+  // taken only by the next start of a page load.
+  std::optional<std::string> allowed_uri_;
   // The failing address of the load under way, once it has failed.
   std::optional<std::string> failed_uri_;
 };

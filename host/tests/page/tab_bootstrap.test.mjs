@@ -1,0 +1,104 @@
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import vm from 'node:vm';
+
+const SCRIPT = readFileSync(new URL('../../assets/tab_bootstrap.js', import.meta.url), 'utf8');
+
+// A document's window as far as the script uses it: the addresses it goes to
+// and the listeners it adds are kept for the test to read.
+function pageWindow(credentials) {
+  const listeners = [];
+  const visited = [];
+  const window = {
+    location: {
+      href: 'https://page.test/here?x=1',
+    },
+    addEventListener: (type, listener, capture) => listeners.push({ type, listener, capture }),
+  };
+  const location = window.location;
+  let href = location.href;
+  Object.defineProperty(location, 'href', {
+    get: () => href,
+    set: (value) => {
+      visited.push(value);
+    },
+  });
+  window.navigator = { credentials };
+  window.window = window;
+  window.URLSearchParams = URLSearchParams;
+  window.Set = Set;
+  window.Object = Object;
+  window.String = String;
+  window.encodeURIComponent = encodeURIComponent;
+  vm.createContext(window);
+  return { window, listeners, visited, run: () => vm.runInContext(SCRIPT, window) };
+}
+
+function keydown(key, modifiers = {}) {
+  let prevented = false;
+  return {
+    event: { key, ctrlKey: false, metaKey: false, shiftKey: false, ...modifiers,
+      preventDefault: () => { prevented = true; }, stopPropagation: () => {} },
+    prevented: () => prevented,
+  };
+}
+
+test('a second run in the same document installs nothing twice', () => {
+  const page = pageWindow(undefined);
+  page.run();
+  const notification = page.window.Notification;
+  page.run();
+  assert.deepEqual(page.listeners.map((l) => [l.type, l.capture]),
+    [['keydown', true], ['click', true], ['auxclick', true]]);
+  assert.equal(page.window.Notification, notification);
+  assert.equal(page.window.navigator.doNotTrack, '1');
+  assert.equal(page.window.navigator.globalPrivacyControl, true);
+});
+
+test('browser shortcuts are taken from the page and forwarded; others stay with it', () => {
+  const page = pageWindow(undefined);
+  page.run();
+  const onKey = page.listeners.find((l) => l.type === 'keydown').listener;
+  const cases = [
+    [keydown('T', { ctrlKey: true }), 'redevazezir://shortcut?key=t&shift=0'],
+    [keydown('N', { metaKey: true, shiftKey: true }), 'redevazezir://shortcut?key=n&shift=1'],
+    [keydown('n', { ctrlKey: true }), undefined],
+    [keydown('t'), undefined],
+  ];
+  for (const [key, address] of cases) {
+    page.visited.length = 0;
+    onKey(key.event);
+    assert.deepEqual(page.visited, address ? [address] : [], key.event.key);
+    assert.equal(key.prevented(), address !== undefined, key.event.key);
+  }
+});
+
+test('a failed passkey request asks for the fallback and the page still sees its error', async () => {
+  const refusal = Object.assign(new Error('no authenticator'), { name: 'NotAllowedError' });
+  const other = Object.assign(new Error('aborted'), { name: 'AbortError' });
+  let answer = refusal;
+  const page = pageWindow({ get: async () => { throw answer; }, create: async () => 'made' });
+  page.run();
+  const { credentials } = page.window.navigator;
+
+  await assert.rejects(credentials.get({ publicKey: {} }), refusal);
+  assert.deepEqual(page.visited,
+    ['redevazezir://passkey-fallback?url=' + encodeURIComponent('https://page.test/here?x=1')]);
+
+  page.visited.length = 0;
+  answer = other;
+  await assert.rejects(credentials.get({ publicKey: {} }), other);
+  answer = refusal;
+  await assert.rejects(credentials.get({ password: true }), refusal); // not a passkey request
+  assert.deepEqual(page.visited, []);
+  assert.equal(await credentials.create({ publicKey: {} }), 'made');
+});
+
+test('page notifications become notify messages with their title and body', () => {
+  const page = pageWindow(undefined);
+  page.run();
+  new page.window.Notification('Hi <b>', { body: 'a & b' });
+  assert.deepEqual(page.visited, ['redevazezir://notify?title=Hi+%3Cb%3E&body=a+%26+b']);
+  assert.equal(page.window.Notification.permission, 'granted');
+});
