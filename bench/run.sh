@@ -36,5 +36,8 @@ echo "== download: one large file from a local server, the browser beside curl -
 "${session[@]}" "${display[@]}" "$bench/measure_download" "${DOWNLOAD_RUNS:-3}" "$bench/orvi_download" \
   "$bench/bare_download" "${DOWNLOAD_MIB:-1024}" 2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
 
+echo "== site cache: caching a site of 60 sheets, 40 scripts and 60 assets beside a bare libcurl fetch of the same URLs"
+"$bench/site_cache_bench"
+
 echo "== site cache: page load of a cached site (re-application included) beside the same page with no cache"
 "${session[@]}" "${display[@]}" "$bench/site_cache_page_load" 2> >(grep -v -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
