@@ -24,6 +24,12 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# npm builds the chrome's script and style sheet; a Node.js from elsewhere may
+# bring its own npm.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
+
 if ((${#missing[@]})); then
   if [[ $(id -u) -ne 0 ]]; then
     echo "missing packages (run as root to install): ${missing[*]}" >&2

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, and runs every
-# test: the unit tests, then the GUI tests under a virtual X display, then a
-# short run of each fuzz target over its seeds.
+# Installs what is missing, checks that the chrome's generated files match
+# their sources, builds with warnings as errors, and runs every test: the unit
+# tests, then the GUI tests under a virtual X display, then a short run of each
+# fuzz target over its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+./scripts/build-chrome.sh --check
 ./scripts/build.sh -DORVI_WERROR=ON -DORVI_BUILD_TESTS=ON -DORVI_BUILD_BENCH=ON
 cd build
 ctest -L unit --output-on-failure --parallel "$(nproc)"

@@ -32,7 +32,7 @@
 #include "app/task_runner.h"
 #include "auth/auth_state.h"
 #include "bench/site_cache/timed_shell.h"
-#include "bench/tabs/tab_plan.h"
+#include "bench/main_loop.h"
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
 #include "browser/runtime.h"

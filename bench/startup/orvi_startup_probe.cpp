@@ -27,5 +27,6 @@ int main(int argc, char** argv) {
       orvi::bench::print_percentiles("browser", *times);
       std::_Exit(0);
     });
-  }});
+  },
+             .command_invoked = {}});
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/main_loop.h"
 #include "bench/tabs/process_pss.h"
 #include "shell/gtk/page_calls.h"
 
@@ -122,21 +123,6 @@ void print_times(const char* name, const std::vector<double>& times) {
 }
 
 }  // namespace
-
-bool run_until(const std::function<bool()>& done, milliseconds limit) {
-  bool expired = false;
-  const guint timer = g_timeout_add(
-      static_cast<guint>(limit.count()),
-      [](gpointer flag) {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-      },
-      &expired);
-  while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
-  if (!expired) g_source_remove(timer);
-  return done();
-}
-
 
 int run_tab_plan(TabSide& side, const LocalPages& pages, Clock::time_point started) {
   auto fail = [](const std::string& what, const std::string& why) {

@@ -6,16 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <functional>
 #include <string>
 
 #include "bench/tabs/run_env.h"
 #include "common/result.h"
 
 namespace orvi::bench {
-
-// Runs the main loop until `done` holds or `limit` has passed; answers `done`.
-bool run_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 // One side of the tab benchmark: the browser's own layer, or the bare floor.
 // Everything runs on the main thread.

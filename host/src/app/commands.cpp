@@ -8,6 +8,7 @@
 #include "browser/site_cache/site_cache_commands.h"
 #include "browser/state_commands.h"
 #include "browser/tab_commands.h"
+#include "highlights/highlights_commands.h"
 #include "highlights/page_messages.h"
 
 namespace orvi {
@@ -22,6 +23,7 @@ CommandTable build_command_table() {
   register_tab_view_commands(table);
   register_clear_data_commands(table);
   register_highlight_settings_commands(table);
+  register_highlights_api_commands(table);
   register_site_cache_commands(table);
   return table;
 }

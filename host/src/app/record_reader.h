@@ -79,8 +79,11 @@ class RecordReader {
   // A record given as an object, or as an array of its members' values in
   // field order: at least `min_values` of them, at most one per field (the
   // members after the last value keep the values the record was built with).
+  // Too few values are "invalid length", expecting `named_values` elements
+  // when given (the record's full length, say), else `min_values`.
   template <class T>
-  bool record_or_values(T& out, const RecordShape<T>& shape, std::size_t min_values);
+  bool record_or_values(T& out, const RecordShape<T>& shape, std::size_t min_values,
+                        std::optional<std::size_t> named_values = std::nullopt);
 
   const std::string& error() const { return error_; }
 
@@ -183,7 +186,8 @@ bool RecordReader::record(T& out, const RecordShape<T>& shape) {
 }
 
 template <class T>
-bool RecordReader::record_or_values(T& out, const RecordShape<T>& shape, std::size_t min_values) {
+bool RecordReader::record_or_values(T& out, const RecordShape<T>& shape, std::size_t min_values,
+                                    std::optional<std::size_t> named_values) {
   const Token* start = peek();
   if (start == nullptr || start->kind != Kind::ArrayStart) return record(out, shape);
   ++next_;
@@ -192,8 +196,8 @@ bool RecordReader::record_or_values(T& out, const RecordShape<T>& shape, std::si
     if (token->kind == Kind::ArrayEnd) {
       ++next_;
       if (count < min_values) {
-        return fail(
-            invalid_length(count, struct_name(shape.name) + " with " + std::to_string(min_values) + " elements"));
+        return fail(invalid_length(count, struct_name(shape.name) + " with " +
+                                              std::to_string(named_values.value_or(min_values)) + " elements"));
       }
       return true;
     }

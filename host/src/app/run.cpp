@@ -114,7 +114,10 @@ void run(const StartupObserver& observer) {
   App app{shell, notifier, opener, paths, tasks, auth, commands, browser, build::CLOUD_BASE_URL, context.permissions};
   shell.set_window_event_handler(
       [&app](std::string_view window, shell::WindowEventKind kind) { handle_window_event(app, window, kind); });
-  shell.set_invocation_handler([&app](shell::Invocation invocation) { handle_invocation(app, std::move(invocation)); });
+  shell.set_invocation_handler([&app, &observer](shell::Invocation invocation) {
+    if (observer.command_invoked) observer.command_invoked(app, invocation.command);
+    handle_invocation(app, std::move(invocation));
+  });
   if (observer.chrome_loaded) shell.set_chrome_loaded_handler([&app, &observer] { observer.chrome_loaded(app); });
 
   const int status = application.run([&app] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 namespace orvi {
 
@@ -10,7 +11,9 @@ struct App;
 // nothing.
 struct StartupObserver {
   // Each time the chrome page has finished loading, on the main thread.
-  std::function<void(App&)> chrome_loaded;
+  std::function<void(App&)> chrome_loaded = {};
+  // Each command a page invokes, on the main thread, before it is handled.
+  std::function<void(App&, std::string_view command)> command_invoked = {};
 };
 
 // Assembles the application and hands the main thread to the event loop until

@@ -1,8 +1,14 @@
 #include "highlights/bridge_requests.h"
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
+#include "auth/cloud_api.h"
+#include "browser/browser_state.h"
+#include "highlights/highlights_api.h"
 
 namespace orvi {
 namespace {
@@ -17,10 +23,96 @@ void emit_to_chrome(App& app, std::string name, SortedJson payload) {
   });
 }
 
+void tell_chrome_highlights_changed(App& app) { emit_to_chrome(app, "highlights-updated", SortedJson::object()); }
+
+std::optional<std::string> text_member(const SortedJson& object, const char* key) {
+  if (!object.is_object()) return std::nullopt;
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+// Only a JSON integer within signed 64 bits names a highlight; digits in a
+// string, 12.0 and larger numbers name none.
+std::optional<std::int64_t> highlight_id(const SortedJson& request) {
+  const auto it = request.find("id");
+  if (it == request.end()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    const auto value = it->get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return static_cast<std::int64_t>(value);
+  }
+  if (it->is_number_integer()) return it->get<std::int64_t>();
+  return std::nullopt;
+}
+
+// A member of the cloud service's reply, null when it has none.
+SortedJson member_or_null(const Json& reply, const char* key) {
+  if (!reply.is_object()) return nullptr;
+  const auto it = reply.find(key);
+  return it == reply.end() ? SortedJson(nullptr) : SortedJson(*it);
+}
+
+SortedJson get_state(App& app) {
+  const BrowserState state = load_state(app);
+  const bool signed_in = ensure_session(app).has_value();
+  return {{"ok", true},
+          {"state",
+           {{"serverUrl", app.cloud_base_url},
+            {"defaultColor", state.highlight_default_color},
+            {"autoSummarize", state.highlight_auto_summarize},
+            {"enabled", state.highlight_enabled},
+            {"loggedIn", signed_in}}}};
+}
+
+SortedJson get_page_highlights(App& app, const SortedJson& request) {
+  if (!ensure_session(app)) return {{"ok", true}, {"highlights", SortedJson::array()}, {"loggedIn", false}};
+  auto listed = list_highlights(app, text_member(request, "url"));
+  if (!listed) return {{"ok", false}, {"highlights", SortedJson::array()}, {"error", listed.error()}};
+  // Copied whatever its type; an empty list when the reply has none.
+  SortedJson highlights = listed->is_object() && listed->contains("highlights") ? SortedJson(listed->at("highlights"))
+                                                                                : SortedJson::array();
+  return {{"ok", true}, {"highlights", std::move(highlights)}, {"loggedIn", true}};
+}
+
+SortedJson create(App& app, const SortedJson& request) {
+  const auto given = request.find("payload");
+  if (given == request.end()) return failure("Missing payload");
+  auto payload = read_create_payload(Json(*given));
+  if (!payload) return failure("Invalid payload: " + payload.error());
+  const BrowserState state = load_state(app);
+  if (!payload->auto_summarize) payload->auto_summarize = state.highlight_auto_summarize;
+  if (!payload->color || payload->color->empty()) payload->color = state.highlight_default_color;
+  auto created = create_highlight_full(app, *payload);
+  if (!created) return failure(created.error());
+  tell_chrome_highlights_changed(app);
+  return {{"ok", true},
+          {"highlight", member_or_null(*created, "highlight")},
+          {"summary", member_or_null(*created, "summary")}};
+}
+
+SortedJson update(App& app, const SortedJson& request) {
+  const auto id = highlight_id(request);
+  if (!id) return failure("Missing highlight id");
+  const auto payload = request.find("payload");
+  const SortedJson change = payload == request.end() ? SortedJson(nullptr) : *payload;
+  auto updated = update_highlight(app, *id, text_member(change, "color"), text_member(change, "note"));
+  if (!updated) return failure(updated.error());
+  tell_chrome_highlights_changed(app);
+  return {{"ok", true}, {"highlight", member_or_null(*updated, "highlight")}};
+}
+
+SortedJson remove(App& app, const SortedJson& request) {
+  const auto id = highlight_id(request);
+  if (!id) return failure("Missing highlight id");
+  auto deleted = delete_highlight(app, *id);
+  if (!deleted) return failure(deleted.error());
+  tell_chrome_highlights_changed(app);
+  return {{"ok", true}, {"deletedId", *id}};
+}
+
 SortedJson open_cloud(App& app, const SortedJson& request) {
-  const auto url = request.find("url");
-  const std::string address =
-      url != request.end() && url->is_string() ? url->get<std::string>() : app.cloud_base_url + "/highlights";
+  const std::string address = text_member(request, "url").value_or(app.cloud_base_url + "/highlights");
   emit_to_chrome(app, "browser-open-tab", {{"url", address}});
   return {{"ok", true}};
 }
@@ -34,8 +126,12 @@ SortedJson dispatch_bridge_message(App& app, std::string_view message) {
   } catch (const SortedJson::parse_error& e) {
     return failure("Invalid request: " + std::string(e.what()));
   }
-  const auto type = request.is_object() ? request.find("type") : request.end();
-  const std::string action = type != request.end() && type->is_string() ? type->get<std::string>() : "";
+  const std::string action = text_member(request, "type").value_or("");
+  if (action == "GET_STATE") return get_state(app);
+  if (action == "GET_PAGE_HIGHLIGHTS") return get_page_highlights(app, request);
+  if (action == "CREATE_HIGHLIGHT") return create(app, request);
+  if (action == "UPDATE_HIGHLIGHT") return update(app, request);
+  if (action == "DELETE_HIGHLIGHT") return remove(app, request);
   if (action == "OPEN_CLOUD") return open_cloud(app, request);
   return failure("Unknown highlight action");
 }

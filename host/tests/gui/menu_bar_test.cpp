@@ -78,7 +78,13 @@ TEST_F(MenuBar, ItsKeysReachTheChromeOnceWhileAPageHasTheFocus) {
   // The page never saw them, so its own forwarding sent nothing.
   EXPECT_EQ(gui.value_of(LABEL, "return window.pageKeys.filter((k) => k !== 'Control');"), Json::array());
 
-  // Keys without a menu item, Ctrl+C included, still reach the page.
+  // Keys without a menu item, Ctrl+C included, still reach the page. The
+  // chrome opened a tab for Ctrl+T; the page's tab comes to the front again.
+  ASSERT_TRUE(gui.invoke("switch_tab", {{"tabId", "tab-1"}, {"showContent", true}}).ok());
+  ASSERT_TRUE(gui.run_until(
+      [&] { return gui.value_of(LABEL, "return document.visibilityState;") == Json("visible"); }));
+  ASSERT_TRUE(input.click(LABEL, 20, 20));
+  ASSERT_TRUE(gui.run_until([&] { return gui.value_of(LABEL, "return document.hasFocus();") == Json(true); }));
   ASSERT_TRUE(input.key("ctrl+c"));
   ASSERT_TRUE(
       gui.run_until([&] { return gui.value_of(LABEL, "return window.pageKeys.includes('c');") == Json(true); }));

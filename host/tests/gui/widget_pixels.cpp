@@ -59,4 +59,12 @@ bool WidgetPixels::rows_differ(const WidgetPixels& other, int y, int height) con
   return !std::equal(bytes_.begin() + begin, bytes_.begin() + end, other.bytes_.begin() + begin);
 }
 
+bool WidgetPixels::save_png(const std::string& path) const {
+  if (bytes_.empty()) return false;
+  auto bytes = CPtr<GBytes, g_bytes_unref>(g_bytes_new(bytes_.data(), bytes_.size()));
+  auto texture = GRef<GdkTexture>::adopt(gdk_memory_texture_new(width_, height_, GDK_MEMORY_B8G8R8A8_PREMULTIPLIED,
+                                                                bytes.get(), static_cast<std::size_t>(width_) * 4));
+  return gdk_texture_save_to_png(texture.get(), path.c_str()) != FALSE;
+}
+
 }  // namespace orvi::test

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orvi::test {
@@ -30,6 +31,8 @@ class WidgetPixels {
   bool shows(const Colour& colour, int x, int y, int width, int height) const;
   // The rows `y` to `y + height` differ from those of `other`.
   bool rows_differ(const WidgetPixels& other, int y, int height) const;
+  // Writes the pixels as a PNG file, for a person to look at.
+  bool save_png(const std::string& path) const;
 
  private:
   int width_ = 0;

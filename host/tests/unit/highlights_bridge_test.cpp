@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "auth/session_file.h"
+#include "browser/browser_state.h"
 #include "browser/hooks.h"
 #include "browser/runtime.h"
+#include "common/form_query.h"
 #include "highlights/bridge.h"
-#include "support/fake_app.h"
+#include "support/cloud_app.h"
 
 namespace orvi {
 namespace {
 
+using test::CloudApp;
+using test::CloudReply;
 using test::FakeApp;
 
 constexpr const char* LABEL = "browser-tab-tab-2";
@@ -80,6 +87,196 @@ TEST(HighlightsBridge, RequestsWithoutIdGetNoReply) {
   const auto answered = wait_replies(f, LABEL, 1);
   ASSERT_EQ(answered.size(), 1u);
   EXPECT_NE(answered[0].find("(\"last\", {\"error\":\"Invalid request: "), std::string::npos) << answered[0];
+}
+
+// The page's side of one whole request, as the highlighter sends it.
+void send_request(FakeApp& f, const std::string& label, const std::string& req_id, const Json& request) {
+  post(f, label, encode_form_query({{"reqId", req_id}, {"data", request.dump()}}));
+}
+
+// The reply the highlighter of `label` got for its one request.
+std::string reply_to(FakeApp& f, const std::string& label, const std::string& req_id, const Json& request) {
+  const std::size_t before = replies(f, label).size();
+  send_request(f, label, req_id, request);
+  const auto answered = wait_replies(f, label, before + 1);
+  if (answered.size() != before + 1) return "no reply";
+  const std::string prefix = "window.__orviHighlightsReceive && window.__orviHighlightsReceive(\"" + req_id + "\", ";
+  const std::string& script = answered.back();
+  if (script.rfind(prefix, 0) != 0) return script;
+  return script.substr(prefix.size(), script.size() - prefix.size() - 2);
+}
+
+class SignedInBridge : public testing::Test {
+ protected:
+  void SetUp() override {
+    f.open_tab_view(LABEL, "https://a.test/page");
+    StoredAuthSession session;
+    session.server_url = f.cloud.base_url();
+    session.user.username = "alice";
+    session.access_token = "t0k3n";
+    ASSERT_TRUE(save_session(f.app(), session).ok());
+  }
+
+  std::string reply(const Json& request) { return reply_to(f, LABEL, "hl-1-" + std::to_string(++seq_), request); }
+
+  CloudApp f;
+  int seq_ = 0;
+};
+
+TEST_F(SignedInBridge, GetStateAnswersTheSettingsInKeyOrder) {
+  (void)update_state(f.app(), [](BrowserState& s) {
+    s.highlight_default_color = " green ";
+    s.highlight_auto_summarize = true;
+  });
+  EXPECT_EQ(reply({{"type", "GET_STATE"}}),
+            R"({"ok":true,"state":{"autoSummarize":true,"defaultColor":" green ","enabled":true,"loggedIn":true,)"
+            R"("serverUrl":")" +
+                f.cloud.base_url() + R"("}})");
+  EXPECT_TRUE(f.cloud.requests().empty());
+}
+
+TEST_F(SignedInBridge, PageHighlightsComeFromTheCloudSorted) {
+  f.cloud.on("GET", "/api/highlights",
+             CloudReply::json({{"highlights", {{{"quote_text", "q"}, {"id", 3}}}}, {"total", 1}}));
+  EXPECT_EQ(reply({{"type", "GET_PAGE_HIGHLIGHTS"}, {"url", "https://a.test/page"}}),
+            R"({"highlights":[{"id":3,"quote_text":"q"}],"loggedIn":true,"ok":true})");
+  EXPECT_EQ(f.cloud.requests().back().query, "url=https%3A%2F%2Fa.test%2Fpage");
+  // A url that is not a text asks for all of them; a reply without the list
+  // is an empty one.
+  f.cloud.on("GET", "/api/highlights", CloudReply::json(Json::array({1, 2})));
+  EXPECT_EQ(reply({{"type", "GET_PAGE_HIGHLIGHTS"}, {"url", 5}}), R"({"highlights":[],"loggedIn":true,"ok":true})");
+  EXPECT_EQ(f.cloud.requests().back().query, "");
+  f.cloud.on("GET", "/api/highlights", CloudReply::json({{"error", "Down for maintenance"}}, 503));
+  EXPECT_EQ(reply({{"type", "GET_PAGE_HIGHLIGHTS"}}), R"({"error":"Down for maintenance","highlights":[],"ok":false})");
+}
+
+TEST_F(SignedInBridge, ACreationTakesTheSettingsForWhatThePageLeftOpen) {
+  (void)update_state(f.app(), [](BrowserState& s) {
+    s.highlight_default_color = "blue";
+    s.highlight_auto_summarize = true;
+  });
+  f.cloud.on("POST", "/api/highlights",
+             CloudReply::json({{"summary", {{"text", "s"}}}, {"highlight", {{"quote_text", "q"}, {"id", 9}}}}));
+  struct Case {
+    Json payload;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {{{"page_url", "u"}, {"quote_text", "q"}},
+       R"({"page_url":"u","page_title":"","quote_text":"q","prefix_text":"","suffix_text":"","xpath":"",)"
+       R"("start_offset":0,"end_offset":0,"color":"blue","note":null,"auto_summarize":true})"},
+      {{{"page_url", "u"}, {"quote_text", "q"}, {"color", ""}, {"auto_summarize", false}, {"note", ""}},
+       R"({"page_url":"u","page_title":"","quote_text":"q","prefix_text":"","suffix_text":"","xpath":"",)"
+       R"("start_offset":0,"end_offset":0,"color":"blue","note":"","auto_summarize":false})"},
+      {{{"page_url", "u"}, {"quote_text", "q"}, {"color", "nope"}, {"start_offset", 3}, {"end_offset", 8}},
+       R"({"page_url":"u","page_title":"","quote_text":"q","prefix_text":"","suffix_text":"","xpath":"",)"
+       R"("start_offset":3,"end_offset":8,"color":"nope","note":null,"auto_summarize":true})"},
+  };
+  for (const auto& c : cases) {
+    f.shell().events.clear();
+    EXPECT_EQ(reply({{"type", "CREATE_HIGHLIGHT"}, {"payload", c.payload}}),
+              R"({"highlight":{"id":9,"quote_text":"q"},"ok":true,"summary":{"text":"s"}})");
+    EXPECT_EQ(f.cloud.requests().back().body, c.body);
+    EXPECT_EQ(f.shell().event_lines(), std::vector<std::string>{"highlights-updated {}"});
+  }
+  f.cloud.on("POST", "/api/highlights", CloudReply::json({{"id", 10}}));
+  EXPECT_EQ(reply({{"type", "CREATE_HIGHLIGHT"}, {"payload", {{"page_url", "u"}, {"quote_text", "q"}}}}),
+            R"({"highlight":null,"ok":true,"summary":null})");
+}
+
+TEST_F(SignedInBridge, RequestsThatCannotBeCarriedOutSayWhy) {
+  struct Case {
+    Json request;
+    std::string reply;  // or its beginning, up to the reader's text
+  };
+  const std::vector<Case> cases = {
+      {{{"type", "CREATE_HIGHLIGHT"}}, R"({"error":"Missing payload","ok":false})"},
+      {{{"type", "CREATE_HIGHLIGHT"}, {"payload", nullptr}}, R"({"error":"Invalid payload: invalid type: null)"},
+      {{{"type", "CREATE_HIGHLIGHT"}, {"payload", {{"page_url", "u"}}}},
+       R"({"error":"Invalid payload: missing field `quote_text`","ok":false})"},
+      {{{"type", "UPDATE_HIGHLIGHT"}, {"id", "42"}}, R"({"error":"Missing highlight id","ok":false})"},
+      {{{"type", "UPDATE_HIGHLIGHT"}, {"id", 7.0}}, R"({"error":"Missing highlight id","ok":false})"},
+      {{{"type", "UPDATE_HIGHLIGHT"}, {"id", 9223372036854775808u}}, R"({"error":"Missing highlight id","ok":false})"},
+      {{{"type", "DELETE_HIGHLIGHT"}, {"id", nullptr}}, R"({"error":"Missing highlight id","ok":false})"},
+      {{{"type", "delete_highlight"}, {"id", 1}}, R"({"error":"Unknown highlight action","ok":false})"},
+      {{{"id", 1}}, R"({"error":"Unknown highlight action","ok":false})"},
+      {Json::array({"GET_STATE"}), R"({"error":"Unknown highlight action","ok":false})"},
+  };
+  for (const auto& c : cases) {
+    const std::string got = reply(c.request);
+    EXPECT_EQ(got.substr(0, c.reply.size()), c.reply) << c.request.dump();
+  }
+  EXPECT_TRUE(f.cloud.requests().empty());
+  EXPECT_TRUE(f.shell().events.empty());
+}
+
+TEST_F(SignedInBridge, UpdatesAndDeletesReachTheCloudAndTellTheChrome) {
+  f.cloud.on("PATCH", "/api/highlights/*", CloudReply::json({{"highlight", {{"id", -3}, {"color", "pink"}}}}));
+  f.cloud.on("DELETE", "/api/highlights/*", CloudReply::json({{"whatever", true}}));
+  EXPECT_EQ(reply({{"type", "UPDATE_HIGHLIGHT"}, {"id", -3}, {"payload", {{"color", "pink"}, {"note", 4}}}}),
+            R"({"highlight":{"color":"pink","id":-3},"ok":true})");
+  EXPECT_EQ(f.cloud.requests().back().path, "/api/highlights/-3");
+  EXPECT_EQ(f.cloud.requests().back().body, R"({"color":"pink"})");
+  EXPECT_EQ(reply({{"type", "UPDATE_HIGHLIGHT"}, {"id", 5}}), R"({"highlight":{"color":"pink","id":-3},"ok":true})");
+  EXPECT_EQ(f.cloud.requests().back().body, "{}");
+  EXPECT_EQ(reply({{"type", "DELETE_HIGHLIGHT"}, {"id", 42}, {"pageUrl", "https://a.test/page"}}),
+            R"({"deletedId":42,"ok":true})");
+  EXPECT_EQ(f.cloud.requests().back().method, "DELETE");
+  EXPECT_EQ(f.cloud.requests().back().path, "/api/highlights/42");
+  EXPECT_EQ(f.shell().event_lines(), std::vector<std::string>(3, "highlights-updated {}"));
+
+  // A failure tells the chrome nothing.
+  f.cloud.on("DELETE", "/api/highlights/*", CloudReply::json({{"error", "Not yours"}}, 403));
+  EXPECT_EQ(reply({{"type", "DELETE_HIGHLIGHT"}, {"id", 1}}), R"({"error":"Not yours","ok":false})");
+  EXPECT_EQ(f.shell().events.size(), 3u);
+}
+
+TEST_F(SignedInBridge, OpenCloudOpensATabInTheChrome) {
+  EXPECT_EQ(reply({{"type", "OPEN_CLOUD"}, {"url", 5}}), R"({"ok":true})");
+  EXPECT_EQ(reply({{"type", "OPEN_CLOUD"}, {"url", "https://elsewhere.test/h"}}), R"({"ok":true})");
+  EXPECT_EQ(f.shell().event_lines(),
+            (std::vector<std::string>{"browser-open-tab {\"url\":\"" + f.cloud.base_url() + "/highlights\"}",
+                                      "browser-open-tab {\"url\":\"https://elsewhere.test/h\"}"}));
+}
+
+TEST(HighlightsBridge, SignedOutThePageHasNoHighlightsAndChangesAreRefused) {
+  CloudApp f;
+  f.open_tab_view(LABEL, "https://a.test/");
+  EXPECT_EQ(reply_to(f, LABEL, "a", {{"type", "GET_PAGE_HIGHLIGHTS"}, {"url", "https://a.test/"}}),
+            R"({"highlights":[],"loggedIn":false,"ok":true})");
+  EXPECT_EQ(reply_to(f, LABEL, "b", {{"type", "GET_STATE"}}),
+            R"({"ok":true,"state":{"autoSummarize":false,"defaultColor":"yellow","enabled":true,"loggedIn":false,)"
+            R"("serverUrl":")" +
+                f.cloud.base_url() + R"("}})");
+  EXPECT_EQ(reply_to(f, LABEL, "c", {{"type", "DELETE_HIGHLIGHT"}, {"id", 1}}),
+            R"({"error":"Not authenticated","ok":false})");
+  EXPECT_TRUE(f.cloud.requests().empty());
+}
+
+// The creation goes on without its tab: the highlight is kept, the chrome
+// told, and the reply dropped.
+TEST(HighlightsBridge, ATabClosedWhileItsCreationRunsGetsNoReply) {
+  CloudApp f;
+  f.open_main_window();
+  f.open_tab_view(LABEL, "https://a.test/");
+  StoredAuthSession session;
+  session.server_url = f.cloud.base_url();
+  session.access_token = "t0k3n";
+  ASSERT_TRUE(save_session(f.app(), session).ok());
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  f.cloud.on("POST", "/api/highlights", [released](const test::CloudRequest&) {
+    released.wait();
+    return CloudReply::json({{"highlight", {{"id", 1}}}});
+  });
+  send_request(f, LABEL, "r", {{"type", "CREATE_HIGHLIGHT"}, {"payload", {{"page_url", "u"}, {"quote_text", "q"}}}});
+  ASSERT_TRUE(f.shell().run_posted_until([&] { return f.cloud.requests().size() == 1; }));
+  ASSERT_TRUE(f.shell().close_webview(LABEL).ok());
+  release.set_value();
+  ASSERT_TRUE(f.shell().run_posted_until([&] { return !f.shell().events.empty(); }));
+  f.shell().run_posted_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(f.shell().event_lines(), std::vector<std::string>{"highlights-updated {}"});
+  EXPECT_FALSE(f.shell().has_webview(LABEL));
 }
 
 }  // namespace

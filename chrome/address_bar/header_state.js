@@ -1,0 +1,50 @@
+// What the header shows for the active tab, as plain values the DOM code draws.
+
+export const zoomOf = (tab) => (typeof tab?.zoom === "number" && tab.zoom ? tab.zoom : 1.0);
+
+export function zoomBadge(tab) {
+  const percent = Math.round(zoomOf(tab) * 100);
+  return { text: `${percent}%`, hidden: percent === 100 };
+}
+
+export function securityState(tab) {
+  if (!tab?.isViewingPage || !tab.url) {
+    return { kind: "home", tone: "neutral", title: "Orvi Browser Home" };
+  }
+  if (tab.url.startsWith("https://")) {
+    return { kind: "lock", tone: "success", title: "Connection is secure (HTTPS)" };
+  }
+  return { kind: "warning", tone: "warning", title: "Connection is not secure" };
+}
+
+export function reloadState(tab) {
+  return tab?.loading
+    ? { kind: "stop", title: "Stop (Esc)", label: "Stop" }
+    : { kind: "reload", title: "Reload (Ctrl+R)", label: "Reload" };
+}
+
+export function shieldState(tab, adblockEnabled) {
+  return {
+    count: String(tab?.blockedCount || 0),
+    on: Boolean(adblockEnabled),
+    title: adblockEnabled ? "Ad & Tracker Blocker: On" : "Ad & Tracker Blocker: Off",
+  };
+}
+
+export function isBookmarked(tab, bookmarks) {
+  if (!tab?.url || !Array.isArray(bookmarks)) return false;
+  return bookmarks.some((bookmark) => bookmark?.url === tab.url);
+}
+
+const PLACEHOLDER_TITLES = new Set(["New Tab", "Private Tab"]);
+
+// A tab still titled as a blank tab shows the host it is opening until the page
+// reports its own title.
+export function titleForOpening(currentTitle, address) {
+  if (!PLACEHOLDER_TITLES.has(currentTitle)) return currentTitle;
+  try {
+    return new URL(address).hostname.replace(/^www\./, "") || address;
+  } catch {
+    return address;
+  }
+}

@@ -1,0 +1,85 @@
+// Opening typed text or an address in the active tab, and going home.
+import { invoke, invokeQuietly } from "../host.js";
+import { hooks } from "../hooks.js";
+import { getActiveTab } from "../state.js";
+import { byId } from "../page/dom.js";
+import { setStatus } from "../page/status.js";
+import { syncBounds, syncBoundsNextFrame } from "../events/layout.js";
+import { refreshState } from "../events/refresh.js";
+import { renderTabs } from "../tabs/strip.js";
+import { persistTabsState } from "../tabs/actions.js";
+import { resolveDestination } from "./resolve_destination.js";
+import { titleForOpening } from "./header_state.js";
+import { getDefaultSearchEngine } from "./engine_select.js";
+import { closeOmniboxSuggestions } from "./omnibox.js";
+import {
+  setAddressText, syncClearButton, syncBookmarkStar, syncSecurityIcon, syncShieldUi, syncReloadButton,
+} from "./header.js";
+
+// The host places the tab's view once it exists; a second report catches the
+// view being laid out after the first frame.
+const LATE_LAYOUT_MS = 60;
+
+export async function navigate(text) {
+  const url = resolveDestination(text, getDefaultSearchEngine());
+  if (!url) return;
+  closeOmniboxSuggestions();
+  const tab = getActiveTab();
+  if (!tab) return;
+  tab.url = url;
+  tab.isViewingPage = true;
+  tab.needsLoad = false;
+  tab.blockedCount = 0;
+  tab.title = titleForOpening(tab.title, url);
+
+  setAddressText(url);
+  syncClearButton();
+  syncBookmarkStar();
+  syncSecurityIcon();
+  syncShieldUi();
+  renderTabs();
+  hooks.renderSiteCachePanel();
+  persistTabsState();
+  hooks.updateHighlightsBadge();
+
+  try {
+    await invoke("navigate_to", { url, tabId: tab.id, isPrivate: tab.isPrivate });
+  } catch (error) {
+    tab.isViewingPage = false;
+    syncSecurityIcon();
+    renderTabs();
+    persistTabsState();
+    setStatus(`Navigation error: ${error?.message ?? error}`);
+    return;
+  }
+  syncBoundsNextFrame();
+  setTimeout(() => syncBounds(), LATE_LAYOUT_MS);
+  refreshState();
+}
+
+// Takes the active tab back to the new-tab page; its view stays open behind it.
+export async function goHome() {
+  const tab = getActiveTab();
+  if (!tab) return;
+  tab.isViewingPage = false;
+  tab.url = "";
+  tab.title = tab.isPrivate ? "Private Tab" : "New Tab";
+  tab.loading = false;
+  await invokeQuietly("browser_home");
+
+  setAddressText("");
+  syncClearButton();
+  syncBookmarkStar();
+  syncSecurityIcon();
+  syncReloadButton();
+  renderTabs();
+  persistTabsState();
+  const homeInput = byId("home-search-input");
+  if (homeInput) homeInput.value = "";
+  refreshState();
+  homeInput?.focus();
+}
+
+export function wireHomeButton() {
+  byId("nav-home")?.addEventListener("click", () => goHome());
+}

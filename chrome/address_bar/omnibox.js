@@ -1,0 +1,114 @@
+// The address field: typing, suggestions under the header, arrow keys, Enter.
+import { state } from "../state.js";
+import { byId, el, isShown, show } from "../page/dom.js";
+import { syncBoundsNextFrame } from "../events/layout.js";
+import { switchToTab } from "../tabs/actions.js";
+import { buildSuggestions, clampSelection, moveSelection } from "./suggestions.js";
+import { addressInput, syncClearButton } from "./header.js";
+import { navigate } from "./navigate.js";
+
+// Long enough for a click on a row to land before the list goes away.
+const CLOSE_AFTER_BLUR_MS = 120;
+
+const list = () => byId("omnibox-suggestions");
+
+export const suggestionsOpen = () => isShown(list());
+
+export function closeOmniboxSuggestions() {
+  const box = list();
+  if (!isShown(box)) return;
+  show(box, false);
+  state.omniboxSelectedIndex = -1;
+  syncBoundsNextFrame();
+}
+
+export function activateOmniboxItem(item) {
+  closeOmniboxSuggestions();
+  if (item.type === "tab") return switchToTab(item.tabId);
+  return navigate(item.url);
+}
+
+const ROW = "flex items-center gap-3 w-full px-3 py-1.5 text-left cursor-pointer hover:bg-base-200";
+
+function row(item, selected) {
+  const button = el("button", `${ROW} ${selected ? "bg-base-200" : ""}`);
+  button.type = "button";
+  button.tabIndex = -1;
+  button.setAttribute("role", "option");
+  button.setAttribute("aria-selected", String(selected));
+  const text = el("span", "flex flex-col min-w-0 flex-1");
+  text.append(el("span", "font-semibold truncate", item.title), el("span", "text-xs opacity-60 truncate", item.url));
+  button.append(text, el("span", "badge badge-ghost badge-sm", item.badge));
+  // Acts on the press, before the address field loses the focus.
+  button.addEventListener("mousedown", (event) => {
+    event.preventDefault();
+    activateOmniboxItem(item);
+  });
+  return button;
+}
+
+export function renderOmniboxSuggestions() {
+  const box = list();
+  if (!box) return;
+  const items = buildSuggestions(addressInput()?.value, {
+    tabs: state.tabs,
+    bookmarks: state.browserState?.bookmarks,
+    history: state.browserState?.history,
+  });
+  state.omniboxItems = items;
+  if (!items.length) {
+    closeOmniboxSuggestions();
+    return;
+  }
+  state.omniboxSelectedIndex = clampSelection(state.omniboxSelectedIndex, items.length);
+  box.replaceChildren(...items.map((item, i) => row(item, i === state.omniboxSelectedIndex)));
+  show(box, true);
+  syncBoundsNextFrame();
+}
+
+function onKeydown(event) {
+  if (!suggestionsOpen()) return;
+  const count = state.omniboxItems.length;
+  if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+    event.preventDefault();
+    state.omniboxSelectedIndex = moveSelection(state.omniboxSelectedIndex, count, event.key);
+    renderOmniboxSuggestions();
+  } else if (event.key === "Enter" && state.omniboxSelectedIndex >= 0) {
+    event.preventDefault();
+    const item = state.omniboxItems[state.omniboxSelectedIndex];
+    if (item) activateOmniboxItem(item);
+  } else if (event.key === "Escape") {
+    event.preventDefault();
+    closeOmniboxSuggestions();
+  }
+}
+
+export function wireAddressField() {
+  const input = addressInput();
+  if (!input) return;
+  input.addEventListener("input", () => {
+    syncClearButton();
+    state.omniboxSelectedIndex = -1;
+    renderOmniboxSuggestions();
+  });
+  input.addEventListener("focus", () => renderOmniboxSuggestions());
+  input.addEventListener("blur", () => setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS));
+  input.addEventListener("keydown", onKeydown);
+  byId("search-form")?.addEventListener("submit", (event) => {
+    event.preventDefault();
+    navigate(input.value);
+  });
+  byId("search-clear")?.addEventListener("click", () => {
+    input.value = "";
+    syncClearButton();
+    renderOmniboxSuggestions();
+    input.focus();
+  });
+}
+
+// Focuses the address field with its text selected.
+export function focusAddressBar() {
+  const input = addressInput();
+  input?.focus();
+  input?.select();
+}

@@ -1,0 +1,100 @@
+// The chrome's answers to what the host reports about the tab web views.
+import { listen, invoke, invokeQuietly } from "../host.js";
+import { hooks } from "../hooks.js";
+import { CLOUD_HOST } from "../config.js";
+import { state, getActiveTab, findTab } from "../state.js";
+import { setStatus } from "../page/status.js";
+import { renderTabs } from "../tabs/strip.js";
+import { persistTabsState, createNewTab } from "../tabs/actions.js";
+import { refreshState } from "./refresh.js";
+import { downloadText, startsSignInAdoption, passkeyRoute, blockedCountTarget, titleFromEvent } from "./rules.js";
+
+function onLoading({ tabId, loading }) {
+  const tab = findTab(tabId);
+  if (tab) {
+    tab.loading = Boolean(loading);
+    renderTabs();
+  }
+  if (tabId === state.activeTabId) hooks.syncReloadButton();
+}
+
+function onTitleChanged({ tabId, title }) {
+  const tab = findTab(tabId);
+  if (!tab) return;
+  const next = titleFromEvent(title, tab.title);
+  if (next === null) return;
+  tab.title = next;
+  renderTabs();
+  persistTabsState();
+}
+
+async function adoptWebSignIn() {
+  try {
+    const session = await invoke("sync_webview_auth");
+    if (session !== null && session !== undefined) hooks.renderAuthState(session);
+  } catch {
+    // A failed adoption leaves the account display as it was.
+  }
+}
+
+function onNavigated({ tabId, url }) {
+  if (typeof url !== "string") return;
+  const tab = findTab(tabId);
+  if (tab) {
+    tab.url = url;
+    tab.isViewingPage = true;
+    tab.needsLoad = false;
+  }
+  if (tab && tab.id === state.activeTabId) {
+    if (!hooks.addressHasFocus()) {
+      hooks.setAddressText(url);
+      hooks.syncClearButton();
+    }
+    hooks.updateHighlightsBadge();
+    hooks.syncBookmarkStar();
+    hooks.syncSecurityIcon();
+  }
+  persistTabsState();
+  refreshState();
+  if (startsSignInAdoption(url, Boolean(tab?.isPrivate), CLOUD_HOST)) adoptWebSignIn();
+}
+
+function onDownload(record) {
+  refreshState();
+  const text = downloadText(record);
+  if (text !== null) setStatus(text);
+}
+
+function onBlockedCount({ tabId, count }) {
+  const tab = blockedCountTarget(state.tabs, tabId, getActiveTab());
+  if (tab) tab.blockedCount = typeof count === "number" ? count : 0;
+  hooks.syncShieldUi();
+}
+
+function onOpenTab({ url }) {
+  if (typeof url === "string" && url) createNewTab(false, url);
+}
+
+function onPasskeyFallback({ url }) {
+  const address = typeof url === "string" && url ? url : getActiveTab()?.url;
+  if (passkeyRoute(address, CLOUD_HOST) === "qr-sign-in") {
+    hooks.startAuthFlow();
+    return;
+  }
+  invokeQuietly("open_current_external");
+}
+
+// Registered with the tab strip's wiring, before the account is asked for.
+export function listenToPageEvents() {
+  listen("browser-loading", onLoading);
+  listen("browser-title-changed", onTitleChanged);
+  listen("browser-navigated", onNavigated);
+  listen("browser-download", onDownload);
+  listen("passkey-fallback", onPasskeyFallback);
+}
+
+// Registered after the first state refresh has started.
+export function listenToTabRequests() {
+  listen("browser-blocked-count", onBlockedCount);
+  listen("browser-open-tab", onOpenTab);
+}

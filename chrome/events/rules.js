@@ -1,0 +1,53 @@
+// Decisions on host events that need no page.
+
+// The status line's text for a download record, or null.
+export function downloadText(record) {
+  const name = typeof record?.filename === "string" ? record.filename : "";
+  switch (record?.status) {
+    case "started":
+      return `Downloading ${name}…`;
+    case "finished":
+      return `Downloaded ${name} to Downloads`;
+    case "failed":
+      return `Download failed: ${name}`;
+    default:
+      return null;
+  }
+}
+
+function hostOf(url) {
+  try {
+    return new URL(url);
+  } catch {
+    return null;
+  }
+}
+
+// Whether a navigation should adopt a web sign-in to the cloud service: a
+// page of the service's own host outside its "/login" pages, in a tab that is
+// not private.
+export function startsSignInAdoption(url, tabIsPrivate, cloudHost) {
+  if (tabIsPrivate) return false;
+  const parsed = hostOf(url);
+  if (!parsed) return false;
+  return parsed.hostname === cloudHost && !parsed.pathname.startsWith("/login");
+}
+
+// Where a passkey fallback goes: the QR sign-in for the service's pages, the
+// system browser otherwise.
+export function passkeyRoute(url, cloudHost) {
+  const parsed = typeof url === "string" && url ? hostOf(url) : null;
+  return parsed && parsed.hostname === cloudHost ? "qr-sign-in" : "system-browser";
+}
+
+// The tab a blocked count belongs to: the named one while it is open, else
+// the active one.
+export function blockedCountTarget(tabs, tabId, activeTab) {
+  return tabs.find((t) => t.id === tabId) || activeTab;
+}
+
+// A title event's new title for a tab, or null when nothing changes.
+export function titleFromEvent(title, oldTitle) {
+  if (typeof title !== "string" || title === "") return null;
+  return title.trim() || oldTitle;
+}

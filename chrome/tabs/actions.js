@@ -1,0 +1,101 @@
+// Creating, switching, closing, cycling, reopening and restoring tabs, and
+// sending the list to the host.
+import { invokeQuietly } from "../host.js";
+import { hooks } from "../hooks.js";
+import { state, getActiveTab, findTab } from "../state.js";
+import { byId } from "../page/dom.js";
+import { syncBoundsNextFrame } from "../events/layout.js";
+import {
+  newTab,
+  mintTabId,
+  pushClosedTab,
+  resetTab,
+  indexAfterClose,
+  cycleIndex,
+  savedTabsOf,
+  restoreTabs,
+} from "./model.js";
+import { renderTabs } from "./strip.js";
+
+export function persistTabsState() {
+  return invokeQuietly("save_tabs_state", savedTabsOf(state.tabs, state.activeTabId));
+}
+
+export async function switchToTab(id) {
+  state.activeTabId = id;
+  const tab = getActiveTab();
+  if (!tab) return;
+  hooks.syncHeader();
+  renderTabs();
+  hooks.renderSiteCachePanel();
+  persistTabsState();
+  hooks.updateHighlightsBadge();
+  if (tab.needsLoad && tab.url) {
+    tab.needsLoad = false;
+    await hooks.navigate(tab.url);
+    return;
+  }
+  await invokeQuietly("switch_tab", { tabId: tab.id, showContent: tab.isViewingPage });
+  syncBoundsNextFrame();
+}
+
+export async function createNewTab(isPrivate = false, url = null) {
+  const minted = mintTabId(state.tabSeq);
+  state.tabSeq = minted.tabSeq;
+  state.tabs.push(newTab(minted.id, isPrivate));
+  await switchToTab(minted.id);
+  if (url) {
+    await hooks.navigate(url);
+  } else {
+    byId("home-search-input")?.focus();
+  }
+}
+
+export async function closeTab(id) {
+  const tab = findTab(id);
+  if (!tab) return;
+  state.closedTabs = pushClosedTab(state.closedTabs, tab);
+  if (state.tabs.length === 1) {
+    state.tabs[0] = resetTab(tab);
+    await invokeQuietly("close_tab", { tabId: tab.id });
+    await switchToTab(tab.id);
+    return;
+  }
+  const index = state.tabs.indexOf(tab);
+  state.tabs.splice(index, 1);
+  await invokeQuietly("close_tab", { tabId: id });
+  if (state.activeTabId === id) {
+    await switchToTab(state.tabs[indexAfterClose(index, state.tabs.length)].id);
+  } else {
+    renderTabs();
+    persistTabsState();
+  }
+}
+
+export function cycleTab(step) {
+  const index = state.tabs.findIndex((t) => t.id === getActiveTab()?.id);
+  const next = cycleIndex(index, step, state.tabs.length);
+  if (next === null) return undefined;
+  return switchToTab(state.tabs[next].id);
+}
+
+export function reopenClosedTab() {
+  const entry = state.closedTabs.pop();
+  if (!entry) return undefined;
+  return createNewTab(false, entry.url);
+}
+
+// Closes the tabs of `ids` one after another, each close completed first.
+export async function closeTabsInTurn(ids) {
+  for (const id of ids) await closeTab(id);
+}
+
+// Runs inside the first successful state reply.
+export async function restoreSavedTabs(browserState) {
+  state.sessionRestored = true;
+  const restored = restoreTabs(browserState?.saved_tabs, browserState?.active_tab_id, state.tabSeq);
+  if (!restored) return;
+  state.tabs = restored.tabs;
+  state.tabSeq = restored.tabSeq;
+  await switchToTab(restored.activeTabId);
+}

@@ -1,0 +1,103 @@
+// Draws the tab strip from the tab list and takes the chips' clicks, middle
+// clicks, right clicks and drags.
+import { state } from "../state.js";
+import { byId, el } from "../page/dom.js";
+import { tabLabel, faviconUrl, moveTab } from "./model.js";
+
+// Set by the entry: what the chips' input does.
+const actions = { switchTo: () => {}, close: () => {}, openMenu: () => {}, persist: () => {} };
+
+export function wireTabStrip(handlers) {
+  Object.assign(actions, handlers);
+}
+
+const CHIP = "tab-chip group flex items-center gap-1.5 max-w-44 min-w-0 shrink-0 h-7 px-2.5 rounded-field text-xs cursor-pointer select-none border";
+const CHIP_ACTIVE = "bg-base-100 border-base-300 shadow-sm text-base-content";
+const CHIP_ACTIVE_PRIVATE = "bg-primary/15 border-primary/60 text-base-content";
+const CHIP_INACTIVE = "border-transparent opacity-60 hover:opacity-90 hover:bg-base-100/60";
+
+function favicon(tab) {
+  if (tab.loading) return el("span", "loading loading-spinner loading-xs shrink-0");
+  const src = faviconUrl(tab.url);
+  if (!src) return null;
+  const img = el("img", "tab-favicon w-3.5 h-3.5 shrink-0");
+  img.width = 14;
+  img.height = 14;
+  img.alt = "";
+  img.addEventListener("error", () => img.remove());
+  img.src = src;
+  return img;
+}
+
+function chip(tab) {
+  const active = tab.id === state.activeTabId;
+  const node = el("div", `${CHIP} ${active ? (tab.isPrivate ? CHIP_ACTIVE_PRIVATE : CHIP_ACTIVE) : CHIP_INACTIVE}`);
+  node.draggable = true;
+  node.dataset.tabId = tab.id;
+  node.setAttribute("role", "tab");
+  node.setAttribute("aria-selected", String(active));
+  if (tab.pinned) node.append(el("span", "tab-pin shrink-0", "📌"));
+  const icon = favicon(tab);
+  if (icon) node.append(icon);
+  const label = el("span", "tab-title truncate min-w-0 flex-1", tabLabel(tab));
+  node.title = label.textContent;
+  node.append(label);
+  if (tab.muted) node.append(el("span", "tab-muted shrink-0", "🔇"));
+  const close = el("button", "tab-close btn btn-ghost btn-xs btn-circle w-4 h-4 min-h-0 shrink-0 text-xs", "×");
+  close.type = "button";
+  close.title = "Close Tab (Ctrl+W)";
+  close.addEventListener("click", (event) => {
+    event.stopPropagation();
+    actions.close(tab.id);
+  });
+  node.append(close);
+  wireChipInput(node, tab.id);
+  return node;
+}
+
+function wireChipInput(node, id) {
+  node.addEventListener("click", () => actions.switchTo(id));
+  node.addEventListener("mousedown", (event) => {
+    if (event.button === 1) event.preventDefault();
+  });
+  node.addEventListener("auxclick", (event) => {
+    if (event.button !== 1) return;
+    event.preventDefault();
+    actions.close(id);
+  });
+  node.addEventListener("contextmenu", (event) => {
+    event.preventDefault();
+    event.stopPropagation();
+    actions.openMenu(id, event.clientX, event.clientY);
+  });
+  node.addEventListener("dragstart", (event) => {
+    state.draggedTabId = id;
+    event.dataTransfer.setData("text/plain", id);
+    event.dataTransfer.effectAllowed = "move";
+  });
+  node.addEventListener("dragend", () => {
+    state.draggedTabId = null;
+  });
+  node.addEventListener("dragover", (event) => {
+    if (!state.draggedTabId || state.draggedTabId === id) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = "move";
+  });
+  node.addEventListener("drop", (event) => {
+    event.preventDefault();
+    const dragged = state.draggedTabId;
+    state.draggedTabId = null;
+    if (!dragged || dragged === id) return;
+    const moved = moveTab(state.tabs, dragged, id);
+    if (moved === state.tabs) return;
+    state.tabs = moved;
+    renderTabs();
+    actions.persist();
+  });
+}
+
+export function renderTabs() {
+  const container = byId("tabs-container");
+  if (!container) return;
+  container.replaceChildren(...state.tabs.map(chip));
+}

@@ -1,0 +1,66 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { downloadText, startsSignInAdoption, passkeyRoute, blockedCountTarget, titleFromEvent } from "../events/rules.js";
+import { boundsOf } from "../events/bounds.js";
+
+const CLOUD = "cloud.example";
+
+test("download texts for the status line", () => {
+  const cases = [
+    [{ filename: "a.zip", status: "started" }, "Downloading a.zip…"],
+    [{ filename: "a.zip", status: "finished" }, "Downloaded a.zip to Downloads"],
+    [{ filename: "a.zip", status: "failed" }, "Download failed: a.zip"],
+    [{ filename: "a.zip", status: "paused" }, null],
+    ["started", null],
+  ];
+  for (const [record, expected] of cases) assert.equal(downloadText(record), expected, JSON.stringify(record));
+});
+
+test("which navigations adopt a web sign-in", () => {
+  const cases = [
+    ["https://cloud.example/dashboard", false, true],
+    ["http://cloud.example:8443/", false, true],
+    ["https://cloud.example/login", false, false],
+    ["https://cloud.example/login/confirm", false, false],
+    ["https://cloud.example/loginx", false, false],
+    ["https://cloud.example/dashboard", true, false],
+    ["https://www.cloud.example/", false, false],
+    ["https://cloud.example.evil.test/", false, false],
+    ["not a url", false, false],
+  ];
+  for (const [url, isPrivate, expected] of cases) assert.equal(startsSignInAdoption(url, isPrivate, CLOUD), expected, url);
+});
+
+test("passkey fallbacks go to the QR sign-in only from the service", () => {
+  const cases = [
+    ["https://cloud.example/login", "qr-sign-in"],
+    ["https://other.example/", "system-browser"],
+    ["", "system-browser"],
+    [undefined, "system-browser"],
+    ["::", "system-browser"],
+  ];
+  for (const [url, expected] of cases) assert.equal(passkeyRoute(url, CLOUD), expected, String(url));
+});
+
+test("blocked counts and titles from events", () => {
+  const tabs = [{ id: "tab-1" }, { id: "tab-2" }];
+  assert.equal(blockedCountTarget(tabs, "tab-2", tabs[0]), tabs[1]);
+  assert.equal(blockedCountTarget(tabs, "tab-9", tabs[0]), tabs[0]);
+  assert.equal(blockedCountTarget(tabs, undefined, tabs[0]), tabs[0]);
+  const titles = [
+    ["  Docs  ", "Old", "Docs"],
+    ["   ", "Old", "Old"],
+    ["", "Old", null],
+    [7, "Old", null],
+  ];
+  for (const [title, old, expected] of titles) assert.equal(titleFromEvent(title, old), expected, String(title));
+});
+
+test("the layout report's fallbacks", () => {
+  const cases = [
+    [[120.5, false, 288], { toolbarHeight: 120.5, sideMenuWidth: 0 }],
+    [[0, true, 0], { toolbarHeight: 84, sideMenuWidth: 288 }],
+    [[90, true, 300], { toolbarHeight: 90, sideMenuWidth: 300 }],
+  ];
+  for (const [args, expected] of cases) assert.deepEqual(boundsOf(...args), expected);
+});

@@ -1,0 +1,154 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import {
+  newTab,
+  mintTabId,
+  pushClosedTab,
+  resetTab,
+  indexAfterClose,
+  cycleIndex,
+  moveTab,
+  menuPosition,
+  savedTabsOf,
+  restoreTabs,
+  tabLabel,
+  faviconUrl,
+} from "../tabs/model.js";
+
+const ids = (tabs) => tabs.map((t) => t.id);
+const tab = (id, fields = {}) => ({ ...newTab(id, false), ...fields });
+
+test("a new tab, an id minted after it and the last-tab reset", () => {
+  assert.deepEqual(newTab("tab-1", true), {
+    id: "tab-1", title: "Private Tab", url: "", isViewingPage: false, isPrivate: true, zoom: 1.0,
+    pinned: false, muted: false, loading: false, blockedCount: 0, needsLoad: false,
+  });
+  assert.deepEqual(mintTabId(1), { id: "tab-2", tabSeq: 2 });
+  const used = { ...newTab("tab-4", true), title: "Secret", url: "https://a.example/", zoom: 2, pinned: true, muted: true };
+  assert.deepEqual(resetTab(used), newTab("tab-4", false));
+});
+
+test("the closed-tab stack keeps the newest twenty reopenable tabs", () => {
+  let stack = [];
+  for (let i = 1; i <= 21; i++) stack = pushClosedTab(stack, tab(`tab-${i}`, { title: `T${i}`, url: `https://e.example/${i}` }));
+  assert.equal(stack.length, 20);
+  assert.deepEqual(stack[0], { title: "T2", url: "https://e.example/2" });
+  assert.deepEqual(stack.at(-1), { title: "T21", url: "https://e.example/21" });
+  const cases = [
+    ["private", tab("p", { isPrivate: true, url: "https://p.example/" })],
+    ["no address", tab("n")],
+    ["gone", undefined],
+  ];
+  for (const [name, closed] of cases) assert.equal(pushClosedTab(stack, closed), stack, name);
+});
+
+test("positions after closing and cycling", () => {
+  const closing = [
+    // [closed index, tabs left, index to activate]
+    [2, 3, 1],
+    [0, 2, 0],
+    [3, 3, 2],
+  ];
+  for (const [closed, left, expected] of closing) assert.equal(indexAfterClose(closed, left), expected, `${closed}/${left}`);
+  const cycling = [
+    // [index, step, count, next]
+    [0, 1, 3, 1],
+    [2, 1, 3, 0],
+    [0, -1, 3, 2],
+    [0, 1, 1, null],
+    [-1, 1, 3, 0],
+  ];
+  for (const [index, step, count, expected] of cycling) assert.equal(cycleIndex(index, step, count), expected, `${index}${step}`);
+});
+
+test("dropping a tab puts it where the target stood", () => {
+  const tabs = [tab("a"), tab("b"), tab("c")];
+  const cases = [
+    ["a", "c", ["b", "c", "a"]],
+    ["c", "a", ["c", "a", "b"]],
+    ["b", "b", ["a", "b", "c"]],
+    [null, "b", ["a", "b", "c"]],
+    ["zz", "b", ["a", "b", "c"]],
+  ];
+  for (const [dragged, target, expected] of cases) assert.deepEqual(ids(moveTab(tabs, dragged, target)), expected);
+  assert.deepEqual(ids(tabs), ["a", "b", "c"]);
+});
+
+test("the tab menu stays inside the window", () => {
+  assert.deepEqual(menuPosition(10, 20, 1000, 800), { left: 10, top: 20 });
+  assert.deepEqual(menuPosition(999, 799, 1000, 800), { left: 810, top: 570 });
+});
+
+test("the saved list leaves private tabs out", () => {
+  const tabs = [
+    tab("tab-1", { title: "A", url: "https://a.example/", isViewingPage: true, pinned: true, zoom: 0 }),
+    tab("tab-2", { title: "Secret", url: "https://secret.example/", isPrivate: true }),
+    tab("tab-3", { muted: true }),
+  ];
+  assert.deepEqual(savedTabsOf(tabs, "tab-3"), {
+    tabs: [
+      { id: "tab-1", title: "A", url: "https://a.example/", isViewingPage: true, isPrivate: false, zoom: 1, pinned: true, muted: false },
+      { id: "tab-3", title: "New Tab", url: "", isViewingPage: false, isPrivate: false, zoom: 1, muted: true, pinned: false },
+    ],
+    activeTabId: "tab-3",
+  });
+  const cases = [
+    ["active private", tabs, "tab-2", "tab-1"],
+    ["only private", [tabs[1]], "tab-2", null],
+  ];
+  for (const [name, list, active, expected] of cases) assert.equal(savedTabsOf(list, active).activeTabId, expected, name);
+  assert.deepEqual(savedTabsOf([tabs[1]], "tab-2").tabs, []);
+});
+
+test("restoring saved tabs", () => {
+  assert.equal(restoreTabs(undefined, null, 1), null);
+  assert.equal(restoreTabs([], "tab-1", 1), null);
+  assert.equal(restoreTabs({}, "tab-1", 1), null);
+
+  const restored = restoreTabs(
+    [
+      { id: "tab-3", title: "", url: "https://a.example/", isViewingPage: true, zoom: 0, pinned: 1, muted: true },
+      { id: "", title: "", url: "", is_private: true, is_viewing_page: true, zoom: 1.5 },
+      { id: "tab-7", title: "Seven", url: "", isViewingPage: true },
+      { id: "custom", url: 5 },
+    ],
+    "nope",
+    1,
+  );
+  assert.equal(restored.tabSeq, 7);
+  assert.equal(restored.activeTabId, "tab-3");
+  assert.deepEqual(ids(restored.tabs), ["tab-3", "tab-2", "tab-7", "custom"]);
+  assert.deepEqual(restored.tabs[0], {
+    id: "tab-3", title: "New Tab", url: "https://a.example/", isViewingPage: true, isPrivate: false, zoom: 1,
+    pinned: true, muted: true, loading: false, blockedCount: 0, needsLoad: true,
+  });
+  assert.equal(restored.tabs[1].title, "Private Tab");
+  assert.equal(restored.tabs[1].isPrivate, true);
+  assert.equal(restored.tabs[1].zoom, 1.5);
+  assert.equal(restored.tabs[1].isViewingPage, false, "no address, so not viewing");
+  assert.equal(restored.tabs[2].needsLoad, false);
+  assert.equal(restored.tabs[3].url, "");
+
+  assert.equal(restoreTabs([{ id: "tab-2" }, { id: "tab-9" }], "tab-9", 12).activeTabId, "tab-9");
+  assert.equal(restoreTabs([{ id: "tab-2" }], "tab-2", 12).tabSeq, 12);
+});
+
+test("strip labels and favicons", () => {
+  const labels = [
+    [{ title: "Docs", isPrivate: false }, "Docs"],
+    [{ title: "", isPrivate: false }, "New Tab"],
+    [{ title: "Docs", isPrivate: true }, "🔒 Docs"],
+    [{ title: "", isPrivate: true }, "🔒 Private"],
+    [{ title: "<img src=x onerror=alert(1)>", isPrivate: false }, "<img src=x onerror=alert(1)>"],
+  ];
+  for (const [t, expected] of labels) assert.equal(tabLabel(t), expected);
+  const icons = [
+    ["http://a.example:8080/x?y#z", "https://a.example/favicon.ico"],
+    ["https://user:pw@b.example/", "https://b.example/favicon.ico"],
+    ["ftp://a.example/", null],
+    ["javascript:alert(1)", null],
+    ["not a url", null],
+    ["", null],
+  ];
+  for (const [url, expected] of icons) assert.equal(faviconUrl(url), expected, url);
+});

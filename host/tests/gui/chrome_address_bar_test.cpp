@@ -1,0 +1,247 @@
+// The address bar, its suggestions, the shortcut keys and the themes of the
+// real chrome page, driven in WebKit against the real host and a local server.
+
+#include <gtest/gtest.h>
+
+#include <webkit/webkit.h>
+
+#include <string>
+#include <utility>
+
+#include "browser/active_tab.h"
+#include "fixtures/page_server.h"
+#include "gui_app.h"
+#include "own_display.h"
+#include "real_input.h"
+
+namespace orvi {
+namespace {
+
+using test::GuiApp;
+using test::PageServer;
+using test::RealInput;
+
+constexpr const char* PAGE_A = "<!doctype html><title>Page A</title><p>A";
+constexpr const char* PAGE_B = "<!doctype html><title>Page B</title><p>B";
+
+// The state as the host has it now.
+Json browser_state(GuiApp& gui) {
+  auto state = gui.invoke("get_browser_state");
+  return state ? *state : Json();
+}
+
+// The chrome page as a user meets it: its elements by id, its tab chips.
+class Chrome {
+ public:
+  explicit Chrome(GuiApp& gui) : gui_(gui) {}
+
+  // Waits until the page has drawn its strip. It asked for the state in the
+  // same turn, so the host has answered that before any later call.
+  bool ready() { return gui_.wait_for_page("ui", "document.querySelector('#tabs-container [data-tab-id]')"); }
+
+  Json js(const std::string& body) { return gui_.value_of("ui", body); }
+
+  std::pair<double, double> centre_of(const std::string& id) {
+    const auto rect = js("const r = document.getElementById('" + id +
+                         "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];");
+    return {rect[0].get<double>(), rect[1].get<double>()};
+  }
+
+  Json chip_titles() {
+    return js("return [...document.querySelectorAll('#tabs-container [data-tab-id]')]"
+              ".map((chip) => chip.querySelector('.tab-title').textContent);");
+  }
+
+  std::string text_of(const std::string& id) {
+    return js("return document.getElementById('" + id + "').textContent;").get<std::string>();
+  }
+
+  bool shown(const std::string& id) {
+    return js("return !document.getElementById('" + id + "').classList.contains('hidden');") == true;
+  }
+
+  // Types into the address field as a script would and sends the form.
+  void open(const std::string& text) {
+    js("const field = document.getElementById('search-input'); field.value = " + Json(text).dump() +
+       "; field.form.requestSubmit(); return true;");
+  }
+
+  // The rows of the suggestion list: title, address and badge of each.
+  Json suggestion_rows() {
+    return js(R"(return [...document.querySelectorAll('#omnibox-suggestions [role=option]')]
+      .map((row) => [...row.querySelectorAll('span')].filter((s) => !s.children.length).map((s) => s.textContent));)");
+  }
+
+ private:
+  GuiApp& gui_;
+};
+
+class ChromeAddressBar : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gui.open_chrome());
+    ASSERT_TRUE(chrome.ready());
+  }
+
+  // Clicks a field of the chrome and waits until key presses go to it.
+  bool click_into(const std::string& id) {
+    const auto [x, y] = chrome.centre_of(id);
+    return input.click("ui", x, y) && gui.run_until([&] {
+      return chrome.js("return document.hasFocus() && document.activeElement.id === '" + id + "';") == true;
+    });
+  }
+
+  bool tab_shows(const std::string& tab, const std::string& path) {
+    return gui.wait_for_page(tab_label(tab), "location.pathname === '" + path + "'");
+  }
+
+  Json saved_state() { return browser_state(gui); }
+
+  const bool own_display_ = (test::use_own_display(), true);
+  GuiApp gui;
+  Chrome chrome{gui};
+  RealInput input{gui.shell()};
+  PageServer server{{{"/a", PAGE_A}, {"/b", PAGE_B}}};
+};
+
+TEST_F(ChromeAddressBar, ATypedAddressOpensInTheTabAndTheStripShowsThePagesTitle) {
+  ASSERT_TRUE(click_into("search-input"));
+  ASSERT_TRUE(input.type(server.url("/a")));
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(tab_shows("tab-1", "/a"));
+  ASSERT_TRUE(gui.run_until([&] { return chrome.chip_titles() == Json::array({"Page A"}); }));
+  EXPECT_EQ(chrome.js("return document.getElementById('search-input').value;"), server.url("/a"));
+  EXPECT_EQ(chrome.js("return document.getElementById('security-btn').title;"), "Connection is not secure");
+
+  // A search goes to the default engine with the query encoded as one component.
+  ASSERT_TRUE(click_into("search-input"));
+  ASSERT_TRUE(input.key("ctrl+a"));
+  ASSERT_TRUE(input.type("what is 2+2"));
+  ASSERT_TRUE(input.key("Return"));
+  const std::string search = "https://www.google.com/search?q=what%20is%202%2B2";
+  ASSERT_TRUE(gui.run_until([&] { return saved_state()["saved_tabs"][0]["url"] == search; }));
+  EXPECT_EQ(chrome.js("return document.getElementById('search-input').value;"), search);
+  EXPECT_EQ(chrome.js("return document.getElementById('security-btn').title;"), "Connection is secure (HTTPS)");
+}
+
+TEST_F(ChromeAddressBar, SuggestionsComeFromBookmarksAndHistoryAndShowTitlesAsText) {
+  const std::string hostile = "<img src=x onerror=\"window.pwned = 1\"> Docs";
+  ASSERT_TRUE(gui.invoke("toggle_bookmark", {{"title", hostile}, {"url", server.url("/b")}}).ok());
+  ASSERT_TRUE(gui.invoke("toggle_bookmark", {{"title", "Elsewhere"}, {"url", "https://elsewhere.test/"}}).ok());
+  chrome.open(server.url("/a"));
+  ASSERT_TRUE(tab_shows("tab-1", "/a"));
+  chrome.js("document.getElementById('nav-home').click(); return true;");
+  ASSERT_TRUE(gui.run_until([&] { return chrome.chip_titles() == Json::array({"New Tab"}); }));
+  ASSERT_TRUE(gui.run_until([&] { return saved_state()["history"] == Json::array({server.url("/a")}); }))
+      << saved_state()["history"];
+
+  ASSERT_TRUE(click_into("search-input"));
+  ASSERT_TRUE(input.type("127.0.0"));
+  const Json expected = Json::array({Json::array({"\u2605 " + hostile, server.url("/b"), "Bookmark"}),
+                                     Json::array({server.url("/a"), server.url("/a"), "History"})});
+  ASSERT_TRUE(gui.run_until([&] { return chrome.suggestion_rows() == expected; })) << chrome.suggestion_rows();
+  EXPECT_EQ(chrome.js("return [typeof window.pwned, document.querySelectorAll('#omnibox-suggestions img').length];"),
+            Json::array({"undefined", 0}));
+
+  // The arrow selects the first row and Enter opens it instead of the typed text.
+  ASSERT_TRUE(input.key("Down"));
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(tab_shows("tab-1", "/b")) << chrome.js("return document.getElementById('search-input').value;")
+                                        << gui.value_of(tab_label("tab-1"), "return location.href;");
+  EXPECT_FALSE(chrome.shown("omnibox-suggestions"));
+}
+
+TEST_F(ChromeAddressBar, ShortcutKeysActOnceInTheChrome) {
+  chrome.open(server.url("/a"));
+  ASSERT_TRUE(tab_shows("tab-1", "/a"));
+  ASSERT_TRUE(click_into("search-input"));
+
+  ASSERT_TRUE(input.key("ctrl+equal"));
+  ASSERT_TRUE(gui.run_until([&] { return chrome.shown("zoom-badge"); }));
+  EXPECT_EQ(chrome.text_of("zoom-badge"), "110%");
+  ASSERT_TRUE(input.key("ctrl+minus"));
+  ASSERT_TRUE(input.key("ctrl+minus"));
+  ASSERT_TRUE(gui.run_until([&] { return chrome.text_of("zoom-badge") == "90%"; }));
+  ASSERT_TRUE(input.key("ctrl+0"));
+  ASSERT_TRUE(gui.run_until([&] { return !chrome.shown("zoom-badge"); }));
+
+  ASSERT_TRUE(input.key("ctrl+f"));
+  ASSERT_TRUE(gui.run_until([&] { return chrome.shown("find-bar"); }));
+  EXPECT_EQ(chrome.js("return document.activeElement.id;"), "find-input");
+  ASSERT_TRUE(input.key("Escape"));
+  ASSERT_TRUE(gui.run_until([&] { return !chrome.shown("find-bar"); }));
+
+  ASSERT_TRUE(input.key("ctrl+t"));
+  ASSERT_TRUE(gui.run_until([&] { return chrome.chip_titles().size() == 2; }));
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_EQ(chrome.chip_titles(), Json::array({"Page A", "New Tab"})) << "one press, one tab";
+
+  ASSERT_TRUE(input.key("ctrl+l"));
+  ASSERT_TRUE(gui.run_until([&] { return chrome.js("return document.activeElement.id;") == "search-input"; }));
+  ASSERT_TRUE(input.key("ctrl+1"));
+  ASSERT_TRUE(gui.run_until([&] { return chrome.js("return document.getElementById('search-input').value;") == server.url("/a"); }));
+  ASSERT_TRUE(input.key("ctrl+w"));
+  ASSERT_TRUE(gui.run_until([&] { return chrome.chip_titles() == Json::array({"New Tab"}); }));
+}
+
+TEST_F(ChromeAddressBar, TheBackgroundAddressStaysOneImageAddressWithClampedValues) {
+  const Json background = {{"enabled", true}, {"preset", ""}, {"custom_url", server.url("/img\"x\\")},
+                           {"blur", -3}, {"opacity", 250}};
+  ASSERT_TRUE(gui.invoke("set_background", {{"background", background}}).ok());
+  chrome.js("document.getElementById('nav-home').click(); return true;");
+  ASSERT_TRUE(gui.run_until([&] { return chrome.shown("home-bg-layer"); }));
+  EXPECT_EQ(chrome.js(R"(const s = getComputedStyle(document.getElementById('home-bg-layer'));
+                         return [s.backgroundImage, s.filter, s.opacity];)"),
+            Json::array({"url(\"" + server.url("/img%22x/") + "\")", "blur(0px)", "1"}));
+}
+
+// What the root element and the theme select show, and the colours drawn.
+constexpr const char* THEME_SHOWN = R"(
+  const root = getComputedStyle(document.documentElement);
+  const select = document.getElementById('theme-select');
+  return {theme: document.documentElement.getAttribute('data-theme'), selected: select.value,
+          label: select.selectedOptions[0] ? select.selectedOptions[0].textContent : null,
+          page: getComputedStyle(document.body).backgroundColor, primary: root.getPropertyValue('--color-primary').trim(),
+          surface: root.getPropertyValue('--color-base-100').trim()};)";
+
+TEST(ChromeTheme, APickedThemeIsKeptAcrossARestartAndAnAccountsThemeIsAddedToTheList) {
+  Json light;
+  {
+    GuiApp gui;
+    ASSERT_TRUE(gui.open_chrome());
+    Chrome chrome{gui};
+    ASSERT_TRUE(chrome.ready());
+    light = chrome.js(THEME_SHOWN);
+    EXPECT_EQ(light["theme"], nullptr);
+    EXPECT_EQ(chrome.js("return localStorage.getItem('orvi_theme');"), nullptr);
+
+    chrome.js(R"(const select = document.getElementById('theme-select');
+                 select.value = 'material-dark'; select.dispatchEvent(new Event('change')); return true;)");
+    const Json dark = chrome.js(THEME_SHOWN);
+    EXPECT_EQ(dark["theme"], "material-dark");
+    // Only its surface and primary colour are its own: the page colour and text stay the light theme's.
+    EXPECT_EQ(dark["page"], light["page"]);
+    EXPECT_NE(dark["primary"], light["primary"]);
+    EXPECT_NE(dark["surface"], light["surface"]);
+    ASSERT_TRUE(gui.run_until([&] { return browser_state(gui)["theme"] == "material-dark"; }));
+  }
+
+  GuiApp gui;
+  ASSERT_TRUE(gui.open_chrome());
+  Chrome chrome{gui};
+  ASSERT_TRUE(chrome.ready());
+  ASSERT_TRUE(gui.run_until([&] { return chrome.js(THEME_SHOWN)["theme"] == "material-dark"; }));
+  EXPECT_EQ(chrome.js(THEME_SHOWN)["selected"], "material-dark");
+
+  // A theme the list does not offer, as an account brings it with the next state.
+  ASSERT_TRUE(gui.invoke("set_theme", {{"theme", "halloween"}}).ok());
+  chrome.js("document.getElementById('nav-home').click(); return true;");
+  ASSERT_TRUE(gui.run_until([&] { return chrome.js(THEME_SHOWN)["theme"] == "halloween"; }));
+  const Json shown = chrome.js(THEME_SHOWN);
+  EXPECT_EQ(shown["selected"], "halloween");
+  EXPECT_EQ(shown["label"], "halloween");
+  EXPECT_NE(shown["page"], light["page"]);
+}
+
+}  // namespace
+}  // namespace orvi

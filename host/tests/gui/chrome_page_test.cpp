@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/dispatch.h"
+#include "browser/active_tab.h"
+#include "browser/browser_state.h"
+#include "browser/open_page.h"
+#include "fixtures/page_server.h"
+#include "gui_app.h"
+#include "own_display.h"
+#include "real_input.h"
+#include "widget_pixels.h"
+
+namespace orvi {
+namespace {
+
+using test::GuiApp;
+using test::PageServer;
+using test::RealInput;
+using test::WidgetPixels;
+
+// The title a hostile page gives itself: markup that runs a script in
+// whatever page draws it as markup.
+constexpr const char* HOSTILE_TITLE = R"(<img src=x onerror="document.body.dataset.pwned = 'yes'">)";
+
+// The strip's chips as [id, label, selected].
+constexpr const char* CHIPS = R"(
+  return [...document.querySelectorAll('#tabs-container [data-tab-id]')].map(
+      (chip) => [chip.dataset.tabId, chip.querySelector('.tab-title').textContent, chip.getAttribute('aria-selected')]);)";
+
+std::vector<std::string> saved_ids(App& app) {
+  std::vector<std::string> ids;
+  for (const auto& tab : load_state(app).saved_tabs) ids.push_back(tab.id);
+  return ids;
+}
+
+// Writes a PNG of the main window beside the test's other output, to be kept
+// as an artifact of the run.
+void keep_screenshot(GuiApp& gui, const std::string& name) {
+  GtkWidget* chrome = GTK_WIDGET(gui.shell().web_view("ui"));
+  auto pixels = WidgetPixels::of(GTK_WIDGET(gtk_widget_get_root(chrome)));
+  ASSERT_TRUE(pixels.has_value());
+  const auto folder = std::filesystem::current_path() / "artifacts";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(pixels->save_png((folder / (name + ".png")).string()));
+}
+
+class ChromePage : public testing::Test {
+ protected:
+  // Real clicks and keys need a display no other test's windows share, taken
+  // before GTK opens one.
+  explicit ChromePage(bool own_display = false) : own_display_(own_display && (test::use_own_display(), true)) {}
+
+  // Notes the command of every call the chrome makes, then answers it as the
+  // program does.
+  void record_commands() {
+    gui.shell().set_invocation_handler([this](shell::Invocation call) {
+      if (call.command.rfind("plugin:", 0) != 0) commands.push_back(call.command);
+      handle_invocation(gui.app(), std::move(call));
+    });
+  }
+
+  void seed_saved_tabs() {
+    BrowserState state;
+    state.saved_tabs = {{"tab-3", "Three", server.url("/a"), false, false},
+                        {"tab-7", "Seven", server.url("/b"), true, false}};
+    state.active_tab_id = "tab-7";
+    save_state(gui.app(), state);
+  }
+
+  bool wait_for_chips(std::size_t count) {
+    return gui.run_until([&] { return gui.value_of("ui", CHIPS).size() == count; });
+  }
+
+  Json chips() { return gui.value_of("ui", CHIPS); }
+
+  const bool own_display_;
+  GuiApp gui;
+  PageServer server{{{"/a", "<!doctype html><title>Page A</title><p>A"},
+                     {"/b", "<!doctype html><title>Page B</title><p>B"},
+                     {"/hostile", std::string("<!doctype html><title>") + HOSTILE_TITLE + "</title><p>hostile"}}};
+  std::vector<std::string> commands;
+};
+
+TEST_F(ChromePage, StartsUpInOrderAndRestoresTheSavedTabsButNeverAPrivateOne) {
+  seed_saved_tabs();
+  record_commands();
+  ASSERT_TRUE(gui.open_chrome());
+  ASSERT_TRUE(wait_for_chips(2));
+  ASSERT_GE(commands.size(), 4U);
+  EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 4),
+            (std::vector<std::string>{"sync_browser_bounds", "get_auth_session", "request_notification_permission",
+                                      "get_browser_state"}));
+  EXPECT_EQ(chips(), Json::parse(R"([["tab-3", "Three", "false"], ["tab-7", "Seven", "true"]])"));
+  EXPECT_TRUE(gui.run_until([&] { return active_tab_id(gui.app()) == "tab-7"; }));
+
+  // A private tab is shown, minted above the restored ids, but never stored.
+  ASSERT_EQ(gui.value_of("ui", "document.getElementById('new-private-tab-btn').click(); return true;"), true);
+  ASSERT_TRUE(wait_for_chips(3));
+  EXPECT_EQ(chips()[2], Json::parse(R"(["tab-8", "🔒 Private Tab", "true"])"));
+  EXPECT_TRUE(gui.run_until([&] { return active_tab_id(gui.app()) == "tab-8"; }));
+  EXPECT_EQ(saved_ids(gui.app()), (std::vector<std::string>{"tab-3", "tab-7"}));
+  EXPECT_EQ(load_state(gui.app()).active_tab_id, "tab-3");
+
+  // A new start of the chrome brings back the ordinary tabs only.
+  ASSERT_EQ(gui.value_of("ui", "location.reload(); return true;"), true);
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelectorAll('#tabs-container [data-tab-id]').length === 2"));
+  EXPECT_EQ(chips(), Json::parse(R"([["tab-3", "Three", "true"], ["tab-7", "Seven", "false"]])"));
+}
+
+TEST_F(ChromePage, AHostileTitleIsShownAsTextAndRunsNothing) {
+  ASSERT_TRUE(gui.open_chrome());
+  ASSERT_TRUE(wait_for_chips(1));
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/hostile"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.run_until([&] { return chips()[0][1] == Json(HOSTILE_TITLE); }));
+  EXPECT_EQ(gui.value_of("ui", R"(
+    return [
+      document.body.dataset.pwned ?? null,
+      [...document.querySelectorAll('#tabs-container img')].filter((i) => !i.matches('.tab-favicon')).length,
+      document.querySelector('[data-tab-id="tab-1"]').title,
+    ];)"),
+            Json::array({nullptr, 0, HOSTILE_TITLE}));
+  EXPECT_TRUE(gui.run_until([&] {
+    const auto saved = load_state(gui.app()).saved_tabs;
+    return saved.size() == 1 && saved[0].title == HOSTILE_TITLE;
+  }));
+  keep_screenshot(gui, "chrome_hostile_title");
+}
+
+class ChromePageInput : public ChromePage {
+ protected:
+  ChromePageInput() : ChromePage(true) {}
+  RealInput input{gui.shell()};
+};
+
+TEST_F(ChromePageInput, AClickOnAChipsCloseButtonClosesThatTab) {
+  seed_saved_tabs();
+  record_commands();
+  ASSERT_TRUE(gui.open_chrome());
+  ASSERT_TRUE(wait_for_chips(2));
+  // The splash lies over the page until it has faded out.
+  ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('app-splash-screen')"));
+  const Json at = gui.value_of("ui", R"(
+    const r = document.querySelector('[data-tab-id="tab-3"] .tab-close').getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];)");
+  ASSERT_TRUE(input.click("ui", at[0].get<double>(), at[1].get<double>()));
+  ASSERT_TRUE(wait_for_chips(1));
+  EXPECT_EQ(chips(), Json::parse(R"([["tab-7", "Seven", "true"]])"));
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "close_tab"), commands.end());
+  EXPECT_TRUE(gui.run_until([&] { return saved_ids(gui.app()) == std::vector<std::string>{"tab-7"}; }));
+  keep_screenshot(gui, "chrome_after_close");
+}
+
+}  // namespace
+}  // namespace orvi

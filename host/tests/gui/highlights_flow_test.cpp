@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "auth/session_file.h"
+#include "browser/active_tab.h"
+#include "browser/open_page.h"
+#include "fixtures/fake_cloud.h"
+#include "fixtures/nimbrel_service.h"
+#include "fixtures/page_server.h"
+#include "gui_app.h"
+#include "own_display.h"
+#include "real_input.h"
+
+namespace orvi {
+namespace {
+
+using test::FakeCloud;
+using test::GuiApp;
+using test::NimbrelService;
+using test::PageServer;
+using test::RealInput;
+
+constexpr const char* LABEL = "browser-tab-tab-1";
+
+constexpr const char* ARTICLE = R"(<!doctype html><title>Article</title>
+  <style>body { font: 20px/1.6 sans-serif; margin: 40px; }</style>
+  <h1>A short article</h1>
+  <p id="first">The quick brown fox jumps over the lazy dog.</p>
+  <p id="second">Pack my box with five dozen liquor jugs.</p>)";
+// The text of the article's body as the highlighter reads it: every text
+// node in document order.
+constexpr std::string_view ARTICLE_TEXT =
+    "A short article\n  The quick brown fox jumps over the lazy dog.\n  Pack my box with five dozen liquor jugs.";
+constexpr std::string_view FIRST = "The quick brown fox jumps over the lazy dog.";
+
+// A page that tries to use the highlighter's bridge as its own.
+constexpr const char* HOSTILE = R"(<!doctype html><title>Hostile</title>
+  <style>body { font: 20px/1.6 sans-serif; margin: 40px; }</style>
+  <p id="first">The quick brown fox jumps over the lazy dog.</p>
+  <script>
+    window.heard = [];
+    window.__orviHighlightsReceive = (id, reply) => heard.push(['reply', id, reply]);
+    window.__orviHighlightsEvent = (message) => heard.push(['event', message]);
+    const forged = JSON.stringify({type: 'CREATE_HIGHLIGHT', payload: {page_url: location.href, quote_text: 'forged'}});
+    window.forge = () => {
+      const tries = [];
+      const handlers = window.webkit && window.webkit.messageHandlers;
+      for (const name of ['orviHighlights', 'hl', 'highlights']) {
+        try { handlers[name].postMessage('redevazezir://hl?reqId=h1&data=' + encodeURIComponent(forged)); tries.push(name + ' posted'); }
+        catch (e) { tries.push(name + ' refused'); }
+      }
+      for (const [host, query] of [['hl', {reqId: 'h2', data: forged}],
+                                   ['hl-chunk', {reqId: 'h3', part: 0, total: 1, data: forged}]]) {
+        const frame = document.createElement('iframe');
+        frame.src = 'redevazezir://' + host + '?' + new URLSearchParams(query);
+        document.body.appendChild(frame);
+      }
+      location.href = 'redevazezir://hl?' + new URLSearchParams({reqId: 'h4', data: forged});
+      return tries;
+    };
+  </script>)";
+
+std::string big_page(std::size_t text_bytes) {
+  std::string words;
+  for (std::size_t i = 0; words.size() < text_bytes; ++i) words += "word" + std::to_string(i % 1000) + " ";
+  words.resize(text_bytes);
+  words.back() = '.';
+  return "<!doctype html><title>Big</title><p id=\"big\">" + words + "</p>";
+}
+
+constexpr std::size_t ONE_MIB = std::size_t{1} << 20;
+
+class HighlightsFlow : public testing::Test {
+ protected:
+  void SetUp() override {
+    gui.app().cloud_base_url = cloud.base_url();
+    StoredAuthSession session;
+    session.server_url = cloud.base_url();
+    session.user.username = "alice";
+    session.access_token = service.new_access_token();
+    ASSERT_TRUE(save_session(gui.app(), session).ok());
+    ASSERT_TRUE(gui.open_chrome());
+  }
+
+  // Opens `path` in tab-1 and waits until its highlighter has asked for the
+  // page's highlights and drawn what it got.
+  void open(const std::string& path) {
+    const std::size_t lists = cloud.requests_to("GET", "/api/highlights").size();
+    ASSERT_TRUE(navigate_to(gui.app(), server.url(path), "tab-1", false).ok());
+    ASSERT_TRUE(gui.wait_for_page(LABEL, "document.getElementById('orvi-hl-styles')"));
+    ASSERT_TRUE(gui.run_until([&] { return cloud.requests_to("GET", "/api/highlights").size() > lists; }));
+  }
+
+  // The centre of an element in the viewport: of its first line of text
+  // when it holds text alone, so that a click lands on a word.
+  std::pair<double, double> centre_of(const std::string& selector) {
+    const Json rect = gui.value_of(LABEL, "const el = document.querySelector(" + Json(selector).dump() + R"();
+      const range = document.createRange();
+      range.selectNodeContents(el);
+      const r = (el.children.length === 0 && range.getClientRects()[0]) || el.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];)");
+    EXPECT_TRUE(rect.is_array()) << selector << ": " << rect.dump();
+    if (!rect.is_array()) return {0, 0};
+    return {rect[0].get<double>(), rect[1].get<double>()};
+  }
+
+  bool click(const std::string& selector, int count = 1) {
+    const auto [x, y] = centre_of(selector);
+    return input.click(LABEL, x, y, count);
+  }
+
+  bool shown(const std::string& selector) {
+    return gui.value_of(LABEL, "return document.querySelector(" + Json(selector).dump() + ") !== null;") == Json(true);
+  }
+
+  bool wait_shown(const std::string& selector) {
+    return gui.run_until([&] { return shown(selector); }, std::chrono::seconds(10));
+  }
+
+  // The marks of highlight `id`: [class, title, text] of each.
+  Json marks_of(int id) {
+    return gui.value_of(LABEL, "return [...document.querySelectorAll('mark.orvi-hl-mark[data-orvi-hl-id=\"" +
+                                   std::to_string(id) + "\"]')].map(m => [m.className, m.title, m.textContent]);");
+  }
+
+  std::vector<test::CloudRequest> changes() {
+    std::vector<test::CloudRequest> out;
+    for (const auto& r : cloud.requests()) {
+      if (r.method != "GET") out.push_back(r);
+    }
+    return out;
+  }
+
+  const bool own_display_ = (test::use_own_display(), true);
+  GuiApp gui;
+  RealInput input{gui.shell()};
+  FakeCloud cloud;
+  NimbrelService service{cloud};
+  PageServer server{{{"/article", ARTICLE}, {"/hostile", HOSTILE}, {"/big", big_page(ONE_MIB)}}};
+};
+
+TEST_F(HighlightsFlow, ASelectionIsSavedDrawnRestoredChangedAndDeleted) {
+  open("/article");
+  ASSERT_TRUE(click("#first", 2));
+  ASSERT_TRUE(wait_shown(".orvi-hl-toolbar"));
+  const Json selected = gui.value_of(LABEL, R"(
+    const range = getSelection().getRangeAt(0);
+    return [String(range), range.startOffset, range.endOffset, range.startContainer.parentNode.id];)");
+  ASSERT_EQ(selected[3], "first") << selected.dump();
+  const std::string raw = selected[0].get<std::string>();
+  const auto start = selected[1].get<std::int64_t>();
+  const auto end = selected[2].get<std::int64_t>();
+  const std::string quote(raw.substr(0, raw.find_last_not_of(' ') + 1));
+  ASSERT_FALSE(quote.empty());
+
+  ASSERT_TRUE(click(".orvi-hl-toolbar .orvi-hl-swatch-btn[data-color='green']"));
+  ASSERT_TRUE(gui.run_until([&] { return service.highlights().size() == 1; }));
+  // What the fake received, to the byte: the context is the body's text
+  // around the selection, 64 characters at most on each side.
+  const std::size_t at = ARTICLE_TEXT.find(FIRST) + static_cast<std::size_t>(start);
+  const std::size_t to = ARTICLE_TEXT.find(FIRST) + static_cast<std::size_t>(end);
+  Json expected = Json::object();
+  expected["page_url"] = server.url("/article");
+  expected["page_title"] = "Article";
+  expected["quote_text"] = quote;
+  expected["prefix_text"] = std::string(ARTICLE_TEXT.substr(at > 64 ? at - 64 : 0, std::min<std::size_t>(at, 64)));
+  expected["suffix_text"] = std::string(ARTICLE_TEXT.substr(to, 64));
+  expected["xpath"] = "/html/body/p";
+  expected["start_offset"] = start;
+  expected["end_offset"] = end;
+  expected["color"] = "green";
+  expected["note"] = "";
+  expected["auto_summarize"] = false;
+  const auto posted = cloud.requests_to("POST", "/api/highlights");
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].body, expected.dump());
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(1).size() == 1; }));
+  EXPECT_EQ(marks_of(1), Json::array({Json::array({"orvi-hl-mark orvi-hl-color-green", "", quote})}));
+  EXPECT_FALSE(shown(".orvi-hl-toolbar"));
+
+  // Reload: the same text of the same paragraph is marked again.
+  ASSERT_EQ(gui.value_of(LABEL, "window.beforeReload = true; return true;"), true);
+  ASSERT_TRUE(gui.shell().reload(LABEL).ok());
+  ASSERT_TRUE(gui.wait_for_page(
+      LABEL, "!window.beforeReload && document.querySelector('mark.orvi-hl-mark[data-orvi-hl-id=\"1\"]')"));
+  EXPECT_EQ(gui.value_of(LABEL, R"(
+    const mark = document.querySelector('mark.orvi-hl-mark');
+    return [mark.parentNode.id, mark.previousSibling.nodeValue.length, mark.textContent];)"),
+            Json::array({"first", start, quote}));
+
+  // Recolour through the popover.
+  ASSERT_TRUE(click("mark.orvi-hl-mark"));
+  ASSERT_TRUE(wait_shown(".orvi-hl-popover"));
+  ASSERT_TRUE(click(".orvi-hl-popover .orvi-hl-swatch-btn[data-color='pink']"));
+  ASSERT_TRUE(gui.run_until([&] { return changes().size() == 2; }));
+  EXPECT_EQ(changes()[1].method, "PATCH");
+  EXPECT_EQ(changes()[1].path, "/api/highlights/1");
+  EXPECT_EQ(changes()[1].body, R"({"color":"pink"})");
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(1)[0][0] == "orvi-hl-mark orvi-hl-color-pink"; }));
+
+  // A note: written into the popover, which the recolouring left open.
+  ASSERT_TRUE(wait_shown(".orvi-hl-popover .orvi-hl-input"));
+  // Markup in a note stays text wherever it goes: written in as a paste
+  // would put it.
+  ASSERT_EQ(gui.value_of(LABEL, R"(
+    const field = document.querySelector('.orvi-hl-popover .orvi-hl-input');
+    field.value = '<b>kept</b> for later';
+    return field.value;)"),
+            "<b>kept</b> for later");
+  ASSERT_TRUE(click(".orvi-hl-popover .orvi-hl-btn-primary"));
+  ASSERT_TRUE(gui.run_until([&] { return changes().size() == 3; }));
+  EXPECT_EQ(changes()[2].body, R"({"note":"<b>kept</b> for later"})");
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(1)[0][1] == "<b>kept</b> for later"; }));
+  EXPECT_EQ(marks_of(1)[0][0], "orvi-hl-mark orvi-hl-color-pink orvi-hl-has-note");
+  EXPECT_EQ(service.highlights().at(0)["note"], "<b>kept</b> for later");
+  // The note stays text: no element was made of it.
+  EXPECT_EQ(gui.value_of(LABEL, "return document.querySelectorAll('b').length;"), 0);
+
+  // Delete.
+  ASSERT_TRUE(click("mark.orvi-hl-mark"));
+  ASSERT_TRUE(wait_shown(".orvi-hl-popover .orvi-hl-btn-danger"));
+  ASSERT_TRUE(click(".orvi-hl-popover .orvi-hl-btn-danger"));
+  ASSERT_TRUE(gui.run_until([&] { return service.highlights().empty(); }));
+  EXPECT_EQ(changes().back().method, "DELETE");
+  EXPECT_EQ(changes().back().path, "/api/highlights/1");
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(1).empty(); }));
+  EXPECT_EQ(gui.value_of(LABEL, "return document.getElementById('first').textContent;"), std::string(FIRST));
+}
+
+TEST_F(HighlightsFlow, AHostilePageCannotUseTheBridge) {
+  open("/hostile");
+  const std::size_t before = cloud.requests().size();
+  EXPECT_EQ(gui.value_of(LABEL, "return forge();"),
+            Json::array({"orviHighlights refused", "hl refused", "highlights refused"}));
+  // The page is still there: its own navigation to the scheme went nowhere.
+  gui.run_until([] { return false; }, std::chrono::seconds(2));
+  EXPECT_EQ(gui.value_of(LABEL, "return document.title;"), "Hostile");
+
+  // The user's own highlight, whose toolbar the page then tries to press.
+  ASSERT_TRUE(click("#first", 2));
+  ASSERT_TRUE(wait_shown(".orvi-hl-toolbar"));
+  EXPECT_EQ(gui.value_of(LABEL, R"(
+    document.querySelector('.orvi-hl-toolbar .orvi-hl-swatch-btn').click();
+    document.querySelector('.orvi-hl-toolbar .orvi-hl-swatch-btn')
+        .dispatchEvent(new MouseEvent('click', {bubbles: true}));
+    return true;)"),
+            true);
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_EQ(cloud.requests().size(), before);
+
+  ASSERT_TRUE(click(".orvi-hl-toolbar .orvi-hl-swatch-btn[data-color='blue']"));
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(1).size() == 1; }));
+  ASSERT_TRUE(gui.invoke("set_highlight_config", {{"defaultColor", "pink"}}).ok());
+  ASSERT_TRUE(gui.invoke("scroll_to_highlight", {{"id", 1}}).ok());
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+
+  const auto highlights = service.highlights();
+  ASSERT_EQ(highlights.size(), 1u);
+  EXPECT_NE(highlights[0]["quote_text"], "forged");
+  EXPECT_EQ(changes().size(), 1u);
+  // Neither the replies nor the browser's messages reached the page.
+  EXPECT_EQ(gui.value_of(LABEL, "return heard;"), Json::array());
+}
+
+// Every piece of a long request arrives: the whole selection is saved and
+// marked.
+TEST_F(HighlightsFlow, AOneMebibyteSelectionIsSavedWhole) {
+  open("/big");
+  ASSERT_EQ(gui.value_of(LABEL, R"(
+    getSelection().selectAllChildren(document.getElementById('big'));
+    return String(getSelection()).length;)"),
+            static_cast<std::int64_t>(ONE_MIB));
+  ASSERT_TRUE(gui.invoke("grab_selection_for_highlight").ok());
+  ASSERT_TRUE(gui.run_until([&] { return service.highlights().size() == 1; }, std::chrono::seconds(60)));
+  const auto saved = service.highlights()[0];
+  const std::string text = big_page(ONE_MIB);
+  const auto begin = text.find("<p id=\"big\">") + 12;
+  EXPECT_TRUE(saved["quote_text"] == text.substr(begin, ONE_MIB)) << "the quote differs";
+  EXPECT_EQ(saved["color"], "yellow");
+  ASSERT_TRUE(gui.run_until([&] {
+    return gui.value_of(LABEL,
+                        "return [...document.querySelectorAll('mark[data-orvi-hl-id=\"1\"]')]"
+                        ".map(m => m.textContent).join('').length;") == Json(ONE_MIB);
+  }));
+}
+
+}  // namespace
+}  // namespace orvi
