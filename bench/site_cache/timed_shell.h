@@ -68,6 +68,10 @@ class TimedShell final : public shell::Shell {
   }
   void clear_tab_data(std::function<void()> done) override { inner_.clear_tab_data(std::move(done)); }
   bool is_data_dir_in_use(const std::filesystem::path& dir) const override { return inner_.is_data_dir_in_use(dir); }
+  Status set_application_menu(const std::vector<shell::Submenu>& menu,
+                              std::function<void(const std::string& id)> on_item) override {
+    return inner_.set_application_menu(menu, std::move(on_item));
+  }
   Status emit_to_ui(std::string_view event, const Json& payload) override { return inner_.emit_to_ui(event, payload); }
 
  private:
