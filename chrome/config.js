@@ -1,3 +1,16 @@
-// The cloud service's host name: the chrome recognises the service's pages by
-// it. Kept equal to the host's compiled-in cloud base address.
-export const CLOUD_HOST = "nimbrel.orvi.app";
+// The cloud service's address, the one the host was built against (or, in the
+// tests, pointed at): the host hands it to the page with its page API, before
+// the page's own scripts run. `CLOUD_HOST` is its host name, by which the chrome
+// recognises the service's pages and names the service.
+export function cloudAddressFrom(given) {
+  try {
+    const url = new URL(given);
+    return { baseUrl: String(given).replace(/\/+$/, ""), host: url.hostname };
+  } catch {
+    return { baseUrl: "", host: "" };
+  }
+}
+
+const cloud = cloudAddressFrom(globalThis.__ORVI__?.config?.cloudBaseUrl);
+export const CLOUD_BASE_URL = cloud.baseUrl;
+export const CLOUD_HOST = cloud.host;

@@ -477,7 +477,17 @@ function applyBrowserState(reply) {
 }
 
 // config.js
-var CLOUD_HOST = "nimbrel.orvi.app";
+function cloudAddressFrom(given) {
+  try {
+    const url = new URL(given);
+    return { baseUrl: String(given).replace(/\/+$/, ""), host: url.hostname };
+  } catch {
+    return { baseUrl: "", host: "" };
+  }
+}
+var cloud = cloudAddressFrom(globalThis.__ORVI__?.config?.cloudBaseUrl);
+var CLOUD_BASE_URL = cloud.baseUrl;
+var CLOUD_HOST = cloud.host;
 
 // page/status.js
 function setStatus(text3) {
@@ -510,11 +520,11 @@ function startsSignInAdoption(url, tabIsPrivate, cloudHost) {
   if (tabIsPrivate) return false;
   const parsed2 = hostOf(url);
   if (!parsed2) return false;
-  return parsed2.hostname === cloudHost && !parsed2.pathname.startsWith("/login");
+  return Boolean(cloudHost) && parsed2.hostname === cloudHost && !parsed2.pathname.startsWith("/login");
 }
 function passkeyRoute(url, cloudHost) {
   const parsed2 = typeof url === "string" && url ? hostOf(url) : null;
-  return parsed2 && parsed2.hostname === cloudHost ? "qr-sign-in" : "system-browser";
+  return cloudHost && parsed2?.hostname === cloudHost ? "qr-sign-in" : "system-browser";
 }
 function blockedCountTarget(tabs, tabId, activeTab) {
   return tabs.find((t) => t.id === tabId) || activeTab;
@@ -1068,9 +1078,6 @@ function summaryText(answer) {
   const text3 = answer?.summary?.summary_markdown;
   return typeof text3 === "string" && text3 ? text3 : null;
 }
-
-// panels/cloud_address.js
-var CLOUD_BASE_URL = `https://${CLOUD_HOST}`;
 
 // panels/library/library_rules.js
 var LIBRARY_LISTS = ["history", "downloads", "bookmarks", "highlights"];

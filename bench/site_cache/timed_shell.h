@@ -35,8 +35,8 @@ class TimedShell final : public shell::Shell {
   Result<shell::PhysicalSize> inner_size(std::string_view window) const override { return inner_.inner_size(window); }
   Status set_title(std::string_view window, std::string_view title) override { return inner_.set_title(window, title); }
   Status add_chrome_view(std::string_view window, std::string_view label, std::string_view asset_path,
-                         const shell::Rect& bounds) override {
-    return inner_.add_chrome_view(window, label, asset_path, bounds);
+                         const shell::Rect& bounds, const Json& page_config) override {
+    return inner_.add_chrome_view(window, label, asset_path, bounds, page_config);
   }
   std::vector<std::string> webview_labels() const override { return inner_.webview_labels(); }
   bool has_webview(std::string_view label) const override { return inner_.has_webview(label); }

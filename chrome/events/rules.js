@@ -30,14 +30,14 @@ export function startsSignInAdoption(url, tabIsPrivate, cloudHost) {
   if (tabIsPrivate) return false;
   const parsed = hostOf(url);
   if (!parsed) return false;
-  return parsed.hostname === cloudHost && !parsed.pathname.startsWith("/login");
+  return Boolean(cloudHost) && parsed.hostname === cloudHost && !parsed.pathname.startsWith("/login");
 }
 
 // Where a passkey fallback goes: the QR sign-in for the service's pages, the
 // system browser otherwise.
 export function passkeyRoute(url, cloudHost) {
   const parsed = typeof url === "string" && url ? hostOf(url) : null;
-  return parsed && parsed.hostname === cloudHost ? "qr-sign-in" : "system-browser";
+  return cloudHost && parsed?.hostname === cloudHost ? "qr-sign-in" : "system-browser";
 }
 
 // The tab a blocked count belongs to: the named one while it is open, else

@@ -2,6 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { downloadText, startsSignInAdoption, passkeyRoute, blockedCountTarget, titleFromEvent } from "../events/rules.js";
 import { boundsOf } from "../events/bounds.js";
+import { cloudAddressFrom } from "../config.js";
 
 const CLOUD = "cloud.example";
 
@@ -40,6 +41,18 @@ test("passkey fallbacks go to the QR sign-in only from the service", () => {
     ["::", "system-browser"],
   ];
   for (const [url, expected] of cases) assert.equal(passkeyRoute(url, CLOUD), expected, String(url));
+});
+
+test("the cloud address comes from the host; without one no page is the service's", () => {
+  const cases = [
+    ["http://127.0.0.1:4567", { baseUrl: "http://127.0.0.1:4567", host: "127.0.0.1" }],
+    ["https://Cloud.Example/", { baseUrl: "https://Cloud.Example", host: "cloud.example" }],
+    [undefined, { baseUrl: "", host: "" }],
+    ["not a url", { baseUrl: "", host: "" }],
+  ];
+  for (const [given, expected] of cases) assert.deepEqual(cloudAddressFrom(given), expected, String(given));
+  assert.equal(startsSignInAdoption("file:///home/a.html", false, ""), false);
+  assert.equal(passkeyRoute("file:///home/a.html", ""), "system-browser");
 });
 
 test("blocked counts and titles from events", () => {

@@ -1,5 +1,7 @@
 // The page API of the chrome page: window.__ORVI__. Injected at document start
-// into the top frame of `ui` only, before the page's own scripts run.
+// into the top frame of `ui` only, before the page's own scripts run. The host
+// wraps it in a function whose parameter `config` holds what the page is told
+// at start (the cloud service's address); it shows as `__ORVI__.config`.
 (() => {
   'use strict';
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.orvi;
@@ -48,6 +50,7 @@
     typeof options === 'string' ? { title: options } : { title: options.title, body: options.body };
 
   const api = {
+    config: Object.freeze({ ...config }),
     core: Object.freeze({ invoke }),
     event: Object.freeze({
       listen,

@@ -2,12 +2,11 @@
 // account's theme and background taken over once signed in.
 import { invoke, invokeQuietly } from "../../host.js";
 import { hooks } from "../../hooks.js";
-import { CLOUD_HOST } from "../../config.js";
+import { CLOUD_HOST, CLOUD_BASE_URL } from "../../config.js";
 import { state, getActiveTab } from "../../state.js";
 import { byId, show, el } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { syncBoundsNextFrame } from "../../events/layout.js";
-import { CLOUD_BASE_URL } from "../cloud_address.js";
 import { accountButton, browserAuthUrl, signedInName, startPolling } from "./auth_rules.js";
 import { showQrImage } from "./qr_image.js";
 

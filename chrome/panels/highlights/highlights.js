@@ -8,7 +8,7 @@ import { setStatus } from "../../page/status.js";
 import { applyBrowserState, refreshState } from "../../events/refresh.js";
 import { syncWebviewVisibility } from "../../events/layout.js";
 import { createNewTab } from "../../tabs/actions.js";
-import { CLOUD_BASE_URL } from "../cloud_address.js";
+import { CLOUD_BASE_URL } from "../../config.js";
 import { highlightsOf } from "../library/library_rules.js";
 import { loadHighlights } from "../library/library.js";
 import { isSignedIn, renderAuthState, startAuthFlow } from "../account/account.js";

@@ -8,7 +8,7 @@ import { setStatus } from "../../page/status.js";
 import { syncBoundsNextFrame } from "../../events/layout.js";
 import { refreshState } from "../../events/refresh.js";
 import { renderTabs } from "../../tabs/strip.js";
-import { CLOUD_BASE_URL } from "../cloud_address.js";
+import { CLOUD_BASE_URL } from "../../config.js";
 import { NEW_TAB_BOOKMARKS, NEW_TAB_HISTORY, bookmarkBarText, bookmarkChipText, historyChipText } from "./library_rules.js";
 
 const GOOGLE_HOME = "https://www.google.com";

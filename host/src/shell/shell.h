@@ -219,8 +219,10 @@ class Shell {
   virtual Status set_title(std::string_view window, std::string_view title) = 0;
 
   // The chrome web view: shows a compiled-in asset and follows the window.
+  // `page_config` reaches the page as `window.__ORVI__.config` before any of
+  // its own scripts run.
   virtual Status add_chrome_view(std::string_view window, std::string_view label, std::string_view asset_path,
-                                 const Rect& bounds) = 0;
+                                 const Rect& bounds, const Json& page_config) = 0;
 
   // Web views, found by label.
   virtual std::vector<std::string> webview_labels() const = 0;

@@ -6,6 +6,7 @@
 
 #include "app/browser_hooks.h"
 #include "auth/session_file.h"
+#include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/open_page.h"
 #include "fixtures/fake_cloud.h"
@@ -147,6 +148,24 @@ TEST_F(ChromePanelActions, TheMenuCachesTheActiveSiteAndTheSideMenuRemovesIt) {
   ASSERT_TRUE(gui.run_until([&] { return !cached(); }));
   EXPECT_TRUE(gui.wait_for_page(
       "ui", "document.getElementById('css-cache-status').textContent === 'Removed cache for 127.0.0.1'"));
+}
+
+TEST_F(ChromePanelActions, TheChromeFindsTheCloudWhereTheHostsCallsGo) {
+  EXPECT_EQ(gui.value_of("ui", "return window.__ORVI__.config.cloudBaseUrl;"), cloud.base_url());
+  EXPECT_EQ(gui.value_of("ui", "return document.getElementById('auth-service-host').textContent;"), "127.0.0.1");
+  // The service sends a visitor who has not signed in on the web to its login
+  // page, with the page asked for as `next`.
+  const auto tab_on_service = [&](const std::string& tab, const std::string& path) {
+    return gui.wait_for_page(tab_label(tab), "[" + Json(cloud.url(path)).dump() + ", " +
+                                                 Json(cloud.url("/login?next=" + path)).dump() +
+                                                 "].includes(location.href)");
+  };
+
+  // The new-tab page's service link and the highlights dialog's link.
+  ASSERT_TRUE(click("[data-quick-url='cloud']"));
+  EXPECT_TRUE(tab_on_service("tab-1", "/"));
+  ASSERT_TRUE(click("#hl-open-cloud-btn"));
+  EXPECT_TRUE(tab_on_service("tab-2", "/highlights"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void FakeApp::open_main_window(double width, double height, double scale) {
   auto& window = shell_.windows.at("main");
   window.scale = scale;
   window.size = {static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
-  (void)shell_.add_chrome_view("main", shell::CHROME_VIEW_LABEL, "/index.html", {0, 0, width, height});
+  (void)shell_.add_chrome_view("main", shell::CHROME_VIEW_LABEL, "/index.html", {0, 0, width, height}, Json::object());
 }
 
 void FakeApp::open_tab_view(const std::string& label, const std::string& url) {

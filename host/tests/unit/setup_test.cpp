@@ -13,6 +13,7 @@ using test::FakeApp;
 
 TEST(Setup, OpensTheMainWindowWithTheChromePageAndNothingElse) {
   FakeApp f;
+  f.app().cloud_base_url = "http://127.0.0.1:9";
   ASSERT_TRUE(setup_application(f.app()).ok());
 
   ASSERT_EQ(f.shell().windows.size(), 1u);
@@ -29,6 +30,8 @@ TEST(Setup, OpensTheMainWindowWithTheChromePageAndNothingElse) {
   EXPECT_EQ(ui.window, "main");
   EXPECT_EQ(ui.url, "/index.html");
   EXPECT_EQ(ui.bounds, (Rect{0, 0, 1100, 720}));
+  // The page finds the cloud service where the host's own calls go.
+  EXPECT_EQ(ui.page_config, Json({{"cloudBaseUrl", "http://127.0.0.1:9"}}));
   // No state is read and no folder is made.
   EXPECT_FALSE(std::filesystem::exists(f.data_dir()));
 }

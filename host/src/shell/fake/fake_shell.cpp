@@ -106,13 +106,14 @@ Status FakeShell::set_title(std::string_view window, std::string_view title) {
 }
 
 Status FakeShell::add_chrome_view(std::string_view window, std::string_view label, std::string_view asset_path,
-                                  const Rect& bounds) {
+                                  const Rect& bounds, const Json& page_config) {
   if (auto e = failure("add_chrome_view")) return *e;
   if (!has_window(window)) return error("window not found");
   FakeWebView view;
   view.label = std::string(label);
   view.window = std::string(window);
   view.chrome = true;
+  view.page_config = page_config;
   view.url = std::string(asset_path);
   view.bounds = bounds;
   webviews.insert_or_assign(view.label, std::move(view));

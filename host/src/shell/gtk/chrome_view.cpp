@@ -40,7 +40,7 @@ Result<Message> read_message(JSCValue* value) {
 
 }  // namespace
 
-ChromeView::ChromeView(std::string label, std::string window, InvocationHandler on_invocation)
+ChromeView::ChromeView(std::string label, std::string window, const Json& page_config, InvocationHandler on_invocation)
     : label_(std::move(label)),
       window_(std::move(window)),
       on_invocation_(std::move(on_invocation)),
@@ -52,7 +52,10 @@ ChromeView::ChromeView(std::string label, std::string window, InvocationHandler 
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, SCHEME);
 
   if (auto page_api = find_host_asset("/page_api.js")) {
-    const std::string source(page_api->bytes());
+    // The API's source reads the configuration as `config`, a parameter of
+    // the function it is wrapped in: nothing else of it reaches the page.
+    const std::string source =
+        "((config) => {\n" + std::string(page_api->bytes()) + "\n})(" + page_config.dump() + ");";
     CPtr<WebKitUserScript, webkit_user_script_unref> script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));

@@ -20,7 +20,8 @@ class ChromeView {
 
   using InvocationHandler = std::function<void(Invocation)>;
 
-  ChromeView(std::string label, std::string window, InvocationHandler on_invocation);
+  // `page_config` becomes the page API's `config`.
+  ChromeView(std::string label, std::string window, const Json& page_config, InvocationHandler on_invocation);
   ~ChromeView();
   ChromeView(const ChromeView&) = delete;
   ChromeView& operator=(const ChromeView&) = delete;

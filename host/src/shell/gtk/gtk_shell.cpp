@@ -107,11 +107,11 @@ Status GtkShell::set_title(std::string_view window, std::string_view title) {
 }
 
 Status GtkShell::add_chrome_view(std::string_view window, std::string_view label, std::string_view asset_path,
-                                 const Rect& bounds) {
+                                 const Rect& bounds, const Json& page_config) {
   ShellWindow* parent = find_window(window);
   if (parent == nullptr) return window_not_found();
   if (webviews_.contains(label)) return label_taken(label);
-  auto chrome = std::make_unique<ChromeView>(std::string(label), std::string(window), [this](Invocation call) {
+  auto chrome = std::make_unique<ChromeView>(std::string(label), std::string(window), page_config, [this](Invocation call) {
     if (on_invocation_) {
       on_invocation_(std::move(call));
     } else {

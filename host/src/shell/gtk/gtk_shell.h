@@ -46,7 +46,7 @@ class GtkShell final : public Shell {
   Result<PhysicalSize> inner_size(std::string_view window) const override;
   Status set_title(std::string_view window, std::string_view title) override;
   Status add_chrome_view(std::string_view window, std::string_view label, std::string_view asset_path,
-                         const Rect& bounds) override;
+                         const Rect& bounds, const Json& page_config) override;
   std::vector<std::string> webview_labels() const override;
   bool has_webview(std::string_view label) const override;
   Status add_tab_view(std::string_view window, TabViewOptions options) override;
