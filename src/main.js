@@ -2611,6 +2611,10 @@ var runner = createShortcutRunner({
   toggleSideMenu,
   isSideMenuOpen,
   toggleBookmarksBar: () => hooks.setBookmarksBarVisible(!state.bookmarksBarVisible, true),
+  openLibrary: (list2) => hooks.openLibrary(list2),
+  cacheSite: () => hooks.cacheSite(),
+  removeSiteCache: () => hooks.removeSiteCache(),
+  openUserAgentDialog: () => hooks.openUserAgentDialog(),
   clipboard: () => navigator.clipboard
 });
 var { handleShortcut, handleMenuAction } = runner;
