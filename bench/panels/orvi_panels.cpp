@@ -53,11 +53,12 @@ orvi::BrowserState many_entries() {
 
 void add_highlights(orvi::test::NimbrelService& service) {
   for (int i = 0; i < HIGHLIGHTS; ++i) {
-    service.add_highlight({{"page_url", "https://articles-" + std::to_string(i % 53) + ".test/" + std::to_string(i)},
-                           {"page_title", "Article " + std::to_string(i)},
-                           {"quote_text", "A sentence worth keeping, number " + std::to_string(i) + ", of a long read."},
-                           {"note", i % 3 == 0 ? orvi::Json("A note on " + std::to_string(i)) : orvi::Json()},
-                           {"color", i % 2 ? "yellow" : "blue"}});
+    service.add_highlight(
+        {{"page_url", "https://articles-" + std::to_string(i % 53) + ".test/" + std::to_string(i)},
+         {"page_title", "Article " + std::to_string(i)},
+         {"quote_text", "A sentence worth keeping, number " + std::to_string(i) + ", of a long read."},
+         {"note", i % 3 == 0 ? orvi::Json("A note on " + std::to_string(i)) : orvi::Json()},
+         {"color", i % 2 ? "yellow" : "blue"}});
   }
 }
 

@@ -27,8 +27,8 @@ Status setup_application(App& app) {
     return made;
   }
   // The chrome finds the cloud service where the host's own calls go.
-  return app.shell.add_chrome_view("main", shell::CHROME_VIEW_LABEL, "/index.html",
-                                   {0, 0, WINDOW_WIDTH, WINDOW_HEIGHT}, Json{{"cloudBaseUrl", app.cloud_base_url}});
+  return app.shell.add_chrome_view("main", shell::CHROME_VIEW_LABEL, "/index.html", {0, 0, WINDOW_WIDTH, WINDOW_HEIGHT},
+                                   Json{{"cloudBaseUrl", app.cloud_base_url}});
 }
 
 }  // namespace orvi

@@ -89,10 +89,8 @@ TEST_F(ChromePanelActions, TheHighlightsListShowsTheCloudsHighlightsAsTextAndDel
                          {"page_title", "Story"},
                          {"quote_text", "the first quote"},
                          {"color", "green"}});
-  const auto hostile_id = service.add_highlight({{"page_url", "https://bad.test/"},
-                                                 {"page_title", HOSTILE},
-                                                 {"quote_text", HOSTILE},
-                                                 {"note", HOSTILE}});
+  const auto hostile_id = service.add_highlight(
+      {{"page_url", "https://bad.test/"}, {"page_title", HOSTILE}, {"quote_text", HOSTILE}, {"note", HOSTILE}});
   ASSERT_TRUE(menu("show_highlights"));
   ASSERT_TRUE(library_shows("highlights"));
   ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelectorAll('#library-list > div').length === 2"));

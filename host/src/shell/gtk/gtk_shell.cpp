@@ -111,13 +111,14 @@ Status GtkShell::add_chrome_view(std::string_view window, std::string_view label
   ShellWindow* parent = find_window(window);
   if (parent == nullptr) return window_not_found();
   if (webviews_.contains(label)) return label_taken(label);
-  auto chrome = std::make_unique<ChromeView>(std::string(label), std::string(window), page_config, [this](Invocation call) {
-    if (on_invocation_) {
-      on_invocation_(std::move(call));
-    } else {
-      call.reply(error("Command " + call.command + " not found"));
-    }
-  });
+  auto chrome =
+      std::make_unique<ChromeView>(std::string(label), std::string(window), page_config, [this](Invocation call) {
+        if (on_invocation_) {
+          on_invocation_(std::move(call));
+        } else {
+          call.reply(error("Command " + call.command + " not found"));
+        }
+      });
   chrome->set_loaded_handler([this] {
     if (on_chrome_loaded_) on_chrome_loaded_();
   });
