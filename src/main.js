@@ -480,14 +480,15 @@ function applyBrowserState(reply) {
 function cloudAddressFrom(given) {
   try {
     const url = new URL(given);
-    return { baseUrl: String(given).replace(/\/+$/, ""), host: url.hostname };
+    return { baseUrl: String(given).replace(/\/+$/, ""), host: url.hostname, site: url.host };
   } catch {
-    return { baseUrl: "", host: "" };
+    return { baseUrl: "", host: "", site: "" };
   }
 }
 var cloud = cloudAddressFrom(globalThis.__ORVI__?.config?.cloudBaseUrl);
 var CLOUD_BASE_URL = cloud.baseUrl;
 var CLOUD_HOST = cloud.host;
+var CLOUD_SITE = cloud.site;
 
 // page/status.js
 function setStatus(text3) {
@@ -509,6 +510,10 @@ function downloadText(record) {
       return null;
   }
 }
+function onCloudSite(parsed2, cloudSite) {
+  if (!cloudSite || !parsed2) return false;
+  return /:\d+$/.test(cloudSite) ? parsed2.host === cloudSite : parsed2.hostname === cloudSite;
+}
 function hostOf(url) {
   try {
     return new URL(url);
@@ -516,15 +521,15 @@ function hostOf(url) {
     return null;
   }
 }
-function startsSignInAdoption(url, tabIsPrivate, cloudHost) {
+function startsSignInAdoption(url, tabIsPrivate, cloudSite) {
   if (tabIsPrivate) return false;
   const parsed2 = hostOf(url);
   if (!parsed2) return false;
-  return Boolean(cloudHost) && parsed2.hostname === cloudHost && !parsed2.pathname.startsWith("/login");
+  return onCloudSite(parsed2, cloudSite) && !parsed2.pathname.startsWith("/login");
 }
-function passkeyRoute(url, cloudHost) {
+function passkeyRoute(url, cloudSite) {
   const parsed2 = typeof url === "string" && url ? hostOf(url) : null;
-  return cloudHost && parsed2?.hostname === cloudHost ? "qr-sign-in" : "system-browser";
+  return onCloudSite(parsed2, cloudSite) ? "qr-sign-in" : "system-browser";
 }
 function blockedCountTarget(tabs, tabId, activeTab) {
   return tabs.find((t) => t.id === tabId) || activeTab;
@@ -578,7 +583,7 @@ function onNavigated({ tabId, url }) {
   }
   persistTabsState();
   refreshState();
-  if (startsSignInAdoption(url, Boolean(tab?.isPrivate), CLOUD_HOST)) adoptWebSignIn();
+  if (startsSignInAdoption(url, Boolean(tab?.isPrivate), CLOUD_SITE)) adoptWebSignIn();
 }
 function onDownload(record) {
   refreshState();
@@ -595,7 +600,7 @@ function onOpenTab({ url }) {
 }
 function onPasskeyFallback({ url }) {
   const address = typeof url === "string" && url ? url : getActiveTab()?.url;
-  if (passkeyRoute(address, CLOUD_HOST) === "qr-sign-in") {
+  if (passkeyRoute(address, CLOUD_SITE) === "qr-sign-in") {
     hooks.startAuthFlow();
     return;
   }

@@ -1,7 +1,7 @@
 // The chrome's answers to what the host reports about the tab web views.
 import { listen, invoke, invokeQuietly } from "../host.js";
 import { hooks } from "../hooks.js";
-import { CLOUD_HOST } from "../config.js";
+import { CLOUD_SITE } from "../config.js";
 import { state, getActiveTab, findTab } from "../state.js";
 import { setStatus } from "../page/status.js";
 import { renderTabs } from "../tabs/strip.js";
@@ -56,7 +56,7 @@ function onNavigated({ tabId, url }) {
   }
   persistTabsState();
   refreshState();
-  if (startsSignInAdoption(url, Boolean(tab?.isPrivate), CLOUD_HOST)) adoptWebSignIn();
+  if (startsSignInAdoption(url, Boolean(tab?.isPrivate), CLOUD_SITE)) adoptWebSignIn();
 }
 
 function onDownload(record) {
@@ -77,7 +77,7 @@ function onOpenTab({ url }) {
 
 function onPasskeyFallback({ url }) {
   const address = typeof url === "string" && url ? url : getActiveTab()?.url;
-  if (passkeyRoute(address, CLOUD_HOST) === "qr-sign-in") {
+  if (passkeyRoute(address, CLOUD_SITE) === "qr-sign-in") {
     hooks.startAuthFlow();
     return;
   }

@@ -15,6 +15,14 @@ export function downloadText(record) {
   }
 }
 
+// Whether a parsed address is on the cloud service's site: its host name, and
+// its port too when the service's address names one (a service on one port of
+// a shared machine is not the machine's other ports).
+function onCloudSite(parsed, cloudSite) {
+  if (!cloudSite || !parsed) return false;
+  return /:\d+$/.test(cloudSite) ? parsed.host === cloudSite : parsed.hostname === cloudSite;
+}
+
 function hostOf(url) {
   try {
     return new URL(url);
@@ -26,18 +34,18 @@ function hostOf(url) {
 // Whether a navigation should adopt a web sign-in to the cloud service: a
 // page of the service's own host outside its "/login" pages, in a tab that is
 // not private.
-export function startsSignInAdoption(url, tabIsPrivate, cloudHost) {
+export function startsSignInAdoption(url, tabIsPrivate, cloudSite) {
   if (tabIsPrivate) return false;
   const parsed = hostOf(url);
   if (!parsed) return false;
-  return Boolean(cloudHost) && parsed.hostname === cloudHost && !parsed.pathname.startsWith("/login");
+  return onCloudSite(parsed, cloudSite) && !parsed.pathname.startsWith("/login");
 }
 
 // Where a passkey fallback goes: the QR sign-in for the service's pages, the
 // system browser otherwise.
-export function passkeyRoute(url, cloudHost) {
+export function passkeyRoute(url, cloudSite) {
   const parsed = typeof url === "string" && url ? hostOf(url) : null;
-  return cloudHost && parsed?.hostname === cloudHost ? "qr-sign-in" : "system-browser";
+  return onCloudSite(parsed, cloudSite) ? "qr-sign-in" : "system-browser";
 }
 
 // The tab a blocked count belongs to: the named one while it is open, else

@@ -45,14 +45,18 @@ test("passkey fallbacks go to the QR sign-in only from the service", () => {
 
 test("the cloud address comes from the host; without one no page is the service's", () => {
   const cases = [
-    ["http://127.0.0.1:4567", { baseUrl: "http://127.0.0.1:4567", host: "127.0.0.1" }],
-    ["https://Cloud.Example/", { baseUrl: "https://Cloud.Example", host: "cloud.example" }],
-    [undefined, { baseUrl: "", host: "" }],
-    ["not a url", { baseUrl: "", host: "" }],
+    ["http://127.0.0.1:4567", { baseUrl: "http://127.0.0.1:4567", host: "127.0.0.1", site: "127.0.0.1:4567" }],
+    ["https://Cloud.Example/", { baseUrl: "https://Cloud.Example", host: "cloud.example", site: "cloud.example" }],
+    [undefined, { baseUrl: "", host: "", site: "" }],
+    ["not a url", { baseUrl: "", host: "", site: "" }],
   ];
   for (const [given, expected] of cases) assert.deepEqual(cloudAddressFrom(given), expected, String(given));
   assert.equal(startsSignInAdoption("file:///home/a.html", false, ""), false);
   assert.equal(passkeyRoute("file:///home/a.html", ""), "system-browser");
+  // A service address with a port: that port alone is the service's.
+  assert.equal(startsSignInAdoption("http://127.0.0.1:4567/dashboard", false, "127.0.0.1:4567"), true);
+  assert.equal(startsSignInAdoption("http://127.0.0.1:8000/dashboard", false, "127.0.0.1:4567"), false);
+  assert.equal(passkeyRoute("http://127.0.0.1:8000/", "127.0.0.1:4567"), "system-browser");
 });
 
 test("blocked counts and titles from events", () => {
