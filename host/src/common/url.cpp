@@ -417,6 +417,8 @@ Result<Url> parse_url(std::string_view text) {
     url.href += url.host.value_or("");
     if (url.port) url.href += ":" + std::to_string(*url.port);
   }
+  // Written bare, a path that starts with "//" would read back as a host.
+  if (!has_authority && url.path.starts_with("//")) url.href += "/.";
   url.href += url.path;
   if (url.query) url.href += "?" + *url.query;
   if (url.fragment) url.href += "#" + *url.fragment;

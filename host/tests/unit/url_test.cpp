@@ -53,11 +53,18 @@ TEST(Url, NormalisesLikeABrowser) {
       {"redevazezir://passkey-fallback", "redevazezir://passkey-fallback"},
       {"redevazezir://notify?title=a b", "redevazezir://notify?title=a%20b"},
       {"data:text/html,<b>x</b>", "data:text/html,<b>x</b>"},
+      // A host-less path that starts with "//" keeps a "/." before it, so the
+      // address does not read back with a host.
+      {"foo:/.//x", "foo:/.//x"},
+      {"foo:/a/..//b?q", "foo:/.//b?q"},
   };
   for (const auto& c : cases) {
     auto url = parse_url(c.input);
     ASSERT_TRUE(url.ok()) << c.input << ": " << url.error();
     EXPECT_EQ(url->href, c.href) << c.input;
+    auto again = parse_url(url->href);
+    ASSERT_TRUE(again.ok()) << url->href << ": " << again.error();
+    EXPECT_EQ(again->href, url->href) << "written form of " << c.input << " reads back otherwise";
   }
 }
 
