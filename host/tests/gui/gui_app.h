@@ -7,7 +7,7 @@
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/rendering_choice.h"
-#include "support/app_parts.h"
+#include "fixtures/app_parts.h"
 
 namespace orvi::test {
 
