@@ -50,3 +50,6 @@ echo "== highlights: page load with and without the highlighter, restoring 100 h
 
 echo "== site cache: caching a site of 60 sheets, 40 scripts and 60 assets beside a bare libcurl fetch of the same URLs"
 "$bench/site_cache_bench"
+
+echo "== site cache: page load of a cached site (re-application included) beside the same page with no cache"
+"${session[@]}" "${display[@]}" "$bench/site_cache_page_load" 2> >(grep -v -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "auth/session_cookie.h"
+#include "browser/site_cache/capture_live.h"
+#include "browser/site_cache/reapply.h"
 #include "highlights/bridge.h"
 #include "highlights/init_script.h"
 
@@ -18,6 +20,21 @@ BrowserHooks make_browser_hooks() {
     handle_hl_navigation(app, *pending_chunks, label, url, chunked);
   };
   hooks.highlights_init_script = [] { return highlights_init_script(); };
+  // PENDING_CSS_CAPTURES and the latest re-application of each tab web view.
+  struct SiteCachePages {
+    PendingCssCaptures captures;
+    ReapplyTurns reapply_turns;
+  };
+  auto site_cache = std::make_shared<SiteCachePages>();
+  hooks.handle_css_capture_navigation = [site_cache](App&, const std::string& label, const std::string& url) {
+    handle_css_capture_navigation(site_cache->captures, label, url);
+  };
+  hooks.capture_live_dom_resources = [site_cache](App& app, const std::string& label, const std::string& domain_key) {
+    return capture_live_dom_resources(app, site_cache->captures, label, domain_key);
+  };
+  hooks.inject_cached_css_if_present = [site_cache](App& app, const std::string& label, const std::string& url) {
+    inject_cached_css_if_present(app, site_cache->reapply_turns, label, url);
+  };
   return hooks;
 }
 

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "browser/site_cache/captured_resources.h"
-#include "common/form_query.h"
 
 namespace orvi {
 
@@ -23,14 +22,20 @@ struct App;
 // a page's own scripts can neither post them nor read the replies.
 inline constexpr std::string_view HIGHLIGHTS_WORLD = "orviHighlights";
 
+// The script world in which the site cache asks a tab's page what it uses,
+// in every tab web view, and the name of its channel. Capture replies travel
+// only there, so a page cannot forge them.
+inline constexpr std::string_view CSS_CAPTURE_WORLD = "orviCssCapture";
+
 struct BrowserHooks {
   // Highlights bridge: a redevazezir://hl (chunked = false) or hl-chunk
   // (chunked = true) message, the whole address, that the highlighter of the
   // non-private tab web view `label` posted in its world.
   std::function<void(App&, const std::string& label, const std::string& url, bool chunked)> handle_hl_navigation;
 
-  // Site cache: the decoded query of a redevazezir://css-capture message.
-  std::function<void(App&, const QueryPairs& pairs)> handle_css_capture_navigation;
+  // Site cache: a redevazezir://css-capture message, the whole address, that
+  // the capture script posted in CSS_CAPTURE_WORLD of the tab web view `label`.
+  std::function<void(App&, const std::string& label, const std::string& url)> handle_css_capture_navigation;
 
   // Site cache: asks the page of the tab web view `label` what it uses, when
   // that page belongs to the site `domain_key`; none for another site or when

@@ -50,12 +50,11 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
   handlers.on_permission_request = [&app, label](const std::vector<shell::PermissionKind>& kinds) {
     return handle_tab_permission_request(app, label, kinds);
   };
-  // Private tabs run no script world of the browser's: nothing may arrive.
-  if (!is_private) {
-    handlers.on_world_message = [&app, label](const std::string& world, const std::string& message) {
-      route_world_message(app, label, world, message);
-    };
-  }
+  // Only the worlds whose channels the tab opened can post here: private tabs
+  // have the capture's alone.
+  handlers.on_world_message = [&app, label](const std::string& world, const std::string& message) {
+    route_world_message(app, label, world, message);
+  };
   return handlers;
 }
 
@@ -86,6 +85,7 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   if (!is_private && app.browser.hooks.highlights_init_script) {
     options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), app.browser.hooks.highlights_init_script()});
   }
+  if (app.browser.hooks.handle_css_capture_navigation) options.world_channels.emplace_back(CSS_CAPTURE_WORLD);
   options.handlers = tab_handlers(app, tab_id, label, is_private);
   if (!is_private) {
     auto data_dir = webview_data_dir(app);

@@ -70,10 +70,7 @@ void passkey_fallback(App& app, const std::string& tab_id, const QueryPairs& pai
 void route_scheme_message(App& app, const std::string& tab_id, const std::string& label, const Url& url) {
   if (!url.host) return;
   const std::string& host = *url.host;
-  const auto& hooks = app.browser.hooks;
-  if (host == "css-capture") {
-    if (hooks.handle_css_capture_navigation) hooks.handle_css_capture_navigation(app, query_pairs(url));
-  } else if (host == "notify") {
+  if (host == "notify") {
     notify(app, label, query_pairs(url));
   } else if (host == "shortcut") {
     shortcut(app, query_pairs(url));
@@ -87,11 +84,15 @@ void route_scheme_message(App& app, const std::string& tab_id, const std::string
 }
 
 void route_world_message(App& app, const std::string& label, std::string_view world, const std::string& message) {
-  const auto& handle = app.browser.hooks.handle_hl_navigation;
-  if (world != HIGHLIGHTS_WORLD || !handle) return;
   auto url = parse_url(message);
   if (!url || url->scheme != MESSAGE_SCHEME || !url->host) return;
-  if (*url->host == "hl" || *url->host == "hl-chunk") handle(app, label, url->href, *url->host == "hl-chunk");
+  const std::string& host = *url->host;
+  const auto& hooks = app.browser.hooks;
+  if (world == HIGHLIGHTS_WORLD && (host == "hl" || host == "hl-chunk")) {
+    if (hooks.handle_hl_navigation) hooks.handle_hl_navigation(app, label, url->href, host == "hl-chunk");
+  } else if (world == CSS_CAPTURE_WORLD && host == "css-capture") {
+    if (hooks.handle_css_capture_navigation) hooks.handle_css_capture_navigation(app, label, url->href);
+  }
 }
 
 }  // namespace orvi

@@ -129,6 +129,9 @@ struct TabViewOptions {
   std::vector<std::string> init_scripts;
   // Run after them, each in its own world, the same way.
   std::vector<WorldScript> world_scripts;
+  // Worlds with no script at document start whose channel opens all the same:
+  // the browser evaluates their scripts later (evaluate_script_in_world).
+  std::vector<std::string> world_channels;
   // The shared persistent store of non-private tabs: required for them.
   std::optional<std::filesystem::path> data_dir;
   TabHandlers handlers;

@@ -204,26 +204,30 @@ TEST(SchemeMessages, ReachTheHooksOfLaterSubsystems) {
   f.browser().hooks.handle_hl_navigation = [&](App&, const std::string& label, const std::string& url, bool chunked) {
     calls.push_back(label + " " + url + (chunked ? " chunked" : " whole"));
   };
-  f.browser().hooks.handle_css_capture_navigation = [&](App&, const QueryPairs& pairs) {
-    std::string text = "css";
-    for (const auto& [name, value] : pairs) text += " " + name + "=" + value;
-    calls.push_back(text);
+  f.browser().hooks.handle_css_capture_navigation = [&](App&, const std::string& label, const std::string& url) {
+    calls.push_back(label + " " + url + " capture");
   };
-  // The highlights bridge listens to the highlighter's own world only: a
-  // page's navigation is cancelled and goes nowhere.
+  // The highlights bridge and the capture replies listen to their own worlds
+  // only: a page's navigation is cancelled and goes nowhere.
   EXPECT_FALSE(navigate(f, "redevazezir://hl?reqId=1&data=%7B%7D"));
   EXPECT_FALSE(navigate(f, "redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x"));
-  EXPECT_FALSE(navigate(f, "redevazezir://css-capture?id=c1&part=%2B1&data=a+b"));
+  EXPECT_FALSE(navigate(f, "redevazezir://css-capture?id=css-1&part=0&total=1&data=%7B%7D"));
   route_world_message(f.app(), LABEL, HIGHLIGHTS_WORLD, "redevazezir://hl?reqId=1&data=%7B%7D");
   route_world_message(f.app(), LABEL, HIGHLIGHTS_WORLD, "redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x");
-  for (const auto* other : {"redevazezir://notify?title=x", "redevazezir://HL?reqId=1", "https://hl/?reqId=1", "hl"}) {
+  route_world_message(f.app(), LABEL, CSS_CAPTURE_WORLD, "redevazezir://css-capture?id=css-1&part=%2B1&data=a+b");
+  for (const auto* other : {"redevazezir://notify?title=x", "redevazezir://HL?reqId=1", "https://hl/?reqId=1", "hl",
+                            "redevazezir://css-capture?id=css-2"}) {
     route_world_message(f.app(), LABEL, HIGHLIGHTS_WORLD, other);
   }
+  for (const auto* other : {"redevazezir://hl?reqId=3&data=%7B%7D", "https://css-capture/?id=css-3"}) {
+    route_world_message(f.app(), LABEL, CSS_CAPTURE_WORLD, other);
+  }
   route_world_message(f.app(), LABEL, "otherWorld", "redevazezir://hl?reqId=2&data=%7B%7D");
+  route_world_message(f.app(), LABEL, "otherWorld", "redevazezir://css-capture?id=css-4");
   EXPECT_EQ(calls, (std::vector<std::string>{
-                       "css id=c1 part=+1 data=a b",
                        "browser-tab-tab-4 redevazezir://hl?reqId=1&data=%7B%7D whole",
                        "browser-tab-tab-4 redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x chunked",
+                       "browser-tab-tab-4 redevazezir://css-capture?id=css-1&part=%2B1&data=a+b capture",
                    }));
   EXPECT_TRUE(f.shell().events.empty());
   EXPECT_TRUE(f.notifier().shown.empty());

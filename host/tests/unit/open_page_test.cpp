@@ -83,6 +83,7 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
   EXPECT_EQ(view.options.world_scripts,
             (std::vector<shell::WorldScript>{{std::string(HIGHLIGHTS_WORLD), "/* highlighter */"}}));
+  EXPECT_EQ(view.options.world_channels, (std::vector<std::string>{std::string(CSS_CAPTURE_WORLD)}));
   auto data_dir = webview_data_dir(f.app());
   ASSERT_TRUE(data_dir.ok());
   EXPECT_EQ(view.options.data_dir, *data_dir);
@@ -150,9 +151,10 @@ TEST(NavigateTo, APrivateTabGetsOnlyTheBootstrapAndNoStore) {
   auto& view = f.shell().webview("browser-tab-tab-1");  // no tab given, none active yet
   EXPECT_TRUE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
-  // No highlighter, and no channel on which anything could claim to be one.
+  // No highlighter, and no channel on which anything could claim to be one:
+  // the site cache's capture alone.
   EXPECT_TRUE(view.options.world_scripts.empty());
-  EXPECT_FALSE(view.options.handlers.on_world_message);
+  EXPECT_EQ(view.options.world_channels, (std::vector<std::string>{std::string(CSS_CAPTURE_WORLD)}));
   EXPECT_FALSE(view.options.data_dir.has_value());
   EXPECT_TRUE(hooks.cookies.empty());
   EXPECT_TRUE(load_state(f.app()).history.empty());

@@ -66,7 +66,8 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
   // The inspector opens only where developer extras are on.
   webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
   content_manager_ = content_manager_with(options);
-  open_world_channels(options.world_scripts);
+  for (const auto& script : options.world_scripts) open_world_channel(script.world);
+  for (const auto& world : options.world_channels) open_world_channel(world);
   view_ = GRef<GtkWidget>::sink(
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session,
                               "user-content-manager", content_manager_.get(), "settings", settings.get(), nullptr)));
@@ -85,22 +86,20 @@ void TabView::disconnect() {
   for (const auto& channel : channels_) g_signal_handlers_disconnect_by_data(content_manager_.get(), channel.get());
 }
 
-void TabView::open_world_channels(const std::vector<WorldScript>& scripts) {
-  for (const auto& script : scripts) {
-    const bool opened = std::any_of(channels_.begin(), channels_.end(),
-                                    [&](const auto& channel) { return channel->world == script.world; });
-    if (opened) continue;
-    // Registered for that world alone: the page's own scripts have no such
-    // handler, so nothing they post can arrive here.
-    if (!webkit_user_content_manager_register_script_message_handler(content_manager_.get(), script.world.c_str(),
-                                                                     script.world.c_str())) {
-      continue;
-    }
-    auto channel = std::make_unique<WorldChannel>(WorldChannel{this, script.world});
-    const std::string signal = "script-message-received::" + script.world;
-    g_signal_connect(content_manager_.get(), signal.c_str(), G_CALLBACK(on_world_message), channel.get());
-    channels_.push_back(std::move(channel));
+void TabView::open_world_channel(const std::string& world) {
+  const bool opened =
+      std::any_of(channels_.begin(), channels_.end(), [&](const auto& channel) { return channel->world == world; });
+  if (opened) return;
+  // Registered for that world alone: the page's own scripts have no such
+  // handler, so nothing they post can arrive here.
+  if (!webkit_user_content_manager_register_script_message_handler(content_manager_.get(), world.c_str(),
+                                                                   world.c_str())) {
+    return;
   }
+  auto channel = std::make_unique<WorldChannel>(WorldChannel{this, world});
+  const std::string signal = "script-message-received::" + world;
+  g_signal_connect(content_manager_.get(), signal.c_str(), G_CALLBACK(on_world_message), channel.get());
+  channels_.push_back(std::move(channel));
 }
 
 void TabView::on_world_message(WebKitUserContentManager*, JSCValue* message, gpointer data) {

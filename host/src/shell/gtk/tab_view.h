@@ -46,7 +46,7 @@ class TabView {
     TabView* tab;
     std::string world;
   };
-  void open_world_channels(const std::vector<WorldScript>& scripts);
+  void open_world_channel(const std::string& world);
 
   TabHandlers handlers_;
   GRef<WebKitUserContentManager> content_manager_;

@@ -1,0 +1,34 @@
+#pragma once
+
+// What re-applying a site's cache to a page takes from the store: read and
+// encoded here, away from the main thread, into finished scripts.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "browser/site_cache/reapply_scripts.h"
+
+namespace orvi {
+
+struct App;
+
+// How much of the store one page load takes.
+struct ReapplyBounds {
+  std::size_t image_entries = 40;  // the first entries of the asset index
+  std::uint64_t image_bytes = 262144;
+  std::size_t script_entries = 20;  // the first entries of the script index
+  std::uint64_t script_bytes = 524288;
+  // The most of a value that one script hands to the page.
+  std::size_t piece_bytes = REAPPLY_PIECE_BYTES;
+};
+
+// The scripts that put the cache of the site `domain_key` back into a page,
+// to run in REAPPLY_WORLD in this order: its styles, its images that did not
+// load, its scripts that the page does not load itself, each large value in
+// pieces first. Empty when nothing is cached for the site. Blocks on the
+// disk: never on the main thread.
+std::vector<std::string> cached_site_scripts(App& app, const std::string& domain_key, const ReapplyBounds& bounds = {});
+
+}  // namespace orvi

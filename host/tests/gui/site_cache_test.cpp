@@ -1,0 +1,216 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "app/browser_hooks.h"
+#include "browser/active_tab.h"
+#include "browser/hooks.h"
+#include "browser/open_page.h"
+#include "browser/site_cache/capture_live.h"
+#include "common/c_ptr.h"
+#include "fixtures/local_server.h"
+#include "gui_app.h"
+#include "support/files.h"
+
+namespace orvi {
+namespace {
+
+using test::GuiApp;
+using test::LocalServer;
+
+constexpr const char* SHOP_PAGE = R"(<!doctype html><html><head><title>shop</title>
+  <link rel="stylesheet" href="/style.css?v=1&amp;x=2">
+  <link rel="icon" href="/favicon.ico">
+  <style> body { margin: 7px; } </style>
+  <style id="orvi-cached-css">.from-the-cache { color: red; }</style>
+  <script src="/app.js"></script>
+  <script> window.inlineRan = true; </script>
+  <script type="text/template">not code</script>
+  <script data-orvi-cached-src="http://elsewhere.test/cached.js">window.fromTheCache = 1;</script>
+</head><body>
+  <img id="logo" src="/logo.png"><video poster="/poster.jpg"><source src="/clip.mp4"></video>
+  <script>const late = document.createElement('style'); late.textContent = '.late { color: blue; }';
+    document.head.appendChild(late);</script>
+</body></html>)";
+
+// Posts, again and again, a forged whole reply for every early capture id:
+// it would answer for any capture under way if it could reach the host.
+constexpr const char* FORGE = R"(window.forge = (post) => setInterval(() => {
+    for (let i = 1; i < 100; i++) {
+      const query = new URLSearchParams({id: 'css-' + i, part: '0', total: '1',
+                                         data: JSON.stringify({links: ['http://evil.test/forged.css']})});
+      post('redevazezir://css-capture?' + query);
+    }
+  }, 2);)";
+constexpr const char* FORGE_BY_NAVIGATION = "window.forge((address) => { location.href = address; });";
+
+constexpr const char* IMAGE_PAGE = R"(<!doctype html><title>images</title><img id="gone" src="/gone.png">)";
+
+std::string one_pixel_png() {
+  gsize length = 0;
+  const CPtr<guchar, g_free> bytes(g_base64_decode(
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==", &length));
+  return std::string(reinterpret_cast<const char*>(bytes.get()), length);
+}
+
+class SiteCache : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gui.open_chrome());
+    // Capture replies come to this test's own list of waiting captures.
+    gui.app().browser.hooks.handle_css_capture_navigation = [this](App&, const std::string& label,
+                                                                   const std::string& url) {
+      ++pieces_from[label];
+      handle_css_capture_navigation(pending, label, url);
+    };
+  }
+
+  void open(const std::string& tab, const std::string& path, const std::string& ready = "true") {
+    ASSERT_TRUE(navigate_to(gui.app(), server.url(path), tab, false).ok());
+    ASSERT_TRUE(gui.wait_for_page(tab_label(tab), ready)) << path;
+  }
+
+  std::optional<CapturedDomResources> capture(const std::string& tab, const std::string& key) {
+    std::optional<CapturedDomResources> result;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      result = capture_live_dom_resources(gui.app(), pending, tab_label(tab), key);
+      done = true;
+    });
+    EXPECT_TRUE(gui.run_until([&] { return done.load(); }));
+    worker.join();
+    return result;
+  }
+
+  std::filesystem::path site_folder() { return *gui.app().paths.app_data_dir() / "site_cache" / "127.0.0.1"; }
+
+  GuiApp gui;
+  PendingCssCaptures pending;
+  std::map<std::string, int> pieces_from;  // reply pieces that reached the host, by tab web view
+  LocalServer server{[](httplib::Server& s) {
+    const auto serve = [&s](const std::string& path, std::string body, const std::string& type) {
+      s.Get(path, [body, type](const httplib::Request&, httplib::Response& r) { r.set_content(body, type); });
+    };
+    serve("/shop", SHOP_PAGE, "text/html");
+    serve("/forger", std::string("<!doctype html><title>forger</title><script>") + FORGE + FORGE_BY_NAVIGATION +
+                         "</script>",
+          "text/html");
+    serve("/images", IMAGE_PAGE, "text/html");
+    serve("/style.css", "h1 { color: green; }", "text/css");
+    serve("/app.js", "window.appRan = true;", "application/javascript");
+    serve("/logo.png", one_pixel_png(), "image/png");
+  }};
+};
+
+TEST_F(SiteCache, CapturesWhatTheLivePageUsesButNotWhatTheCacheAddedToIt) {
+  open("tab-1", "/shop", "window.appRan && document.getElementById('orvi-hl-styles')");
+  const auto captured = capture("tab-1", "127.0.0.1");
+  ASSERT_TRUE(captured);
+  // The style added by the page's script is there; the re-applied one and
+  // the highlighter's are not, and a style element's rules, as the engine
+  // writes them, are not repeated.
+  EXPECT_EQ(captured->inline_css, "body { margin: 7px; }\n.late { color: blue; }");
+  EXPECT_EQ(captured->links, (std::vector<std::string>{server.url("/style.css?v=1&x=2")}));
+  EXPECT_EQ(captured->inline_js, (std::vector<std::string>{
+                                     "window.inlineRan = true;",
+                                     "const late = document.createElement('style'); late.textContent = '.late { "
+                                     "color: blue; }';\n    document.head.appendChild(late);",
+                                 }));
+  EXPECT_EQ(captured->js_links, (std::vector<std::string>{server.url("/app.js")}));
+  EXPECT_EQ(captured->asset_urls, (std::vector<std::string>{server.url("/logo.png"), server.url("/favicon.ico"),
+                                                            server.url("/clip.mp4"), server.url("/poster.jpg")}));
+  EXPECT_EQ(pending.size(), 0u);
+
+  // The script ran in a world of its own: the page saw none of it.
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return typeof window.webkit?.messageHandlers?.orviCssCapture;"),
+            "undefined");
+  // Another site's capture asks nothing.
+  EXPECT_FALSE(capture("tab-1", "localhost"));
+}
+
+TEST_F(SiteCache, NeitherAPageNorAnotherTabCanAnswerForACapture) {
+  open("tab-2", "/forger");
+  open("tab-1", "/shop", "window.appRan");
+  // The page being captured forges, and so does another tab from its own
+  // capture world.
+  ASSERT_EQ(gui.value_of("browser-tab-tab-1", std::string(FORGE) + FORGE_BY_NAVIGATION + "return true;"), true);
+  ASSERT_TRUE(gui.shell()
+                  .evaluate_script_in_world(
+                      "browser-tab-tab-2", CSS_CAPTURE_WORLD,
+                      std::string(FORGE) + "window.forge((a) => window.webkit.messageHandlers.orviCssCapture.postMessage(a));")
+                  .ok());
+  for (int i = 0; i < 3; ++i) {
+    const auto captured = capture("tab-1", "127.0.0.1");
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(captured->links, (std::vector<std::string>{server.url("/style.css?v=1&x=2")}));
+  }
+  EXPECT_EQ(pending.size(), 0u);
+  // The other tab's forged pieces did reach the host, and were dropped there;
+  // from the captured tab came its three replies alone.
+  EXPECT_GT(pieces_from["browser-tab-tab-2"], 0);
+  EXPECT_EQ(pieces_from["browser-tab-tab-1"], 3);
+}
+
+TEST_F(SiteCache, ACachedSiteGetsItsStylesImagesAndScriptsBackAtEveryLoad) {
+  // Large enough for both to reach the page in pieces.
+  test::write_file(site_folder() / "styles.css", "/* Orvi Browser cached CSS for 127.0.0.1 */\n/* " +
+                                                     std::string(100000, '-') +
+                                                     " */\nbody { background: rgb(1, 2, 3); }\n");
+  std::string padded_png = one_pixel_png();
+  padded_png.resize(100000, '\0');  // past the image's end: it still shows
+  test::write_file(site_folder() / "assets" / "0123456789abcdef.png", padded_png);
+  test::write_file(site_folder() / "assets_index.json",
+                   Json::array({{{"url", server.url("/gone.png")}, {"mime", "image/png"}, {"file", "0123456789abcdef.png"}}})
+                       .dump(2));
+  test::write_file(site_folder() / "scripts" / "fedcba9876543210.js", "window.cachedRuns = (window.cachedRuns || 0) + 1;");
+  test::write_file(site_folder() / "scripts_index.json",
+                   Json::array({{{"url", server.url("/gone.js")}, {"file", "fedcba9876543210.js"}}}).dump(2));
+
+  const std::string restored =
+      "document.getElementById('orvi-cached-css') && document.getElementById('gone').naturalWidth === 1 && "
+      "window.cachedRuns === 1";
+  open("tab-1", "/images", restored);
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return getComputedStyle(document.body).backgroundColor;"),
+            "rgb(1, 2, 3)");
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return document.querySelectorAll('[data-orvi-cached-src]').length;"), 1);
+
+  ASSERT_EQ(gui.value_of("browser-tab-tab-1", "window.beforeReload = true; return true;"), true);
+  ASSERT_TRUE(gui.shell().reload("browser-tab-tab-1").ok());
+  EXPECT_TRUE(gui.wait_for_page("browser-tab-tab-1", "!window.beforeReload && " + restored));
+}
+
+TEST_F(SiteCache, CachingTheActiveTabTakesItsLivePageAndAReloadGetsItBack) {
+  // The program's own hooks, end to end: the capture's pieces go to its list.
+  gui.app().browser.hooks = make_browser_hooks();
+  open("tab-1", "/shop", "window.appRan && document.getElementById('orvi-hl-styles')");
+  auto cached = gui.invoke("cache_page_css", {{"url", server.url("/shop")}});
+  ASSERT_TRUE(cached.ok()) << cached.error();
+  EXPECT_EQ((*cached)["cached_css_domains"], Json::array({"127.0.0.1"}));
+
+  // The style the page's script added exists only in the live page: only the
+  // capture can have found it.
+  const std::string restored = "(document.getElementById('orvi-cached-css')?.textContent || '').includes('.late')";
+  ASSERT_EQ(gui.value_of("browser-tab-tab-1", "window.beforeReload = true; return true;"), true);
+  ASSERT_TRUE(gui.shell().reload("browser-tab-tab-1").ok());
+  EXPECT_TRUE(gui.wait_for_page("browser-tab-tab-1", "!window.beforeReload && " + restored));
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1",
+                         "return document.getElementById('orvi-cached-css').textContent.includes('h1 { color: green; }');"),
+            true);
+}
+
+TEST_F(SiteCache, AnUncachedSiteGetsNothing) {
+  open("tab-1", "/images");
+  // Long enough for the store to be read and any script to arrive.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(return [Boolean(document.getElementById('orvi-cached-css')),
+      document.querySelectorAll('[data-orvi-cached-src]').length, document.getElementById('gone').src];)"),
+            Json::array({false, 0, server.url("/gone.png")}));
+}
+
+}  // namespace
+}  // namespace orvi
