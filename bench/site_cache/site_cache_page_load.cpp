@@ -31,8 +31,9 @@
 #include "app/setup.h"
 #include "app/task_runner.h"
 #include "auth/auth_state.h"
-#include "bench/site_cache/timed_shell.h"
 #include "bench/main_loop.h"
+#include "bench/run_folders.h"
+#include "bench/site_cache/timed_shell.h"
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
 #include "browser/runtime.h"
@@ -41,7 +42,6 @@
 #include "config/build_config.h"
 #include "config/permission_set.h"
 #include "fixtures/local_server.h"
-#include "fixtures/user_folders.h"
 #include "shell/gtk/gio_opener.h"
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
@@ -246,15 +246,12 @@ std::optional<double> load_once(Browser& browser, const std::string& url, int re
 }
 
 int run() {
-  const orvi::test::FreshUserFolders folders;
   orvi::test::LocalServer server([](httplib::Server& s) {
     s.Get("/page", [](const httplib::Request&, httplib::Response& r) { r.set_content(page_html(), "text/html"); });
-    s.Get("/site.css", [](const httplib::Request&, httplib::Response& r) {
-      r.set_content(site_css(PAGE_CSS_BYTES), "text/css");
-    });
-    s.Get(R"(/img/(\d+)\.png)", [](const httplib::Request&, httplib::Response& r) {
-      r.set_content(png_of(PAGE_IMAGE_BYTES), "image/png");
-    });
+    s.Get("/site.css",
+          [](const httplib::Request&, httplib::Response& r) { r.set_content(site_css(PAGE_CSS_BYTES), "text/css"); });
+    s.Get(R"(/img/(\d+)\.png)",
+          [](const httplib::Request&, httplib::Response& r) { r.set_content(png_of(PAGE_IMAGE_BYTES), "image/png"); });
     s.Get(R"(/js/(\d+)\.js)", [](const httplib::Request& q, httplib::Response& r) {
       r.set_content(script_of(std::stoi(q.matches[1]), PAGE_SCRIPT_BYTES), "application/javascript");
     });
@@ -279,8 +276,8 @@ int run() {
   std::filesystem::create_directories(copy.parent_path());
 
   const CacheSize sizes[] = {
-      {"the page's own files cached (60 KB of styles, 20 images of 20 KB, 10 scripts of 4 KB)", PAGE_CSS_BYTES, 0, 0,
-       0, 0},
+      {"the page's own files cached (60 KB of styles, 20 images of 20 KB, 10 scripts of 4 KB)", PAGE_CSS_BYTES, 0, 0, 0,
+       0},
       {"a cache at the bounds of a page load (150 KB of styles, 40 images, 20 more of 256 KiB; 20 scripts, 10 more "
        "of 512 KiB)",
        150000, 20, 262144, 10, 524288},
@@ -318,19 +315,22 @@ int run() {
     std::printf("  floor, no cache:    median %.1f ms, p90 %.1f ms\n", percentile(uncached.loads_ms, 0.5),
                 percentile(uncached.loads_ms, 0.9));
     std::printf("  ratio %.2fx (goal <= 1.20x)\n", ratio);
-    std::printf("  longest main-thread block by the site cache, processor time: cached %.2f ms, no cache %.2f ms "
-                "(goal <= 16 ms)\n",
-                cached.longest_block_cpu_ms, uncached.longest_block_cpu_ms);
-    std::printf("  the same on the clock, stretched by whatever else the machine runs: cached %.2f ms, no cache %.2f ms\n",
-                cached.longest_block_wall_ms, uncached.longest_block_wall_ms);
+    std::printf(
+        "  longest main-thread block by the site cache, processor time: cached %.2f ms, no cache %.2f ms "
+        "(goal <= 16 ms)\n",
+        cached.longest_block_cpu_ms, uncached.longest_block_cpu_ms);
+    std::printf(
+        "  the same on the clock, stretched by whatever else the machine runs: cached %.2f ms, no cache %.2f ms\n",
+        cached.longest_block_wall_ms, uncached.longest_block_wall_ms);
   }
   return 0;
 }
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
   try {
+    if (const auto status = orvi::bench::restart_in_fresh_folders(argv)) return *status;
     return run();
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
