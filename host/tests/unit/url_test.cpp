@@ -5,6 +5,8 @@
 namespace orvi {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(Url, NormalisesLikeABrowser) {
   struct Case {
     std::string input;
@@ -57,6 +59,9 @@ TEST(Url, NormalisesLikeABrowser) {
       // address does not read back with a host.
       {"foo:/.//x", "foo:/.//x"},
       {"foo:/a/..//b?q", "foo:/.//b?q"},
+      // A NUL inside the address is escaped rather than ending it.
+      {"https://a/x\0y?q\0#f\0"s, "https://a/x%00y?q%00#f"},
+      {"foo:/%2e\0/x"s, "foo:/%2e%00/x"},
   };
   for (const auto& c : cases) {
     auto url = parse_url(c.input);
@@ -122,6 +127,7 @@ TEST(Url, RefusesWhatABrowserRefuses) {
       {"http://example.09/", "invalid IPv4 address"},
       {"https://exa mple.com/", "invalid domain character"},
       {"https://exa%20mple.com/", "invalid domain character"},
+      {"https://exa\0mple.com/"s, "invalid domain character"},
       {"https://exa<mple.com/", "invalid domain character"},
       {"redevazezir://a b/", "invalid domain character"},
   };
