@@ -310,6 +310,37 @@ std::string unshield_escapes(std::string_view text) {
   return out;
 }
 
+// GLib ends a host at a ";" (the rest would become the path), where a browser
+// keeps it in the host. So the host goes to GLib with its ";" escaped: a web
+// host comes back decoded, another is given its ";" back by
+// give_back_semicolons.
+std::string hide_semicolons(std::string_view host) {
+  std::string out;
+  out.reserve(host.size());
+  for (char c : host) {
+    if (c == ';') {
+      out += "%3B";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string give_back_semicolons(std::string_view host) {
+  std::string out;
+  out.reserve(host.size());
+  for (std::size_t i = 0; i < host.size(); ++i) {
+    if (host.substr(i, 3) == "%3B") {
+      out.push_back(';');
+      i += 2;
+    } else {
+      out.push_back(host[i]);
+    }
+  }
+  return out;
+}
+
 // A path segment that is a dot or two written with escapes ("%2e", ".%2E",
 // "%2e%2e") still counts as one: GLib removes it only when it sees the dots.
 std::string unescape_dot_segments(std::string_view path) {
@@ -341,7 +372,7 @@ std::string shielded_address(std::string_view address, bool web) {
     const std::size_t host_begin = at == std::string_view::npos ? 0 : at + 1;
     out += "//" + shield_escapes(authority.substr(0, host_begin));
     const std::string_view host = authority.substr(host_begin);
-    out += web ? std::string(host) : shield_escapes(host);
+    out += hide_semicolons(web ? std::string(host) : shield_escapes(host));
     rest = rest.substr(authority_end);
   }
   const auto path_end = std::min(rest.find_first_of("?#"), rest.size());
@@ -393,7 +424,8 @@ Result<Url> parse_url(std::string_view text) {
   const char* host = g_uri_get_host(uri.get());
   const bool has_authority = host != nullptr;
   if (has_authority && *host != '\0') {
-    auto checked = special != nullptr ? web_host(host) : opaque_host(unshield_escapes(host), address);
+    auto checked =
+        special != nullptr ? web_host(host) : opaque_host(unshield_escapes(give_back_semicolons(host)), address);
     if (!checked) return Error{checked.error()};
     url.host = std::move(*checked);
   }

@@ -62,6 +62,7 @@ TEST(Url, NormalisesLikeABrowser) {
       // A NUL inside the address is escaped rather than ending it.
       {"https://a/x\0y?q\0#f\0"s, "https://a/x%00y?q%00#f"},
       {"foo:/%2e\0/x"s, "foo:/%2e%00/x"},
+      {"https://%3bb/", "https://;b/"},
   };
   for (const auto& c : cases) {
     auto url = parse_url(c.input);
@@ -74,6 +75,15 @@ TEST(Url, NormalisesLikeABrowser) {
 }
 
 TEST(Url, SplitsIntoParts) {
+  // A ";" belongs to the host, as a browser reads it, not to the path.
+  for (const std::string address : {"https://a;b/x", "foo://a;b/x"}) {
+    auto split = parse_url(address);
+    ASSERT_TRUE(split.ok()) << address;
+    EXPECT_EQ(split->host, "a;b") << address;
+    EXPECT_EQ(split->path, "/x") << address;
+    EXPECT_EQ(split->href, address);
+  }
+
   auto url = parse_url("HTTP://Ex.COM:8080/p/q?a=1&b=2#top");
   ASSERT_TRUE(url.ok());
   EXPECT_EQ(url->scheme, "http");
