@@ -436,8 +436,15 @@ Result<Url> parse_url(std::string_view text) {
     if (special == nullptr || special->default_port != port) url.port = static_cast<std::uint16_t>(port);
   }
 
-  const std::string path = unshield_escapes(g_uri_get_path(uri.get()));
-  url.path = percent_encode(path, special != nullptr || has_authority ? EncodeSet::Path : EncodeSet::C0Control);
+  const std::string_view after_scheme = std::string_view(address).substr(url.scheme.size() + 1);
+  if (special == nullptr && !after_scheme.starts_with('/')) {
+    // An opaque path ("mailto:a", "data:text/html,...") is taken as written:
+    // GLib would resolve "." and ".." segments in it, which a browser does not.
+    url.path = percent_encode(after_scheme.substr(0, after_scheme.find_first_of("?#")), EncodeSet::C0Control);
+  } else {
+    const std::string path = unshield_escapes(g_uri_get_path(uri.get()));
+    url.path = percent_encode(path, special != nullptr || has_authority ? EncodeSet::Path : EncodeSet::C0Control);
+  }
   if (special != nullptr && url.path.empty()) url.path = "/";
   if (const char* query = g_uri_get_query(uri.get())) {
     url.query =

@@ -63,6 +63,8 @@ TEST(Url, NormalisesLikeABrowser) {
       {"https://a/x\0y?q\0#f\0"s, "https://a/x%00y?q%00#f"},
       {"foo:/%2e\0/x"s, "foo:/%2e%00/x"},
       {"https://%3bb/", "https://;b/"},
+      // An opaque path is kept as written, dot segments and all.
+      {"mailto:a/../b/%2e%2e/c?x/../y", "mailto:a/../b/%2e%2e/c?x/../y"},
   };
   for (const auto& c : cases) {
     auto url = parse_url(c.input);
