@@ -45,17 +45,21 @@ const SchemeInfo* special_scheme(std::string_view scheme) {
 }
 
 // Leading and trailing C0 controls and spaces go; tabs and line breaks go
-// wherever they are; a NUL elsewhere is escaped.
+// wherever they are; other controls that GLib would lose are escaped.
 std::string strip_input(std::string_view text) {
   while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    // GLib reads C strings: a NUL would end the address there. A browser
-    // writes it escaped, as it does every control character.
+    // GLib reads C strings, so a NUL would end the address there, and it drops
+    // the other white space controls. A browser keeps them, escaped.
     if (c == '\0') {
       out += "%00";
+    } else if (c == '\v') {
+      out += "%0B";
+    } else if (c == '\f') {
+      out += "%0C";
     } else if (c != '\t' && c != '\n' && c != '\r') {
       out.push_back(c);
     }

@@ -59,9 +59,11 @@ TEST(Url, NormalisesLikeABrowser) {
       // address does not read back with a host.
       {"foo:/.//x", "foo:/.//x"},
       {"foo:/a/..//b?q", "foo:/.//b?q"},
-      // A NUL inside the address is escaped rather than ending it.
+      // A NUL or a white space control inside the address is escaped rather
+      // than ending the address or being dropped.
       {"https://a/x\0y?q\0#f\0"s, "https://a/x%00y?q%00#f"},
       {"foo:/%2e\0/x"s, "foo:/%2e%00/x"},
+      {"foo:/\f/\v/x", "foo:/%0C/%0B/x"},
       {"https://%3bb/", "https://;b/"},
       // An opaque path is kept as written, dot segments and all.
       {"mailto:a/../b/%2e%2e/c?x/../y", "mailto:a/../b/%2e%2e/c?x/../y"},
@@ -140,6 +142,7 @@ TEST(Url, RefusesWhatABrowserRefuses) {
       {"https://exa mple.com/", "invalid domain character"},
       {"https://exa%20mple.com/", "invalid domain character"},
       {"https://exa\0mple.com/"s, "invalid domain character"},
+      {"https://exa\fmple.com/", "invalid domain character"},
       {"https://exa<mple.com/", "invalid domain character"},
       {"redevazezir://a b/", "invalid domain character"},
   };
