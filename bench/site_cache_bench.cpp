@@ -1,8 +1,14 @@
 // Caching a site of 60 style sheets, 40 scripts and 60 assets served from a
-// local server, beside the floor of the same work done bare: one libcurl
-// handle on one connection fetching the same URLs in the same order and
-// writing the same files (the style sheets joined into styles.css and its
-// copy, one file per script and asset, the three index files).
+// local server, beside the floor of the same work done bare, the way the
+// browser does it: on a thread of its own, one request at a time over one
+// connection, one libcurl handle fetching the same URLs in the same order
+// with the same encodings accepted, and writing the same files (the style
+// sheets joined into styles.css and its copy, one file per script and asset,
+// the three index files).
+//
+// Both run off the main thread: run on it, the same floor took two to six
+// times as long here, unevenly, which measured that thread rather than the
+// fetching.
 
 #include <curl/curl.h>
 #include <glib.h>
@@ -26,6 +32,7 @@
 #include "browser/site_cache/cache_site.h"
 #include "browser/site_cache/index.h"
 #include "browser/site_cache/store.h"
+#include "common/c_ptr.h"
 #include "common/json.h"
 #include "config/permission_set.h"
 #include "fixtures/fake_site.h"
@@ -87,7 +94,13 @@ void write_plain(const std::filesystem::path& file, const std::string& content) 
   std::fclose(out);
 }
 
-void floor_run(CURL* curl, const orvi::CapturedDomResources& urls, const std::filesystem::path& folder) {
+void floor_run(const orvi::CapturedDomResources& urls, const std::filesystem::path& folder) {
+  const orvi::CPtr<CURL, curl_easy_cleanup> handle(curl_easy_init());
+  CURL* curl = handle.get();
+  if (curl == nullptr) std::abort();
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
+  // What the browser's requests accept too.
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   std::filesystem::create_directories(folder / "scripts");
   std::filesystem::create_directories(folder / "assets");
   const auto get = [curl](const std::string& url) {
@@ -180,13 +193,11 @@ int main() {
   };
 
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  CURL* curl = curl_easy_init();
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   const auto floor = [&] {
     std::filesystem::remove_all(root / "floor");
     const auto start = Clock::now();
-    floor_run(curl, site.captured, root / "floor");
+    std::thread worker([&] { floor_run(site.captured, root / "floor"); });
+    worker.join();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   };
 
@@ -198,7 +209,6 @@ int main() {
     ours_ms.push_back(a);
     floor_ms.push_back(b);
   }
-  curl_easy_cleanup(curl);
 
   std::size_t bytes = 0;
   for (const auto& [path, resource] : site.resources) bytes += resource.body.size();
@@ -206,7 +216,7 @@ int main() {
               SCRIPTS, ASSETS, bytes, ROUNDS);
   const double a = median(ours_ms);
   const double b = median(floor_ms);
-  std::printf("%-40s %9.2f   floor (libcurl, one connection) %9.2f   %5.2fx\n", "cache_page_css, median", a, b, a / b);
+  std::printf("%-40s %9.2f   floor (libcurl, one connection, a thread of its own) %9.2f   %5.2fx\n", "cache_page_css, median", a, b, a / b);
 
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);

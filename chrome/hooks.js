@@ -37,6 +37,11 @@ export const hooks = {
   startAuthFlow: noop,
   closeSitePopover: noop,
   isSitePopoverOpen: () => false,
+  // Panel actions that shortcuts and menu items start.
+  openLibrary: resolved,
+  openUserAgentDialog: resolved,
+  cacheSite: resolved,
+  removeSiteCache: resolved,
 };
 
 // Installs the functions of `part` over the defaults.

@@ -15,6 +15,8 @@ import { switchToTab, createNewTab, closeTab, persistTabsState } from "./tabs/ac
 import { wireFindBar } from "./page/find_bar.js";
 import { wireSideMenu } from "./page/side_menu.js";
 import { wireCommandButtons } from "./page/page_tools.js";
+import { providePanels, wirePanels } from "./panels/wire.js";
+import { isSignedIn, syncServerThemeAndBg } from "./panels/account/account.js";
 import { provide } from "./hooks.js";
 import { applyTheme, applyBackground, storedTheme, wireThemeSelect } from "./themes/themes.js";
 import {
@@ -31,6 +33,7 @@ provideAddressBar();
 async function askForSession() {
   try {
     hooks.renderAuthState(await invoke("get_auth_session"));
+    if (isSignedIn()) syncServerThemeAndBg();
   } catch {
     hooks.renderAuthState(null);
   }
@@ -47,11 +50,14 @@ function wireOutsideClicks() {
     const menu = byId("tab-context-menu");
     if (menu && !menu.contains(event.target)) closeTabContextMenu();
     const popover = byId("site-popover");
-    if (popover && !popover.contains(event.target) && hooks.isSitePopoverOpen()) hooks.closeSitePopover();
+    const opener = byId("security-btn");
+    const outside = popover && !popover.contains(event.target) && !opener?.contains(event.target);
+    if (outside && hooks.isSitePopoverOpen()) hooks.closeSitePopover();
   });
 }
 
 function start() {
+  providePanels();
   // 2-3: theme and search engine.
   applyTheme(storedTheme());
   wireThemeSelect();
@@ -70,6 +76,7 @@ function start() {
   listenToPageEvents();
   wireAddressBarButtons();
   wireFindBar();
+  wirePanels();
   // 6-7: the account, then the notification permission.
   askForSession();
   invokeQuietly("request_notification_permission");

@@ -53,7 +53,12 @@ var hooks = {
   renderAuthState: noop,
   startAuthFlow: noop,
   closeSitePopover: noop,
-  isSitePopoverOpen: () => false
+  isSitePopoverOpen: () => false,
+  // Panel actions that shortcuts and menu items start.
+  openLibrary: resolved,
+  openUserAgentDialog: resolved,
+  cacheSite: resolved,
+  removeSiteCache: resolved
 };
 function provide(part) {
   for (const [name, fn] of Object.entries(part)) {
@@ -70,10 +75,10 @@ function show(element, shown) {
 function isShown(element) {
   return Boolean(element) && !element.classList.contains("hidden");
 }
-function el(tag, className, text2) {
+function el(tag, className, text3) {
   const node = document.createElement(tag);
   if (className) node.className = className;
-  if (text2 !== void 0) node.textContent = text2;
+  if (text3 !== void 0) node.textContent = text3;
   return node;
 }
 
@@ -186,10 +191,10 @@ function tabLabel(tab) {
 function faviconUrl(url) {
   if (!url) return null;
   try {
-    const parsed = new URL(url);
-    if (parsed.protocol !== "http:" && parsed.protocol !== "https:") return null;
-    if (!parsed.hostname) return null;
-    return `https://${parsed.hostname}/favicon.ico`;
+    const parsed2 = new URL(url);
+    if (parsed2.protocol !== "http:" && parsed2.protocol !== "https:") return null;
+    if (!parsed2.hostname) return null;
+    return `https://${parsed2.hostname}/favicon.ico`;
   } catch {
     return null;
   }
@@ -475,9 +480,9 @@ function applyBrowserState(reply) {
 var CLOUD_HOST = "nimbrel.orvi.app";
 
 // page/status.js
-function setStatus(text2) {
+function setStatus(text3) {
   const line = byId("nav-status");
-  if (line) line.textContent = text2;
+  if (line) line.textContent = text3;
 }
 
 // events/rules.js
@@ -503,13 +508,13 @@ function hostOf(url) {
 }
 function startsSignInAdoption(url, tabIsPrivate, cloudHost) {
   if (tabIsPrivate) return false;
-  const parsed = hostOf(url);
-  if (!parsed) return false;
-  return parsed.hostname === cloudHost && !parsed.pathname.startsWith("/login");
+  const parsed2 = hostOf(url);
+  if (!parsed2) return false;
+  return parsed2.hostname === cloudHost && !parsed2.pathname.startsWith("/login");
 }
 function passkeyRoute(url, cloudHost) {
-  const parsed = typeof url === "string" && url ? hostOf(url) : null;
-  return parsed && parsed.hostname === cloudHost ? "qr-sign-in" : "system-browser";
+  const parsed2 = typeof url === "string" && url ? hostOf(url) : null;
+  return parsed2 && parsed2.hostname === cloudHost ? "qr-sign-in" : "system-browser";
 }
 function blockedCountTarget(tabs, tabId, activeTab) {
   return tabs.find((t) => t.id === tabId) || activeTab;
@@ -567,8 +572,8 @@ function onNavigated({ tabId, url }) {
 }
 function onDownload(record) {
   refreshState();
-  const text2 = downloadText(record);
-  if (text2 !== null) setStatus(text2);
+  const text3 = downloadText(record);
+  if (text3 !== null) setStatus(text3);
 }
 function onBlockedCount({ tabId, count }) {
   const tab = blockedCountTarget(state.tabs, tabId, getActiveTab());
@@ -680,9 +685,9 @@ function toggleFindBar(open) {
   show(bar, next);
   syncBoundsNextFrame();
   if (next) {
-    const input = byId("find-input");
-    input?.focus();
-    input?.select();
+    const input2 = byId("find-input");
+    input2?.focus();
+    input2?.select();
   }
 }
 function find(backward) {
@@ -739,6 +744,1117 @@ function wireCommandButtons() {
   for (const [id, command] of Object.entries(COMMAND_BUTTONS)) {
     byId(id)?.addEventListener("click", () => invokeQuietly(command));
   }
+}
+
+// panels/side_menu/site_rules.js
+var PERMISSION_DECISIONS = ["ask", "allow", "block"];
+function parsed(address) {
+  if (typeof address !== "string" || !address) return null;
+  try {
+    return new URL(address);
+  } catch {
+    return null;
+  }
+}
+function originOf(address) {
+  const url = parsed(address);
+  if (!url || url.origin === "null") return null;
+  return url.origin;
+}
+function cacheDomainOf(tab) {
+  if (!tab || !tab.isViewingPage) return null;
+  const url = parsed(tab.url);
+  return url && url.hostname ? url.hostname.toLowerCase() : null;
+}
+function connectionText(tab) {
+  if (!tab || !tab.isViewingPage || !tab.url) return "Internal New Tab page";
+  return tab.url.startsWith("https://") ? "Connection is secure (HTTPS)" : "Connection is not secure (HTTP)";
+}
+function storedDecision(sitePermissions, origin, kind) {
+  const decision = sitePermissions?.[origin]?.[kind];
+  return PERMISSION_DECISIONS.includes(decision) ? decision : "ask";
+}
+function sizeInKb(totalBytes) {
+  const bytes = Number(totalBytes) || 0;
+  return Math.max(1, Math.round(bytes / 1024));
+}
+function counts(summary) {
+  const n = (v) => Number.isFinite(v) ? v : 0;
+  return { css: n(summary.css_count), js: n(summary.js_count), assets: n(summary.asset_count), kb: sizeInKb(summary.total_bytes) };
+}
+function summaryLine(summary) {
+  const c = counts(summary);
+  return `${c.css} CSS · ${c.js} JS · ${c.assets} assets · ${c.kb} KB`;
+}
+function cachedDetail(summary, domain) {
+  if (!summary || typeof summary !== "object") return domain;
+  const c = counts(summary);
+  return `${c.css} CSS, ${c.js} JS, ${c.assets} assets (${c.kb} KB)`;
+}
+
+// panels/side_menu/site_cache.js
+var cachedDomains = () => {
+  const list2 = state.browserState?.cached_css_domains;
+  return Array.isArray(list2) ? list2.filter((d) => typeof d === "string") : [];
+};
+var summaryOf = (domain) => {
+  const sites = state.browserState?.cached_sites;
+  const summary = sites && typeof sites === "object" ? sites[domain] : null;
+  return summary && typeof summary === "object" ? summary : null;
+};
+function sectionStatus(text3, isError) {
+  const line = byId("css-cache-status");
+  if (!line) return;
+  line.textContent = text3;
+  line.classList.toggle("text-error", Boolean(isError));
+  show(line, true);
+}
+async function removeDomain(domain) {
+  try {
+    applyBrowserState(await invoke("remove_cached_css", { domain }));
+  } catch {
+  }
+  renderCssCache();
+}
+function cacheRow(domain) {
+  const row2 = el("div", "flex items-start gap-2 rounded-field bg-base-200 px-2 py-1");
+  const text3 = el("div", "flex-1 min-w-0");
+  text3.append(el("div", "font-mono truncate", domain));
+  const summary = summaryOf(domain);
+  if (summary) text3.append(el("div", "opacity-70", summaryLine(summary)));
+  const remove = el("button", "btn btn-ghost btn-xs btn-square", "×");
+  remove.type = "button";
+  remove.title = `Remove cached site data for ${domain}`;
+  remove.addEventListener("click", () => removeDomain(domain));
+  row2.append(text3, remove);
+  return row2;
+}
+function renderCssCache() {
+  const domain = cacheDomainOf(getActiveTab());
+  const domains = cachedDomains();
+  const cached = domain !== null && domains.includes(domain);
+  const label = byId("css-cache-domain");
+  if (label) label.textContent = domain ?? "No active page";
+  const save = byId("css-cache-save-btn");
+  if (save) {
+    save.disabled = domain === null;
+    save.textContent = cached ? "Update Cache" : "Cache Site";
+  }
+  show(byId("css-cache-remove-btn"), cached);
+  const list2 = byId("css-cache-list");
+  if (list2) list2.replaceChildren(...domains.map(cacheRow));
+}
+async function cacheActiveSite() {
+  const address = getActiveTab()?.url;
+  if (!address) return;
+  const save = byId("css-cache-save-btn");
+  if (save) {
+    save.disabled = true;
+    save.textContent = "Caching…";
+  }
+  const line = byId("css-cache-status");
+  show(line, false);
+  line?.classList.remove("text-error");
+  try {
+    const domain = new URL(address).hostname.toLowerCase();
+    applyBrowserState(await invoke("cache_page_css", { url: address }));
+    const detail = cachedDetail(summaryOf(domain), domain);
+    setStatus(`Cached ${detail} for ${domain}`);
+    sectionStatus(`Cached ${detail}`, false);
+  } catch (error) {
+    const message = String(error?.message ?? error);
+    setStatus(`CSS cache failed: ${message}`);
+    sectionStatus(`Failed: ${message}`, true);
+  }
+  renderCssCache();
+}
+async function removeActiveSiteCache() {
+  try {
+    const domain = new URL(getActiveTab()?.url).hostname;
+    applyBrowserState(await invoke("remove_cached_css", { domain }));
+    setStatus(`Removed cached CSS for ${domain}`);
+    sectionStatus(`Removed cache for ${domain}`, false);
+  } catch {
+  }
+  renderCssCache();
+}
+function wireSiteCache() {
+  byId("css-cache-save-btn")?.addEventListener("click", () => cacheActiveSite());
+  byId("css-cache-remove-btn")?.addEventListener("click", () => removeActiveSiteCache());
+}
+
+// panels/side_menu/user_agent_presets.js
+var USER_AGENT_PRESETS = [
+  {
+    key: "orvi",
+    label: "Orvi Browser",
+    text: "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) RedeVazezir/0.1.0 Safari/605.1.15"
+  },
+  {
+    key: "safari",
+    label: "Safari",
+    text: "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.0 Safari/605.1.15"
+  },
+  {
+    key: "chrome",
+    label: "Chrome",
+    text: "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0.0.0 Safari/537.36"
+  },
+  {
+    key: "firefox",
+    label: "Firefox",
+    text: "Mozilla/5.0 (Macintosh; Intel Mac OS X 10.15; rv:133.0) Gecko/20100101 Firefox/133.0"
+  },
+  {
+    key: "iphone",
+    label: "iPhone",
+    text: "Mozilla/5.0 (iPhone; CPU iPhone OS 18_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.0 Mobile/15E148 Safari/604.1"
+  }
+];
+var DEFAULT_USER_AGENT = USER_AGENT_PRESETS[0].text;
+function presetText(key) {
+  return (USER_AGENT_PRESETS.find((p) => p.key === key) || USER_AGENT_PRESETS[0]).text;
+}
+function userAgentBadge(saved) {
+  const active = typeof saved === "string" && saved ? saved : DEFAULT_USER_AGENT;
+  const preset = USER_AGENT_PRESETS.find((p) => p.text === active);
+  return { label: preset ? preset.key.toUpperCase() : "CUSTOM", title: `User-Agent: ${active}` };
+}
+
+// panels/side_menu/user_agent.js
+function syncUaBadge(saved = state.browserState?.user_agent) {
+  const badge = byId("ua-btn");
+  if (!badge) return;
+  const look = userAgentBadge(saved);
+  badge.textContent = look.label;
+  badge.title = look.title;
+}
+var input = () => byId("ua-input");
+async function openUserAgentDialog() {
+  if (getActiveTab()?.isViewingPage) await invokeQuietly("set_browser_visible", { visible: false });
+  const saved = state.browserState?.user_agent;
+  if (input()) input().value = typeof saved === "string" && saved ? saved : DEFAULT_USER_AGENT;
+  byId("ua-modal")?.showModal();
+}
+async function applyUserAgent(text3) {
+  let reply;
+  try {
+    reply = await invoke("set_user_agent", { userAgent: text3 });
+  } catch {
+    return;
+  }
+  applyBrowserState(reply);
+  syncUaBadge(state.browserState?.user_agent);
+  byId("ua-modal")?.close();
+  const tab = getActiveTab();
+  if (tab?.isViewingPage && tab.url) {
+    const address = tab.url;
+    await invokeQuietly("close_tab", { tabId: tab.id });
+    await hooks.navigate(address);
+  }
+  setStatus("User-Agent updated");
+}
+function presetButton(preset) {
+  const button2 = el("button", "btn btn-sm", preset.label);
+  button2.type = "button";
+  button2.dataset.uaPreset = preset.key;
+  button2.addEventListener("click", () => {
+    if (input()) input().value = presetText(button2.dataset.uaPreset);
+  });
+  return button2;
+}
+function wireUserAgent() {
+  byId("ua-presets")?.replaceChildren(...USER_AGENT_PRESETS.map(presetButton));
+  byId("ua-btn")?.addEventListener("click", () => openUserAgentDialog());
+  byId("ua-form")?.addEventListener("submit", (event) => {
+    event.preventDefault();
+    applyUserAgent(input()?.value ?? "");
+  });
+  byId("ua-reset-btn")?.addEventListener("click", () => {
+    if (input()) input().value = DEFAULT_USER_AGENT;
+    applyUserAgent("");
+  });
+  byId("ua-modal")?.addEventListener("close", () => {
+    if (!getActiveTab()?.isViewingPage) return;
+    invokeQuietly("set_browser_visible", { visible: true });
+    syncBoundsNextFrame();
+  });
+}
+
+// panels/side_menu/site_popover.js
+var popover = () => byId("site-popover");
+var selects = () => [...popover()?.querySelectorAll("select[data-perm-kind]") ?? []];
+var activeOrigin = () => originOf(getActiveTab()?.url);
+var isSitePopoverOpen = () => isShown(popover());
+function openSitePopover() {
+  const tab = getActiveTab();
+  const origin = activeOrigin();
+  const label = byId("site-popover-origin");
+  if (label) label.textContent = origin ?? "Orvi Browser Home";
+  const status = byId("site-popover-status");
+  if (status) status.textContent = connectionText(tab);
+  for (const select of selects()) {
+    select.value = origin ? storedDecision(state.browserState?.site_permissions, origin, select.dataset.permKind) : "ask";
+    select.disabled = origin === null;
+  }
+  const clear = byId("clear-site-data-btn");
+  if (clear) clear.disabled = origin === null;
+  show(popover(), true);
+  syncBoundsNextFrame();
+}
+function closeSitePopover() {
+  show(popover(), false);
+  syncBoundsNextFrame();
+}
+function toggleSitePopover() {
+  if (isSitePopoverOpen()) closeSitePopover();
+  else openSitePopover();
+}
+async function clearSiteData() {
+  const origin = activeOrigin();
+  if (!origin) return;
+  await invokeQuietly("clear_site_data", { origin });
+  closeSitePopover();
+  setStatus(`Cleared site data for ${origin}`);
+}
+function wireSitePopover() {
+  byId("security-btn")?.addEventListener("click", () => toggleSitePopover());
+  for (const select of selects()) {
+    select.addEventListener("change", () => {
+      const origin = activeOrigin();
+      if (!origin) return;
+      invoke("set_site_permission", { origin, kind: select.dataset.permKind, decision: select.value }).catch(() => {
+      });
+    });
+  }
+  byId("clear-site-data-btn")?.addEventListener("click", () => clearSiteData());
+}
+
+// panels/highlights/highlight_rules.js
+var ORVI_HIGHLIGHT_COLORS = [
+  { id: "yellow", label: "Yellow", swatch: "#fef08a" },
+  { id: "green", label: "Green", swatch: "#bbf7d0" },
+  { id: "blue", label: "Blue", swatch: "#bae6fd" },
+  { id: "pink", label: "Pink", swatch: "#fbcfe8" },
+  { id: "orange", label: "Orange", swatch: "#fed7aa" },
+  { id: "purple", label: "Purple", swatch: "#e9d5ff" }
+];
+var SUMMARY_STYLES = [
+  { value: "concise", label: "Concise" },
+  { value: "bullet_points", label: "Bullets" },
+  { value: "detailed", label: "Detailed" },
+  { value: "study_notes", label: "Study Notes" }
+];
+var QUOTE_LIMIT = 130;
+var QUOTE_KEPT = 127;
+function swatchOf(colorId) {
+  return (ORVI_HIGHLIGHT_COLORS.find((c) => c.id === colorId) || ORVI_HIGHLIGHT_COLORS[0]).swatch;
+}
+function cardQuote(quote) {
+  const text3 = typeof quote === "string" ? quote : "";
+  return text3.length <= QUOTE_LIMIT ? text3 : `${text3.slice(0, QUOTE_KEPT)}…`;
+}
+function subtitleText(status, sessionName) {
+  const fromStatus = status?.user?.username;
+  const name = typeof fromStatus === "string" && fromStatus || sessionName || "Signed in";
+  const groups = Array.isArray(status?.groups) ? status.groups.filter((g) => typeof g === "string") : [];
+  return groups.length ? `${name} (${groups.join(", ")})` : name;
+}
+var permitted = (status) => status?.allowed !== false;
+function isWebAddress(address) {
+  return typeof address === "string" && /^https?:/i.test(address);
+}
+function summaryText(answer) {
+  const text3 = answer?.summary?.summary_markdown;
+  return typeof text3 === "string" && text3 ? text3 : null;
+}
+
+// panels/cloud_address.js
+var CLOUD_BASE_URL = `https://${CLOUD_HOST}`;
+
+// panels/library/library_rules.js
+var LIBRARY_LISTS = ["history", "downloads", "bookmarks", "highlights"];
+var NEW_TAB_BOOKMARKS = 8;
+var NEW_TAB_HISTORY = 6;
+var EMPTY_TEXTS = {
+  history: "No history items",
+  downloads: "No downloads yet",
+  bookmarks: "No bookmarks saved",
+  highlights: "No highlights saved (select text or press Ctrl+Shift+H)"
+};
+var text2 = (v) => typeof v === "string" ? v : "";
+var listOf = (v) => Array.isArray(v) ? v : [];
+function highlightFields(record) {
+  return {
+    quote: text2(record?.quote_text) || text2(record?.text),
+    note: text2(record?.note),
+    title: text2(record?.page_title) || text2(record?.title),
+    url: text2(record?.page_url) || text2(record?.url)
+  };
+}
+function fieldsOf(list2, item) {
+  if (list2 === "history") return [text2(item)];
+  if (list2 === "downloads") return [text2(item?.filename), text2(item?.url)];
+  if (list2 === "bookmarks") return [text2(item?.title), text2(item?.url)];
+  const h = highlightFields(item);
+  return [h.quote, h.note, h.title, h.url];
+}
+function matchingItems(list2, source, filter) {
+  const q = text2(filter).trim().toLowerCase();
+  const items = listOf(source);
+  if (!q) return items;
+  return items.filter((item) => fieldsOf(list2, item).some((f) => f.toLowerCase().includes(q)));
+}
+function highlightsOf(answer) {
+  if (Array.isArray(answer)) return answer;
+  if (answer && typeof answer === "object" && Array.isArray(answer.highlights)) return answer.highlights;
+  return [];
+}
+var bookmarkBarText = (b) => `★ ${text2(b?.title) || text2(b?.url)}`;
+var bookmarkChipText = (b) => `★ ${text2(b?.title)}`;
+function historyChipText(address) {
+  try {
+    const host = new URL(address).hostname;
+    if (!host) return text2(address);
+    return host.startsWith("www.") ? host.slice(4) : host;
+  } catch {
+    return text2(address);
+  }
+}
+function downloadTitle(d) {
+  return `${text2(d?.filename)} (${text2(d?.status)})`;
+}
+var downloadSecondLine = (d) => text2(d?.path) || text2(d?.url);
+
+// panels/library/bookmarks.js
+var GOOGLE_HOME = "https://www.google.com";
+var listOf2 = (v) => Array.isArray(v) ? v : [];
+function chip2(className, text3, address) {
+  const node = el("button", className, text3);
+  node.type = "button";
+  node.title = typeof address === "string" ? address : "";
+  node.addEventListener("click", () => {
+    if (typeof address === "string" && address) hooks.navigate(address);
+  });
+  return node;
+}
+function renderBookmarksBar(bookmarks = state.browserState?.bookmarks) {
+  byId("bookmarks-bar")?.replaceChildren(
+    ...listOf2(bookmarks).map((b) => chip2("btn btn-ghost btn-xs font-normal shrink-0 max-w-48 truncate", bookmarkBarText(b), b?.url))
+  );
+}
+function renderBookmarks(bookmarks = state.browserState?.bookmarks) {
+  hooks.syncBookmarkStar();
+  const list2 = listOf2(bookmarks);
+  renderBookmarksBar(list2);
+  const chips = byId("bookmarks-list");
+  show(chips, list2.length > 0);
+  chips?.replaceChildren(
+    ...list2.slice(0, NEW_TAB_BOOKMARKS).map((b) => chip2("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url))
+  );
+}
+function renderHistory(history = state.browserState?.history) {
+  const list2 = listOf2(history).filter((a) => typeof a === "string");
+  const chips = byId("recent-history");
+  show(chips, list2.length > 0);
+  chips?.replaceChildren(
+    ...list2.slice(0, NEW_TAB_HISTORY).map((address) => chip2("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address))
+  );
+}
+function setBookmarksBarVisible(visible, store = true) {
+  const changed = state.bookmarksBarVisible !== Boolean(visible);
+  state.bookmarksBarVisible = Boolean(visible);
+  show(byId("bookmarks-bar"), state.bookmarksBarVisible);
+  if (changed) syncBoundsNextFrame();
+  if (store) invokeQuietly("set_bookmarks_bar", { visible: state.bookmarksBarVisible });
+}
+async function clearBrowsingData() {
+  try {
+    await invoke("clear_browsing_data");
+  } catch (error) {
+    setStatus(`Clear failed: ${String(error?.message ?? error)}`);
+    return;
+  }
+  for (const tab of state.tabs) {
+    tab.isViewingPage = false;
+    tab.url = "";
+    tab.title = tab.isPrivate ? "Private Tab" : "New Tab";
+  }
+  hooks.setAddressText("");
+  hooks.syncClearButton();
+  hooks.syncBookmarkStar();
+  renderTabs();
+  refreshState();
+  setStatus("Cookies, cache, and history cleared");
+}
+function wireNewTabPage() {
+  byId("home-search-form")?.addEventListener("submit", (event) => {
+    event.preventDefault();
+    hooks.navigate(byId("home-search-input")?.value ?? "");
+  });
+  const quickLinks = { cloud: CLOUD_BASE_URL, google: GOOGLE_HOME };
+  for (const link of document.querySelectorAll("[data-quick-url]")) {
+    link.addEventListener("click", () => hooks.navigate(quickLinks[link.dataset.quickUrl] ?? ""));
+  }
+  byId("clear-data-btn")?.addEventListener("click", () => clearBrowsingData());
+}
+
+// panels/library/library.js
+var dialog = () => byId("library-modal");
+var isOpen = () => Boolean(dialog()?.open);
+function closeAndOpen(address) {
+  dialog()?.close();
+  if (address) hooks.navigate(address);
+}
+function button(className, text3, onClick) {
+  const node = el("button", className, text3);
+  node.type = "button";
+  node.addEventListener("click", onClick);
+  return node;
+}
+function historyRow(address) {
+  return button("btn btn-ghost btn-sm justify-start w-full truncate font-normal", address, () => closeAndOpen(address));
+}
+function downloadRow(record) {
+  const row2 = el("div", "flex items-center gap-2 py-1");
+  const text3 = el("div", "flex-1 min-w-0");
+  text3.append(el("div", "truncate font-medium", downloadTitle(record)), el("div", "truncate text-xs opacity-70", downloadSecondLine(record)));
+  row2.append(text3);
+  const path = typeof record?.path === "string" ? record.path : "";
+  if (path) {
+    row2.append(
+      button("btn btn-xs", "Open", () => invokeQuietly("open_download", { path })),
+      button("btn btn-xs", "Finder", () => invokeQuietly("reveal_download", { path }))
+    );
+  }
+  return row2;
+}
+async function removeBookmark(bookmark) {
+  let reply;
+  try {
+    reply = await invoke("toggle_bookmark", { title: bookmark.title ?? "", url: bookmark.url ?? "" });
+  } catch {
+    return;
+  }
+  applyBrowserState(reply);
+  renderBookmarks();
+  renderLibraryList();
+}
+function bookmarkRow(bookmark) {
+  const row2 = el("div", "flex items-center gap-2");
+  const open = button(
+    "btn btn-ghost btn-sm flex-1 min-w-0 justify-start truncate font-normal",
+    `★ ${bookmark?.title ?? ""} — ${bookmark?.url ?? ""}`,
+    () => closeAndOpen(bookmark?.url)
+  );
+  row2.append(open, button("btn btn-ghost btn-xs", "Remove", () => removeBookmark(bookmark)));
+  return row2;
+}
+async function deleteHighlight(id) {
+  try {
+    await invoke("delete_highlight", { id: Number(id) });
+    await loadHighlights();
+    hooks.updateHighlightsBadge();
+    await invokeQuietly("sync_active_highlights");
+  } catch {
+  }
+}
+function highlightRow(record) {
+  const h = highlightFields(record);
+  const row2 = el("div", "flex items-start gap-2 py-1");
+  const dot = el("span", "mt-1.5 inline-block size-2.5 shrink-0 rounded-full");
+  dot.style.backgroundColor = swatchOf(record?.color);
+  const body = el("div", "flex-1 min-w-0");
+  body.append(el("div", "italic", `“${h.quote}”`));
+  if (h.note) body.append(el("div", "text-sm opacity-80", h.note));
+  body.append(button("link link-hover text-xs opacity-70 truncate block max-w-full text-left", `${h.title || h.url} — ${h.url}`, () => closeAndOpen(h.url)));
+  row2.append(dot, body);
+  if (record?.id !== void 0 && record?.id !== null) {
+    const remove = button("btn btn-ghost btn-xs btn-square", "✕", () => deleteHighlight(record.id));
+    remove.title = "Delete highlight";
+    row2.append(remove);
+  }
+  return row2;
+}
+var ROWS = { history: historyRow, downloads: downloadRow, bookmarks: bookmarkRow, highlights: highlightRow };
+function sourceOf(list2) {
+  if (list2 === "highlights") return state.highlightsCache;
+  return state.browserState?.[list2];
+}
+function renderLibraryList() {
+  const list2 = state.activeLibraryTab;
+  for (const tabButton of dialog()?.querySelectorAll("[data-lib-tab]") ?? []) {
+    const active = tabButton.dataset.libTab === list2;
+    tabButton.classList.toggle("btn-primary", active);
+    tabButton.classList.toggle("btn-ghost", !active);
+  }
+  show(byId("library-clear-history"), list2 === "history");
+  show(byId("library-clear-downloads"), list2 === "downloads");
+  const container = byId("library-list");
+  if (!container) return;
+  const items = matchingItems(list2, sourceOf(list2), byId("library-filter")?.value);
+  if (items.length === 0) {
+    container.replaceChildren(el("div", "py-6 text-center text-sm opacity-60", EMPTY_TEXTS[list2]));
+    return;
+  }
+  container.replaceChildren(...items.map(ROWS[list2]));
+}
+function renderLibraryIfOpen() {
+  if (isOpen()) renderLibraryList();
+}
+async function loadHighlights() {
+  try {
+    state.highlightsCache = highlightsOf(await invoke("list_highlights", { url: null }));
+  } catch {
+    state.highlightsCache = [];
+  }
+  if (isOpen() && state.activeLibraryTab === "highlights") renderLibraryList();
+}
+async function openLibrary(list2 = "history") {
+  state.activeLibraryTab = LIBRARY_LISTS.includes(list2) ? list2 : "history";
+  refreshState();
+  if (state.activeLibraryTab === "highlights") await loadHighlights();
+  renderLibraryList();
+  if (!isOpen()) dialog()?.showModal();
+  syncWebviewVisibility();
+  byId("library-filter")?.focus();
+}
+async function clearList(command) {
+  let reply;
+  try {
+    reply = await invoke(command);
+  } catch {
+    return;
+  }
+  applyBrowserState(reply);
+  if (command === "clear_history") renderHistory();
+  renderLibraryList();
+}
+function wireLibrary() {
+  byId("library-btn")?.addEventListener("click", () => openLibrary("history"));
+  for (const tabButton of dialog()?.querySelectorAll("[data-lib-tab]") ?? []) {
+    tabButton.addEventListener("click", async () => {
+      state.activeLibraryTab = tabButton.dataset.libTab;
+      if (state.activeLibraryTab === "highlights") await loadHighlights();
+      renderLibraryList();
+    });
+  }
+  byId("library-filter")?.addEventListener("input", () => renderLibraryList());
+  byId("library-clear-history")?.addEventListener("click", () => clearList("clear_history"));
+  byId("library-clear-downloads")?.addEventListener("click", () => clearList("clear_downloads"));
+  dialog()?.addEventListener("close", () => syncWebviewVisibility());
+}
+
+// panels/account/auth_rules.js
+var POLL_INTERVAL_MS = 1500;
+function signedInName(session) {
+  const user = session && typeof session === "object" ? session.user : null;
+  const username = user && typeof user.username === "string" ? user.username : "";
+  if (!username) return null;
+  return typeof user.display_name === "string" && user.display_name ? user.display_name : username;
+}
+function accountButton(session, serviceHost) {
+  const name = signedInName(session);
+  if (name === null) return { label: "Sign in", title: "Sign in with Nimbrel", signedIn: false };
+  return { label: name, title: `Signed in as ${name} (${serviceHost})`, signedIn: true };
+}
+function browserAuthUrl(loginUrl) {
+  const base = typeof loginUrl === "string" ? loginUrl : "";
+  return `${base}${base.includes("?") ? "&" : "?"}browser_auth=1`;
+}
+function pollOutcome(answer) {
+  const status = answer && typeof answer === "object" ? answer.status : void 0;
+  if (status === "authenticated" && answer.session && typeof answer.session === "object") {
+    return { kind: "signed-in", session: answer.session };
+  }
+  if (status === "expired" || status === "rejected") {
+    const error = typeof answer.error === "string" && answer.error ? answer.error : null;
+    return { kind: "ended", message: error || `Session ${status}. Close and try again.` };
+  }
+  return { kind: "wait" };
+}
+function startPolling({ clock, poll, isLive, on }) {
+  let timer = null;
+  let decided = false;
+  const stop = () => {
+    if (timer !== null) clock.clearInterval(timer);
+    timer = null;
+  };
+  timer = clock.setInterval(() => {
+    if (!isLive()) {
+      stop();
+      return;
+    }
+    Promise.resolve().then(poll).then(
+      (answer) => {
+        if (decided) return;
+        const outcome = pollOutcome(answer);
+        if (outcome.kind !== "wait") {
+          decided = true;
+          stop();
+        }
+        on(outcome);
+      },
+      (error) => {
+        if (!decided) on({ kind: "error", error: String(error?.message ?? error) });
+      }
+    );
+  }, POLL_INTERVAL_MS);
+  return { stop, get running() {
+    return timer !== null;
+  } };
+}
+
+// panels/account/qr_image.js
+var lastUrl = null;
+function showQrImage(container, svg) {
+  if (!container) return;
+  if (lastUrl) URL.revokeObjectURL(lastUrl);
+  lastUrl = null;
+  const image = document.createElement("img");
+  image.alt = "QR code";
+  image.className = "size-full object-contain";
+  if (typeof svg === "string" && svg) {
+    lastUrl = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
+    image.src = lastUrl;
+  }
+  container.replaceChildren(image);
+}
+
+// panels/account/account.js
+var dialog2 = () => byId("auth-modal");
+var dialogStatus = (text3) => {
+  const line = byId("auth-modal-status");
+  if (line) line.textContent = text3;
+};
+var browserButton = () => byId("auth-browser-btn");
+var poller = null;
+function isSignedIn() {
+  return signedInName(state.currentAuthSession) !== null;
+}
+function renderAuthState(session) {
+  state.currentAuthSession = signedInName(session) !== null ? session : null;
+  const theme = session && typeof session === "object" ? session.theme : null;
+  if (typeof theme === "string" && theme) {
+    hooks.applyTheme(theme);
+    invokeQuietly("set_theme", { theme });
+  }
+  const look = accountButton(session, CLOUD_HOST);
+  const label = byId("auth-btn-label");
+  if (label) label.textContent = look.label;
+  const button2 = byId("auth-btn");
+  if (button2) button2.title = look.title;
+  show(byId("auth-logout-btn"), look.signedIn);
+  hooks.updateHighlightsBadge();
+  invokeQuietly("sync_active_highlights");
+}
+function syncServerThemeAndBg() {
+  invoke("sync_server_theme").then(
+    (theme) => {
+      if (typeof theme !== "string" || !theme) return;
+      hooks.applyTheme(theme);
+      invokeQuietly("set_theme", { theme });
+    },
+    () => {
+    }
+  );
+  invoke("sync_server_background").then(
+    (background) => {
+      if (!background || typeof background !== "object") return;
+      hooks.applyBackground(background);
+      invokeQuietly("set_background", { background });
+    },
+    () => {
+    }
+  );
+}
+function stopPolling() {
+  poller?.stop();
+  poller = null;
+  state.pollTimer = null;
+}
+function showQrMessage(text3, isError) {
+  const box = byId("auth-qr-container");
+  if (!box) return;
+  box.replaceChildren(el("span", isError ? "text-error text-sm" : "loading loading-spinner", text3));
+}
+function onSignedIn(session) {
+  stopPolling();
+  renderAuthState(session);
+  syncServerThemeAndBg();
+  dialog2()?.close();
+  const username = session?.user?.username ?? "";
+  setStatus(`Signed in as ${username} via ${CLOUD_HOST}`);
+  invokeQuietly("show_notification", { title: "Orvi Browser", body: `Signed in as ${username}` });
+}
+function onPollOutcome(outcome) {
+  if (outcome.kind === "signed-in") onSignedIn(outcome.session);
+  else if (outcome.kind === "ended") {
+    stopPolling();
+    if (browserButton()) browserButton().disabled = true;
+    dialogStatus(outcome.message);
+  } else if (outcome.kind === "error") dialogStatus(`Polling error: ${outcome.error}`);
+}
+async function startAuthFlow() {
+  stopPolling();
+  state.activeAuthSession = null;
+  const pin = byId("auth-pin");
+  if (pin) pin.textContent = "----";
+  if (browserButton()) browserButton().disabled = true;
+  dialogStatus(`Connecting to ${CLOUD_HOST}…`);
+  showQrMessage("");
+  if (getActiveTab()?.isViewingPage) await invokeQuietly("set_browser_visible", { visible: false });
+  if (!dialog2()?.open) dialog2()?.showModal();
+  let session;
+  try {
+    session = await invoke("start_qr_auth");
+  } catch (error) {
+    showQrMessage("Connection failed", true);
+    dialogStatus(String(error?.message ?? error));
+    return;
+  }
+  state.activeAuthSession = session;
+  if (pin) pin.textContent = typeof session?.code === "string" && session.code ? session.code : "----";
+  showQrImage(byId("auth-qr-container"), session?.qr_svg);
+  if (browserButton()) browserButton().disabled = false;
+  dialogStatus("Waiting for confirmation…");
+  poller = startPolling({
+    clock: window,
+    poll: () => invoke("poll_qr_auth", { token: session?.token ?? "" }),
+    isLive: () => state.activeAuthSession === session && Boolean(dialog2()?.open),
+    on: onPollOutcome
+  });
+  state.pollTimer = poller;
+}
+async function openInSystemBrowser() {
+  const session = state.activeAuthSession;
+  if (!session) return;
+  try {
+    await invoke("open_auth_in_browser", { url: browserAuthUrl(session.login_url) });
+    dialogStatus("Browser opened. Confirm login to continue…");
+  } catch (error) {
+    dialogStatus(String(error?.message ?? error));
+  }
+}
+async function onAccountButton() {
+  let session;
+  try {
+    session = await invoke("get_auth_session");
+  } catch {
+    return;
+  }
+  if (signedInName(session) !== null) hooks.navigate(CLOUD_BASE_URL);
+  else startAuthFlow();
+}
+async function signOut() {
+  try {
+    await invoke("logout_auth");
+  } catch {
+    return;
+  }
+  renderAuthState(null);
+  setStatus(`Signed out of ${CLOUD_HOST}`);
+}
+function wireAccount() {
+  const host = byId("auth-service-host");
+  if (host) host.textContent = CLOUD_HOST;
+  byId("auth-btn")?.addEventListener("click", () => onAccountButton());
+  byId("auth-logout-btn")?.addEventListener("click", () => signOut());
+  browserButton()?.addEventListener("click", () => openInSystemBrowser());
+  byId("auth-direct-btn")?.addEventListener("click", () => {
+    stopPolling();
+    dialog2()?.close();
+    hooks.navigate(`${CLOUD_BASE_URL}/login`);
+  });
+  dialog2()?.addEventListener("close", () => {
+    stopPolling();
+    if (!getActiveTab()?.isViewingPage) return;
+    invokeQuietly("set_browser_visible", { visible: true });
+    syncBoundsNextFrame();
+  });
+}
+
+// panels/highlights/highlights.js
+var dialog3 = () => byId("highlights-modal");
+var errorText = (error) => String(error?.message ?? error);
+var setText = (id, text3) => {
+  const node = byId(id);
+  if (node) node.textContent = text3;
+};
+var statusLine = (text3) => setText("hl-status-msg", text3);
+function setHighlightsBadgeCount(count) {
+  const badge = byId("highlights-badge");
+  if (!badge) return;
+  badge.textContent = count > 0 ? String(count) : "";
+  show(badge, count > 0);
+}
+async function updateHighlightsBadge() {
+  const address = getActiveTab()?.url;
+  if (!isWebAddress(address) || !isSignedIn()) {
+    setHighlightsBadgeCount(0);
+    return;
+  }
+  try {
+    setHighlightsBadgeCount(highlightsOf(await invoke("list_highlights", { url: address })).length);
+  } catch {
+    setHighlightsBadgeCount(0);
+  }
+}
+function renderHighlightColorPicker(selected) {
+  const picker = byId("hl-color-picker");
+  if (!picker) return;
+  picker.replaceChildren(
+    ...ORVI_HIGHLIGHT_COLORS.map((color) => {
+      const dot = el("button", "size-6 rounded-full border border-base-300");
+      dot.type = "button";
+      dot.title = color.label;
+      dot.dataset.color = color.id;
+      dot.style.backgroundColor = color.swatch;
+      if (color.id === selected) dot.classList.add("ring-2", "ring-primary", "ring-offset-1");
+      dot.addEventListener("click", () => chooseColor(color));
+      return dot;
+    })
+  );
+}
+async function setConfig(change) {
+  const args = { enabled: null, defaultColor: null, autoSummarize: null, ...change };
+  applyBrowserState(await invoke("set_highlight_config", args));
+}
+async function chooseColor(color) {
+  try {
+    await setConfig({ defaultColor: color.id });
+  } catch (error) {
+    statusLine(errorText(error));
+    return;
+  }
+  renderHighlightColorPicker(color.id);
+  statusLine(`Default color: ${color.label}`);
+}
+function banner(style, text3, action) {
+  const node = byId("hl-auth-banner");
+  if (!node) return;
+  node.className = `alert alert-${style} alert-soft text-sm`;
+  node.replaceChildren(el("span", "", text3));
+  if (action) node.append(action);
+  show(node, true);
+}
+async function deleteCard(id) {
+  try {
+    await invoke("delete_highlight", { id: Number(id) });
+  } catch (error) {
+    statusLine(errorText(error));
+    return;
+  }
+  await loadActivePageHighlights();
+  await invokeQuietly("sync_active_highlights");
+  statusLine("Highlight deleted.");
+}
+function card(record) {
+  const item = el("div", "flex items-start gap-2");
+  const body = el("div", "flex-1 min-w-0");
+  const quote = el("button", "w-full rounded-field px-2 py-1 text-left text-sm text-neutral-900", cardQuote(record?.quote_text));
+  quote.type = "button";
+  quote.title = "Jump to highlight on page";
+  quote.style.backgroundColor = swatchOf(record?.color);
+  quote.addEventListener("click", () => {
+    dialog3()?.close();
+    invokeQuietly("scroll_to_highlight", { id: Number(record?.id) });
+  });
+  body.append(quote);
+  if (typeof record?.note === "string" && record.note) body.append(el("div", "mt-1 text-xs italic opacity-80", record.note));
+  const remove = el("button", "btn btn-ghost btn-xs btn-square", "✕");
+  remove.type = "button";
+  remove.title = "Delete highlight";
+  remove.addEventListener("click", () => deleteCard(record?.id));
+  item.append(body, remove);
+  return item;
+}
+function renderActivePageHighlights(list2) {
+  setText("hl-page-count", String(list2.length));
+  setHighlightsBadgeCount(list2.length);
+  const container = byId("hl-page-list");
+  if (!container) return;
+  if (list2.length === 0) {
+    container.replaceChildren(el("div", "text-sm opacity-60", "No highlights on this page yet. Select text on the page or press Ctrl+Shift+H."));
+    return;
+  }
+  container.replaceChildren(...list2.map(card));
+}
+async function loadActivePageHighlights() {
+  const address = getActiveTab()?.url;
+  const section = byId("hl-page-section");
+  if (!isWebAddress(address)) {
+    show(section, false);
+    return;
+  }
+  show(section, true);
+  try {
+    renderActivePageHighlights(highlightsOf(await invoke("list_highlights", { url: address })));
+  } catch (error) {
+    byId("hl-page-list")?.replaceChildren(el("div", "text-sm text-error", errorText(error)));
+  }
+}
+async function lookUpSession() {
+  let session = null;
+  try {
+    session = await invoke("get_auth_session");
+  } catch {
+    session = null;
+  }
+  if (session === null || session === void 0) {
+    try {
+      session = await invoke("sync_webview_auth");
+    } catch {
+      session = null;
+    }
+  }
+  if (signedInName(session) !== null) renderAuthState(session);
+}
+async function refreshHighlightsModal() {
+  await refreshState();
+  const s = state.browserState ?? {};
+  const enabled = byId("hl-enabled-toggle");
+  if (enabled) enabled.checked = s.highlight_enabled !== false;
+  const autoSum = byId("hl-auto-sum-toggle");
+  if (autoSum) autoSum.checked = s.highlight_auto_summarize === true;
+  renderHighlightColorPicker(s.highlight_default_color || "yellow");
+  statusLine("");
+  if (!isSignedIn()) await lookUpSession();
+  if (!isSignedIn()) {
+    setText("hl-user-subtitle", "Not signed in");
+    show(byId("hl-page-section"), false);
+    const signIn = el("button", "btn btn-sm btn-primary", "Sign in with Nimbrel");
+    signIn.type = "button";
+    signIn.addEventListener("click", () => {
+      dialog3()?.close();
+      startAuthFlow();
+    });
+    banner("warning", "Sign in to Nimbrel to sync highlights and AI summaries.", signIn);
+    return;
+  }
+  const sessionName = state.currentAuthSession?.user?.username || null;
+  let status;
+  try {
+    status = await invoke("highlights_status");
+  } catch (error) {
+    setText("hl-user-subtitle", sessionName || "Signed in");
+    banner("error", errorText(error));
+    show(byId("hl-page-section"), false);
+    return;
+  }
+  setText("hl-user-subtitle", subtitleText(status, sessionName));
+  if (!permitted(status)) {
+    show(byId("hl-page-section"), false);
+    banner("error", "No group permission for OrviHighlights. An administrator must enable highlights for your group in /admin#apps.");
+    return;
+  }
+  banner("success", "Connected to OrviCloud & group permission active.");
+  await loadActivePageHighlights();
+}
+async function openHighlightsModal() {
+  await invokeQuietly("focus_toolbar");
+  if (!dialog3()?.open) dialog3()?.showModal();
+  syncWebviewVisibility();
+  await refreshHighlightsModal();
+}
+async function summarize() {
+  const address = getActiveTab()?.url;
+  if (!address) return;
+  const button2 = byId("hl-summarize-btn");
+  if (button2) button2.disabled = true;
+  statusLine("Generating summary…");
+  try {
+    const answer = await invoke("summarize_page_highlights", {
+      url: address,
+      style: byId("hl-sum-style")?.value || "concise",
+      language: "en"
+    });
+    const text3 = summaryText(answer);
+    if (text3 === null) statusLine("No summary returned.");
+    else {
+      const box = byId("hl-summary-box");
+      if (box) box.textContent = text3;
+      show(box, true);
+      statusLine("Summary saved in OrviCloud.");
+    }
+  } catch (error) {
+    statusLine(errorText(error));
+  }
+  if (button2) button2.disabled = false;
+}
+async function toggleSetting(change, message) {
+  try {
+    await setConfig(change);
+  } catch (error) {
+    statusLine(errorText(error));
+    return;
+  }
+  if (message) statusLine(message);
+}
+async function onSelection(payload) {
+  const text3 = typeof payload.text === "string" ? payload.text.trim() : "";
+  if (!text3) return;
+  const tab = getActiveTab();
+  const url = typeof payload.url === "string" && payload.url || tab?.url || "";
+  const title = typeof payload.title === "string" && payload.title || tab?.title || url;
+  try {
+    await invoke("create_highlight", { url, title, text: text3 });
+  } catch {
+    return;
+  }
+  setStatus("Saved highlight");
+  loadHighlights();
+}
+function wireHighlights() {
+  byId("hl-sum-style")?.replaceChildren(...SUMMARY_STYLES.map((s) => new Option(s.label, s.value)));
+  byId("highlights-btn")?.addEventListener("click", () => openHighlightsModal());
+  byId("hl-open-cloud-btn")?.addEventListener("click", () => {
+    dialog3()?.close();
+    createNewTab(false, `${CLOUD_BASE_URL}/highlights`);
+  });
+  byId("hl-summarize-btn")?.addEventListener("click", () => summarize());
+  byId("hl-enabled-toggle")?.addEventListener("change", (event) => {
+    const on = event.target.checked;
+    toggleSetting({ enabled: on }, on ? "Floating highlighter enabled." : "Floating highlighter disabled.");
+  });
+  byId("hl-auto-sum-toggle")?.addEventListener("change", (event) => toggleSetting({ autoSummarize: event.target.checked }, null));
+  dialog3()?.addEventListener("close", () => syncWebviewVisibility());
+  listen("highlights-updated", () => {
+    updateHighlightsBadge();
+    loadHighlights();
+    if (dialog3()?.open) loadActivePageHighlights();
+  });
+  listen("browser-highlight-selection", (payload) => onSelection(payload));
+}
+
+// panels/wire.js
+function providePanels() {
+  provide({
+    renderSiteCachePanel: () => renderCssCache(),
+    updateUserAgentBadge: () => syncUaBadge(),
+    closeSitePopover,
+    isSitePopoverOpen,
+    renderBookmarks: () => renderBookmarks(),
+    renderRecentHistory: () => renderHistory(),
+    setBookmarksBarVisible,
+    renderLibraryIfOpen,
+    openLibrary,
+    renderAuthState,
+    startAuthFlow,
+    updateHighlightsBadge,
+    openUserAgentDialog,
+    cacheSite: cacheActiveSite,
+    removeSiteCache: removeActiveSiteCache
+  });
+}
+function wirePanels() {
+  wireSiteCache();
+  wireUserAgent();
+  wireSitePopover();
+  wireLibrary();
+  wireNewTabPage();
+  wireAccount();
+  wireHighlights();
 }
 
 // themes/theme_values.js
@@ -859,8 +1975,8 @@ function isKnownEngine(key) {
 function enginePrefix(key) {
   return SEARCH_ENGINES[isKnownEngine(key) ? key : FALLBACK_ENGINE];
 }
-function encodeQuery(text2) {
-  const wellFormed = text2.replace(
+function encodeQuery(text3) {
+  const wellFormed = text3.replace(
     /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g,
     "�"
   );
@@ -907,8 +2023,8 @@ function wireEngineSelect() {
 // address_bar/suggestions.js
 var MAX_SUGGESTIONS = 10;
 var matches = (query, ...fields) => query === "" || fields.some((field) => typeof field === "string" && field.toLowerCase().includes(query));
-function buildSuggestions(text2, { tabs = [], bookmarks = [], history = [] } = {}) {
-  const query = String(text2 ?? "").trim().toLowerCase();
+function buildSuggestions(text3, { tabs = [], bookmarks = [], history = [] } = {}) {
+  const query = String(text3 ?? "").trim().toLowerCase();
   const items = [];
   const seen = /* @__PURE__ */ new Set();
   const full = () => items.length >= MAX_SUGGESTIONS;
@@ -1018,9 +2134,9 @@ function titleForOpening(currentTitle, address) {
 // address_bar/header.js
 var TONES = { neutral: "opacity-60", success: "text-success", warning: "text-warning" };
 var addressInput = () => byId("search-input");
-function setAddressText(text2) {
-  const input = addressInput();
-  if (input) input.value = text2 || "";
+function setAddressText(text3) {
+  const input2 = addressInput();
+  if (input2) input2.value = text3 || "";
 }
 var addressHasFocus = () => Boolean(addressInput()) && document.activeElement === addressInput();
 function syncClearButton() {
@@ -1037,37 +2153,37 @@ function syncBookmarkStar() {
 function syncZoomBadge() {
   const badge = byId("zoom-badge");
   if (!badge) return;
-  const { text: text2, hidden } = zoomBadge(getActiveTab());
-  badge.textContent = text2;
+  const { text: text3, hidden } = zoomBadge(getActiveTab());
+  badge.textContent = text3;
   show(badge, !hidden);
 }
 function syncReloadButton() {
-  const button = byId("nav-reload");
-  if (!button) return;
+  const button2 = byId("nav-reload");
+  if (!button2) return;
   const look = reloadState(getActiveTab());
-  drawIcon(button, look.kind, 16);
-  button.title = look.title;
-  button.setAttribute("aria-label", look.label);
+  drawIcon(button2, look.kind, 16);
+  button2.title = look.title;
+  button2.setAttribute("aria-label", look.label);
 }
 function syncSecurityIcon() {
-  const button = byId("security-btn");
+  const button2 = byId("security-btn");
   const holder = byId("security-icon");
   const look = securityState(getActiveTab());
-  if (button) button.title = look.title;
+  if (button2) button2.title = look.title;
   if (!holder) return;
   drawIcon(holder, look.kind === "home" ? "search" : look.kind, 14);
   holder.classList.remove(...Object.values(TONES));
   holder.classList.add(TONES[look.tone]);
 }
 function syncShieldUi() {
-  const button = byId("shield-btn");
+  const button2 = byId("shield-btn");
   const look = shieldState(getActiveTab(), state.adblockEnabled);
   const count = byId("shield-count");
   if (count) count.textContent = look.count;
-  if (!button) return;
-  button.title = look.title;
-  button.classList.toggle("text-primary", look.on);
-  button.classList.toggle("opacity-50", !look.on);
+  if (!button2) return;
+  button2.title = look.title;
+  button2.classList.toggle("text-primary", look.on);
+  button2.classList.toggle("opacity-50", !look.on);
 }
 function syncHeader() {
   setAddressText(getActiveTab()?.url);
@@ -1121,8 +2237,8 @@ function wireHeaderButtons() {
 var BANG = /^!(g|ddg|w|gh)\s+(.+)$/i;
 var EXPLICIT_SCHEME = /^[a-zA-Z][a-zA-Z\d+\-.]*:\/\//;
 var HOST_LIKE = /^(localhost(:\d+)?|[\w-]+(\.[\w-]+)+)(:\d+)?(\/.*)?$/i;
-function resolveDestination(text2, defaultEngine) {
-  const trimmed = String(text2 ?? "").trim();
+function resolveDestination(text3, defaultEngine) {
+  const trimmed = String(text3 ?? "").trim();
   if (!trimmed) return null;
   const bang = BANG.exec(trimmed);
   if (bang) {
@@ -1136,8 +2252,8 @@ function resolveDestination(text2, defaultEngine) {
 
 // address_bar/navigate.js
 var LATE_LAYOUT_MS = 60;
-async function navigate(text2) {
-  const url = resolveDestination(text2, getDefaultSearchEngine());
+async function navigate(text3) {
+  const url = resolveDestination(text3, getDefaultSearchEngine());
   if (!url) return;
   closeOmniboxSuggestions();
   const tab = getActiveTab();
@@ -1212,19 +2328,19 @@ function activateOmniboxItem(item) {
 }
 var ROW = "flex items-center gap-3 w-full px-3 py-1.5 text-left cursor-pointer hover:bg-base-200";
 function row(item, selected) {
-  const button = el("button", `${ROW} ${selected ? "bg-base-200" : ""}`);
-  button.type = "button";
-  button.tabIndex = -1;
-  button.setAttribute("role", "option");
-  button.setAttribute("aria-selected", String(selected));
-  const text2 = el("span", "flex flex-col min-w-0 flex-1");
-  text2.append(el("span", "font-semibold truncate", item.title), el("span", "text-xs opacity-60 truncate", item.url));
-  button.append(text2, el("span", "badge badge-ghost badge-sm", item.badge));
-  button.addEventListener("mousedown", (event) => {
+  const button2 = el("button", `${ROW} ${selected ? "bg-base-200" : ""}`);
+  button2.type = "button";
+  button2.tabIndex = -1;
+  button2.setAttribute("role", "option");
+  button2.setAttribute("aria-selected", String(selected));
+  const text3 = el("span", "flex flex-col min-w-0 flex-1");
+  text3.append(el("span", "font-semibold truncate", item.title), el("span", "text-xs opacity-60 truncate", item.url));
+  button2.append(text3, el("span", "badge badge-ghost badge-sm", item.badge));
+  button2.addEventListener("mousedown", (event) => {
     event.preventDefault();
     activateOmniboxItem(item);
   });
-  return button;
+  return button2;
 }
 function renderOmniboxSuggestions() {
   const box = list();
@@ -1261,31 +2377,31 @@ function onKeydown(event) {
   }
 }
 function wireAddressField() {
-  const input = addressInput();
-  if (!input) return;
-  input.addEventListener("input", () => {
+  const input2 = addressInput();
+  if (!input2) return;
+  input2.addEventListener("input", () => {
     syncClearButton();
     state.omniboxSelectedIndex = -1;
     renderOmniboxSuggestions();
   });
-  input.addEventListener("focus", () => renderOmniboxSuggestions());
-  input.addEventListener("blur", () => setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS));
-  input.addEventListener("keydown", onKeydown);
+  input2.addEventListener("focus", () => renderOmniboxSuggestions());
+  input2.addEventListener("blur", () => setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS));
+  input2.addEventListener("keydown", onKeydown);
   byId("search-form")?.addEventListener("submit", (event) => {
     event.preventDefault();
-    navigate(input.value);
+    navigate(input2.value);
   });
   byId("search-clear")?.addEventListener("click", () => {
-    input.value = "";
+    input2.value = "";
     syncClearButton();
     renderOmniboxSuggestions();
-    input.focus();
+    input2.focus();
   });
 }
 function focusAddressBar() {
-  const input = addressInput();
-  input?.focus();
-  input?.select();
+  const input2 = addressInput();
+  input2?.focus();
+  input2?.select();
 }
 
 // address_bar/wire.js
@@ -1313,7 +2429,7 @@ function wireAddressBarInput() {
 }
 
 // shortcuts/shortcut_table.js
-var ROWS = [
+var ROWS2 = [
   { key: "l", action: "focus-address" },
   { key: "t", shift: true, action: "reopen-closed-tab" },
   { key: "t", action: "new-tab" },
@@ -1341,7 +2457,7 @@ var ROWS = [
 function shortcutAction(key, shift = false, alt = false) {
   if (typeof key !== "string") return null;
   const k = key.toLowerCase();
-  const row2 = ROWS.find((r) => r.key === k && (!r.shift || shift) && (!r.alt || alt));
+  const row2 = ROWS2.find((r) => r.key === k && (!r.shift || shift) && (!r.alt || alt));
   if (row2) return { action: row2.action };
   if (/^[1-9]$/.test(k)) return { action: "select-tab", index: Number(k) - 1 };
   return null;
@@ -1495,6 +2611,10 @@ var runner = createShortcutRunner({
   toggleSideMenu,
   isSideMenuOpen,
   toggleBookmarksBar: () => hooks.setBookmarksBarVisible(!state.bookmarksBarVisible, true),
+  openLibrary: (list2) => hooks.openLibrary(list2),
+  cacheSite: () => hooks.cacheSite(),
+  removeSiteCache: () => hooks.removeSiteCache(),
+  openUserAgentDialog: () => hooks.openUserAgentDialog(),
   clipboard: () => navigator.clipboard
 });
 var { handleShortcut, handleMenuAction } = runner;
@@ -1542,6 +2662,7 @@ provideAddressBar();
 async function askForSession() {
   try {
     hooks.renderAuthState(await invoke("get_auth_session"));
+    if (isSignedIn()) syncServerThemeAndBg();
   } catch {
     hooks.renderAuthState(null);
   }
@@ -1554,11 +2675,14 @@ function wireOutsideClicks() {
   document.addEventListener("click", (event) => {
     const menu = byId("tab-context-menu");
     if (menu && !menu.contains(event.target)) closeTabContextMenu();
-    const popover = byId("site-popover");
-    if (popover && !popover.contains(event.target) && hooks.isSitePopoverOpen()) hooks.closeSitePopover();
+    const popover2 = byId("site-popover");
+    const opener = byId("security-btn");
+    const outside = popover2 && !popover2.contains(event.target) && !opener?.contains(event.target);
+    if (outside && hooks.isSitePopoverOpen()) hooks.closeSitePopover();
   });
 }
 function start() {
+  providePanels();
   applyTheme(storedTheme());
   wireThemeSelect();
   wireEngineSelect();
@@ -1574,6 +2698,7 @@ function start() {
   listenToPageEvents();
   wireAddressBarButtons();
   wireFindBar();
+  wirePanels();
   askForSession();
   invokeQuietly("request_notification_permission");
   renderTabs();

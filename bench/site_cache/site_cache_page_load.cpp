@@ -1,14 +1,16 @@
 // Page load of a cached site, re-application included, beside the same page
 // loaded with no cache: the browser wired as the program wires it, one tab,
-// the page loaded again and again from a local server, the site's cache put
-// in place or taken away between loads. A load counts from the call that
-// opens the page to the page having run everything the browser handed it
-// (for a cached site: the re-applied styles, images and scripts).
+// the page loaded again and again from a local server, in turn with the site
+// cache's step left out (the floor), with it, and with it after one of the
+// site's files was replaced, so that its scripts are read and built again
+// rather than taken from memory. A load counts from the call that opens the
+// page to the page having run everything the browser handed it (for a cached
+// site: the re-applied styles, images and scripts).
 //
 // Prints, for a cache of the page's own files and for one at the bounds of
 // what a page load takes from it (40 images, 20 scripts, the most bytes each):
-//   the median and 90th percentile load, cached and the floor (no cache),
-//   and their ratio (goal: at most 1.2);
+//   the median and 90th percentile load of each kind, and the ratio of each
+//   cached kind to the floor (goal: at most 1.2);
 //   the longest the site cache held the main thread in any load (goal: at
 //   most 16 ms): its page-load step and each piece of its work posted back.
 
@@ -37,6 +39,7 @@
 #include "browser/open_page.h"
 #include "browser/runtime.h"
 #include "browser/site_cache/reapply_read.h"
+#include "browser/site_cache/store.h"
 #include "config/app_context.h"
 #include "config/build_config.h"
 #include "config/permission_set.h"
@@ -165,7 +168,7 @@ class Browser {
                                                                   const std::string& url) {
       const auto begin = Clock::now();
       const double cpu_begin = orvi::bench::thread_cpu_ms();
-      reapply(app, label, url);
+      if (reapplies) reapply(app, label, url);
       longest_load_step_cpu_ms = std::max(longest_load_step_cpu_ms, orvi::bench::thread_cpu_ms() - cpu_begin);
       longest_load_step_wall_ms = std::max(longest_load_step_wall_ms, ms_since(begin));
       ++finished_loads;
@@ -181,6 +184,8 @@ class Browser {
   double longest_load_step_cpu_ms = 0;
   double longest_load_step_wall_ms = 0;
   int finished_loads = 0;
+  // Whether a finished load takes the site cache's step.
+  bool reapplies = true;
 
  private:
   static orvi::shell::RenderingChoice& rendering() {
@@ -274,7 +279,6 @@ int run() {
   const auto data = *browser.app().paths.app_data_dir();
   const auto site = data / "site_cache" / "127.0.0.1";
   const auto copy = data / "css_cache" / "127.0.0.1.css";
-  const auto stash = data / "stashed-site";
   std::filesystem::create_directories(site.parent_path());
   std::filesystem::create_directories(copy.parent_path());
 
@@ -285,44 +289,49 @@ int run() {
        "of 512 KiB)",
        150000, 20, 262144, 10, 524288},
   };
+  // The floor, the scripts kept in memory, and the scripts read again.
+  enum Kind { FLOOR, KEPT, READ_AGAIN, KINDS };
+  const char* const kind_names[KINDS] = {"floor, no cache:  ", "cached, kept:     ", "cached, read again:"};
   for (const auto& size : sizes) {
-    std::filesystem::remove_all(stash);
-    write_cache(stash, origin, size);
-    std::filesystem::rename(stash, site);
+    std::filesystem::remove_all(site);
+    write_cache(site, origin, size);
+    std::filesystem::copy_file(site / "styles.css", copy, std::filesystem::copy_options::overwrite_existing);
     const int reapply_scripts = static_cast<int>(orvi::cached_site_scripts(browser.app(), "127.0.0.1").size());
-    std::filesystem::rename(site, stash);
-    Figures cached, uncached;
-    // Alternating, so that both see the same machine.
-    for (int run = 0; run < 2 * RUNS + 2; ++run) {
-      const bool with_cache = run % 2 == 1;
-      if (with_cache) {
-        std::filesystem::rename(stash, site);
-        std::filesystem::copy_file(site / "styles.css", copy, std::filesystem::copy_options::overwrite_existing);
-      }
-      Figures scratch;
-      // The first pair warms the caches of the engine and the disk.
-      Figures& figures = run < 2 ? scratch : (with_cache ? cached : uncached);
-      if (!load_once(browser, url, with_cache ? reapply_scripts : 0, figures)) {
-        std::fprintf(stderr, "a load did not finish\n");
-        return 1;
-      }
-      if (with_cache) {
-        std::filesystem::rename(site, stash);
-        std::filesystem::remove(copy);
+    Figures figures[KINDS];
+    // In turn, so that all kinds see the same machine; the first round warms
+    // the caches of the engine and the disk.
+    for (int round = 0; round <= RUNS; ++round) {
+      for (int kind = FLOOR; kind < KINDS; ++kind) {
+        browser.reapplies = kind != FLOOR;
+        if (kind == READ_AGAIN) {
+          // Replaced as the store replaces it: the same bytes in another file.
+          const auto styles = site / "styles.css";
+          if (!orvi::write_stored_file(styles, orvi::read_stored_file(styles).value_or(""))) return 1;
+        }
+        Figures scratch;
+        if (!load_once(browser, url, kind == FLOOR ? 0 : reapply_scripts, round == 0 ? scratch : figures[kind])) {
+          std::fprintf(stderr, "a load did not finish\n");
+          return 1;
+        }
       }
     }
-    const double ratio = percentile(cached.loads_ms, 0.5) / percentile(uncached.loads_ms, 0.5);
+    const double floor = percentile(figures[FLOOR].loads_ms, 0.5);
     std::printf("%s, %d loads each; %d scripts hand it over\n", size.name, RUNS, reapply_scripts);
-    std::printf("  cached, re-applied: median %.1f ms, p90 %.1f ms\n", percentile(cached.loads_ms, 0.5),
-                percentile(cached.loads_ms, 0.9));
-    std::printf("  floor, no cache:    median %.1f ms, p90 %.1f ms\n", percentile(uncached.loads_ms, 0.5),
-                percentile(uncached.loads_ms, 0.9));
-    std::printf("  ratio %.2fx (goal <= 1.20x)\n", ratio);
-    std::printf("  longest main-thread block by the site cache, processor time: cached %.2f ms, no cache %.2f ms "
-                "(goal <= 16 ms)\n",
-                cached.longest_block_cpu_ms, uncached.longest_block_cpu_ms);
-    std::printf("  the same on the clock, stretched by whatever else the machine runs: cached %.2f ms, no cache %.2f ms\n",
-                cached.longest_block_wall_ms, uncached.longest_block_wall_ms);
+    for (int kind = FLOOR; kind < KINDS; ++kind) {
+      const Figures& f = figures[kind];
+      const double median = percentile(f.loads_ms, 0.5);
+      std::printf("  %s median %.1f ms, p90 %.1f ms", kind_names[kind], median, percentile(f.loads_ms, 0.9));
+      if (kind != FLOOR) std::printf(", ratio %.2fx (goal <= 1.20x)", median / floor);
+      std::printf("\n");
+    }
+    std::printf("  longest main-thread block by the site cache, processor time: kept %.2f ms, read again %.2f ms, "
+                "floor %.2f ms (goal <= 16 ms)\n",
+                figures[KEPT].longest_block_cpu_ms, figures[READ_AGAIN].longest_block_cpu_ms,
+                figures[FLOOR].longest_block_cpu_ms);
+    std::printf("  the same on the clock, stretched by whatever else the machine runs: kept %.2f ms, read again "
+                "%.2f ms, floor %.2f ms\n",
+                figures[KEPT].longest_block_wall_ms, figures[READ_AGAIN].longest_block_wall_ms,
+                figures[FLOOR].longest_block_wall_ms);
   }
   return 0;
 }

@@ -15,8 +15,8 @@ import { focusAddressBar, suggestionsOpen, closeOmniboxSuggestions } from "../ad
 import { routeKeydown, escapeAction, shortcutFromPayload } from "./shortcut_table.js";
 import { createShortcutRunner } from "./run_shortcut.js";
 
-// The chrome as the shortcut and menu actions see it. Panels that are not part
-// of the page yet are absent and their actions do nothing.
+// The chrome as the shortcut and menu actions see it. The panels' actions go
+// through the hooks, which the panels install when the page starts.
 const runner = createShortcutRunner({
   invoke: (name) => invokeQuietly(name),
   tabs: () => state.tabs,
@@ -35,6 +35,10 @@ const runner = createShortcutRunner({
   toggleSideMenu,
   isSideMenuOpen,
   toggleBookmarksBar: () => hooks.setBookmarksBarVisible(!state.bookmarksBarVisible, true),
+  openLibrary: (list) => hooks.openLibrary(list),
+  cacheSite: () => hooks.cacheSite(),
+  removeSiteCache: () => hooks.removeSiteCache(),
+  openUserAgentDialog: () => hooks.openUserAgentDialog(),
   clipboard: () => navigator.clipboard,
 });
 

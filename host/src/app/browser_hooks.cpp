@@ -20,10 +20,12 @@ BrowserHooks make_browser_hooks() {
     handle_hl_navigation(app, *pending_chunks, label, url, chunked);
   };
   hooks.highlights_init_script = [] { return highlights_init_script(); };
-  // PENDING_CSS_CAPTURES and the latest re-application of each tab web view.
+  // PENDING_CSS_CAPTURES, the latest re-application of each tab web view and
+  // the scripts of sites re-applied lately.
   struct SiteCachePages {
     PendingCssCaptures captures;
     ReapplyTurns reapply_turns;
+    ReapplyPayloads reapply_payloads;
   };
   auto site_cache = std::make_shared<SiteCachePages>();
   hooks.handle_css_capture_navigation = [site_cache](App&, const std::string& label, const std::string& url) {
@@ -33,7 +35,7 @@ BrowserHooks make_browser_hooks() {
     return capture_live_dom_resources(app, site_cache->captures, label, domain_key);
   };
   hooks.inject_cached_css_if_present = [site_cache](App& app, const std::string& label, const std::string& url) {
-    inject_cached_css_if_present(app, site_cache->reapply_turns, label, url);
+    inject_cached_css_if_present(app, site_cache->reapply_turns, site_cache->reapply_payloads, label, url);
   };
   return hooks;
 }

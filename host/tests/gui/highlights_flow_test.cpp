@@ -230,7 +230,9 @@ TEST_F(HighlightsFlow, ASelectionIsSavedDrawnRestoredChangedAndDeleted) {
 
 TEST_F(HighlightsFlow, AHostilePageCannotUseTheBridge) {
   open("/hostile");
-  const std::size_t before = cloud.requests().size();
+  // Only changes count: the chrome's highlights badge reads the page's list
+  // whenever the tab reports its address, at times of its own.
+  const std::size_t before = changes().size();
   EXPECT_EQ(gui.value_of(LABEL, "return forge();"),
             Json::array({"orviHighlights refused", "hl refused", "highlights refused"}));
   // The page is still there: its own navigation to the scheme went nowhere.
@@ -247,7 +249,7 @@ TEST_F(HighlightsFlow, AHostilePageCannotUseTheBridge) {
     return true;)"),
             true);
   gui.run_until([] { return false; }, std::chrono::seconds(1));
-  EXPECT_EQ(cloud.requests().size(), before);
+  EXPECT_EQ(changes().size(), before);
 
   ASSERT_TRUE(click(".orvi-hl-toolbar .orvi-hl-swatch-btn[data-color='blue']"));
   ASSERT_TRUE(gui.run_until([&] { return marks_of(1).size() == 1; }));

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "browser/site_cache/reapply.h"
 #include "browser/site_cache/reapply_read.h"
+#include "browser/site_cache/reapply_payloads.h"
 #include "browser/site_cache/reapply_scripts.h"
+#include "browser/site_cache/store.h"
 #include "support/fake_app.h"
 #include "support/files.h"
 
@@ -159,6 +163,72 @@ TEST(CachedSiteScripts, AMalformedIndexRestoresNothingOfItsKind) {
                             Json::array({Json::array({"https://shop.test/app.js", "app();"})}), REAPPLY_PIECE_BYTES)[0]);
 }
 
+TEST(ReapplyPayloads, KeepsASitesScriptsUntilAFileTheyCameFromChanges) {
+  FakeApp f;
+  Store store(f);
+  write_file(store.folder / "styles.css", "body{}");
+  write_file(store.css_cache / "shop.test.css", "copy{}");
+  store.asset("https://shop.test/a.png", "image/png", hashed(1, "png"), "png");
+  store.script("https://shop.test/app.js", hashed(2, "js"), "app();");
+  ReapplyPayloads payloads;
+  ReapplyScripts kept = payloads.scripts_of(f.app(), KEY);
+  ASSERT_EQ(*kept, cached_site_scripts(f.app(), KEY));
+  EXPECT_EQ(payloads.scripts_of(f.app(), KEY), kept);  // the same scripts, not read again
+
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } changes[] = {
+      // The store's own rewrite: same size, another file.
+      {"styles rewritten", [&] { ASSERT_TRUE(write_stored_file(store.folder / "styles.css", "main{}")); }},
+      {"styles gone: the copy", [&] { std::filesystem::remove(store.folder / "styles.css"); }},
+      {"the copy changed", [&] { write_file(store.css_cache / "shop.test.css", "copy2{}"); }},
+      {"styles back", [&] { write_file(store.folder / "styles.css", "body{}"); }},
+      {"an image changed", [&] { write_file(store.folder / "assets" / hashed(1, "png"), "png2"); }},
+      {"an image gone", [&] { std::filesystem::remove(store.folder / "assets" / hashed(1, "png")); }},
+      {"a script added", [&] { store.script("https://shop.test/more.js", hashed(3, "js"), "more();"); }},
+      {"the site removed", [&] { std::filesystem::remove_all(store.folder); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.change);
+    change.make();
+    const ReapplyScripts again = payloads.scripts_of(f.app(), KEY);
+    EXPECT_NE(again, kept);
+    EXPECT_EQ(*again, cached_site_scripts(f.app(), KEY));
+    if (!again->empty()) {
+      EXPECT_EQ(payloads.scripts_of(f.app(), KEY), again);
+    }
+    kept = again;
+  }
+  // Only the copy is left; gone too, nothing is re-applied.
+  EXPECT_EQ(*kept, (std::vector<std::string>{cached_css_inject_script("copy2{}")}));
+  std::filesystem::remove(store.css_cache / "shop.test.css");
+  EXPECT_TRUE(payloads.scripts_of(f.app(), KEY)->empty());
+}
+
+TEST(ReapplyPayloads, KeepsNoMoreThanItsBytesDroppingTheSiteUsedLeastLately) {
+  FakeApp f;
+  const std::string css(1000, 'a');
+  for (const char* key : {"a.test", "b.test", "c.test"}) write_file(f.data_dir() / "site_cache" / key / "styles.css", css);
+  write_file(f.data_dir() / "site_cache" / "big.test" / "styles.css", css + css + css);
+  const std::size_t one_site = cached_site_scripts(f.app(), "a.test")[0].size();
+  ReapplyPayloads payloads(2 * one_site + one_site / 2);
+
+  const ReapplyScripts a = payloads.scripts_of(f.app(), "a.test");
+  const ReapplyScripts b = payloads.scripts_of(f.app(), "b.test");
+  EXPECT_EQ(payloads.scripts_of(f.app(), "a.test"), a);
+  const ReapplyScripts c = payloads.scripts_of(f.app(), "c.test");  // b goes
+  EXPECT_EQ(payloads.scripts_of(f.app(), "a.test"), a);
+  EXPECT_EQ(payloads.scripts_of(f.app(), "c.test"), c);
+  EXPECT_NE(payloads.scripts_of(f.app(), "b.test"), b);
+
+  // Larger than all it keeps: built each time, and nothing else dropped for it.
+  const ReapplyScripts big = payloads.scripts_of(f.app(), "big.test");
+  EXPECT_EQ(*big, cached_site_scripts(f.app(), "big.test"));
+  EXPECT_NE(payloads.scripts_of(f.app(), "big.test"), big);
+  EXPECT_EQ(payloads.scripts_of(f.app(), "c.test"), c);
+}
+
 // Serves the main loop until `count` pieces of posted work have run.
 void run_posted_work(FakeApp& f, std::size_t count) {
   std::size_t ran = 0;
@@ -175,9 +245,10 @@ TEST(InjectCachedCss, EvaluatesOnTheMainThreadOnlyInAPageOfTheSiteStillShown) {
   Store store(f);
   write_file(store.folder / "styles.css", "body{}");
   ReapplyTurns turns;
+  ReapplyPayloads payloads;
   f.open_tab_view(LABEL, "https://Shop.test/a");
 
-  inject_cached_css_if_present(f.app(), turns, LABEL, "https://shop.test/a");
+  inject_cached_css_if_present(f.app(), turns, payloads, LABEL, "https://shop.test/a");
   EXPECT_TRUE(f.shell().webview(LABEL).scripts.empty());  // nothing before the main loop runs
   run_posted_work(f, 1);
   EXPECT_EQ(f.shell().webview(LABEL).world_scripts,
@@ -186,21 +257,21 @@ TEST(InjectCachedCss, EvaluatesOnTheMainThreadOnlyInAPageOfTheSiteStillShown) {
 
   // The view went on to another site meanwhile.
   f.shell().webview(LABEL).world_scripts.clear();
-  inject_cached_css_if_present(f.app(), turns, LABEL, "https://shop.test/b");
+  inject_cached_css_if_present(f.app(), turns, payloads, LABEL, "https://shop.test/b");
   f.shell().webview(LABEL).url = "https://other.test/";
   run_posted_work(f, 1);
   EXPECT_TRUE(f.shell().webview(LABEL).world_scripts.empty());
 
   // Two loads close together: only the later one reaches the page.
   f.shell().webview(LABEL).url = "https://shop.test/c";
-  inject_cached_css_if_present(f.app(), turns, LABEL, "https://shop.test/c");
-  inject_cached_css_if_present(f.app(), turns, LABEL, "https://shop.test/c");
+  inject_cached_css_if_present(f.app(), turns, payloads, LABEL, "https://shop.test/c");
+  inject_cached_css_if_present(f.app(), turns, payloads, LABEL, "https://shop.test/c");
   run_posted_work(f, 2);
   EXPECT_EQ(f.shell().webview(LABEL).world_scripts.size(), 1u);
 
   // An address without a site key reads nothing.
   for (const char* url : {"about:blank", "https://../", "file:///tmp/x.html"}) {
-    inject_cached_css_if_present(f.app(), turns, LABEL, url);
+    inject_cached_css_if_present(f.app(), turns, payloads, LABEL, url);
   }
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(f.shell().run_posted(), 0u);

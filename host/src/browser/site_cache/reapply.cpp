@@ -7,7 +7,6 @@
 #include "app/app.h"
 #include "app/task_runner.h"
 #include "browser/site_cache/capture_live.h"
-#include "browser/site_cache/reapply_read.h"
 #include "browser/site_cache/reapply_scripts.h"
 #include "browser/site_cache/store.h"
 #include "common/url.h"
@@ -32,7 +31,7 @@ struct Handover {
   std::string label;
   std::string key;
   std::uint64_t turn;
-  std::vector<std::string> scripts;
+  ReapplyScripts scripts;
 };
 
 // One script per turn of the main loop, so that no turn holds it for longer
@@ -44,17 +43,15 @@ void hand_over(App& app, ReapplyTurns& turns, std::shared_ptr<Handover> handover
         !web_view_shows_site(app, handover->label, handover->key)) {
       return;
     }
-    (void)app.shell.evaluate_script_in_world(handover->label, REAPPLY_WORLD, handover->scripts[next]);
-    // Freed a piece at a time: megabytes freed at once would hold the
-    // main thread as long as handing them over.
-    std::string().swap(handover->scripts[next]);
-    if (next + 1 < handover->scripts.size()) hand_over(app, turns, handover, next + 1);
+    (void)app.shell.evaluate_script_in_world(handover->label, REAPPLY_WORLD, (*handover->scripts)[next]);
+    if (next + 1 < handover->scripts->size()) hand_over(app, turns, handover, next + 1);
   });
 }
 
 }  // namespace
 
-void inject_cached_css_if_present(App& app, ReapplyTurns& turns, const std::string& label, const std::string& url) {
+void inject_cached_css_if_present(App& app, ReapplyTurns& turns, ReapplyPayloads& payloads, const std::string& label,
+                                  const std::string& url) {
   auto page = parse_url(url);
   if (!page || !page->host) return;
   auto key = site_domain_key(*page->host);
@@ -62,9 +59,9 @@ void inject_cached_css_if_present(App& app, ReapplyTurns& turns, const std::stri
   const std::uint64_t turn = turns.next(label);
   // A page load never waits for the disk: the store is read and the scripts
   // built on a worker, and the main thread only hands them to the page.
-  app.tasks.spawn([&app, &turns, label, key = std::move(*key), turn] {
-    std::vector<std::string> scripts = cached_site_scripts(app, key);
-    if (scripts.empty()) return;
+  app.tasks.spawn([&app, &turns, &payloads, label, key = std::move(*key), turn] {
+    ReapplyScripts scripts = payloads.scripts_of(app, key);
+    if (scripts->empty()) return;
     hand_over(app, turns, std::make_shared<Handover>(Handover{label, key, turn, std::move(scripts)}), 0);
   });
 }

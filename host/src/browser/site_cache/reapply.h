@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "browser/site_cache/reapply_payloads.h"
+
 namespace orvi {
 
 struct App;
@@ -25,12 +27,13 @@ class ReapplyTurns {
   std::map<std::string, std::uint64_t, std::less<>> latest_;
 };
 
-// Any thread; returns at once. When the host of `url` has a domain key, reads
-// that site's cache on a worker and hands the scripts that put it back to
-// the web view `label` on the main thread, in REAPPLY_WORLD, one per turn of
-// the main loop, for as long as this is the latest re-application there and
+// Any thread; returns at once. When the host of `url` has a domain key, takes
+// the scripts that put that site's cache back from `payloads` on a worker and
+// hands them to the web view `label` on the main thread, in REAPPLY_WORLD,
+// one per turn of the main loop, for as long as this is the latest re-application there and
 // the view shows a page of the site. Nothing is evaluated for a site without
 // a cache.
-void inject_cached_css_if_present(App& app, ReapplyTurns& turns, const std::string& label, const std::string& url);
+void inject_cached_css_if_present(App& app, ReapplyTurns& turns, ReapplyPayloads& payloads, const std::string& label,
+                                  const std::string& url);
 
 }  // namespace orvi

@@ -15,32 +15,60 @@
 namespace orvi {
 namespace {
 
-// The file's bytes when it holds at most `max_bytes`; a larger file is not
-// read at all.
-std::optional<std::string> read_within(const std::filesystem::path& file, std::uint64_t max_bytes) {
-  if (stored_file_size(file) > max_bytes) return std::nullopt;
-  auto bytes = read_stored_file(file);
-  if (!bytes || bytes->size() > max_bytes) return std::nullopt;
-  return bytes;
-}
+// Reads stored files, stamping each before it is read: a file replaced
+// between the two then shows as changed to the next look, never the other way
+// round.
+class StampedReads {
+ public:
+  // The file's bytes when it holds at most `max_bytes`; a larger file is not
+  // read at all.
+  std::optional<std::string> within(const std::filesystem::path& file, std::uint64_t max_bytes) {
+    const FileStamp& stamp = stamp_before_reading(file);
+    if (!stamp.exists || static_cast<std::uint64_t>(stamp.size) > max_bytes) return std::nullopt;
+    auto bytes = read_stored_file(file);
+    if (!bytes || bytes->size() > max_bytes) return std::nullopt;
+    return bytes;
+  }
 
-std::optional<std::string> read_text(const std::filesystem::path& file) {
-  auto text = read_stored_file(file);
-  if (!text || !g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr)) return std::nullopt;
-  return text;
-}
+  std::optional<std::string> text(const std::filesystem::path& file) {
+    stamp_before_reading(file);
+    auto text = read_stored_file(file);
+    if (!text || !g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr)) return std::nullopt;
+    return text;
+  }
+
+  AssetIndex asset_index(const std::filesystem::path& file) {
+    stamp_before_reading(file);
+    return read_asset_index(file);
+  }
+
+  ScriptIndex script_index(const std::filesystem::path& file) {
+    stamp_before_reading(file);
+    return read_script_index(file);
+  }
+
+  std::vector<FileStamp> take_stamps() { return std::move(stamps_); }
+
+ private:
+  const FileStamp& stamp_before_reading(const std::filesystem::path& file) {
+    stamps_.push_back(stamp_of(file));
+    return stamps_.back();
+  }
+
+  std::vector<FileStamp> stamps_;
+};
 
 // styles.css of the site folder, else the site's copy in css_cache.
-std::optional<std::string> cached_css(App& app, const std::optional<std::filesystem::path>& folder,
+std::optional<std::string> cached_css(App& app, StampedReads& reads, const std::optional<std::filesystem::path>& folder,
                                       const std::string& domain_key) {
   if (folder) {
-    if (auto css = read_text(*folder / STYLES_FILE)) return css;
+    if (auto css = reads.text(*folder / STYLES_FILE)) return css;
   }
   auto css_cache = css_cache_dir(app);
   if (!css_cache) return std::nullopt;
   auto copy = css_cache_copy(*css_cache, domain_key);
   if (!copy) return std::nullopt;
-  return read_text(*copy);
+  return reads.text(*copy);
 }
 
 std::string data_address(const std::string& mime, const std::string& bytes) {
@@ -49,14 +77,14 @@ std::string data_address(const std::string& mime, const std::string& bytes) {
 }
 
 // From image address to data address; a later entry for one address wins.
-Json cached_images(const std::filesystem::path& folder, const ReapplyBounds& bounds) {
+Json cached_images(StampedReads& reads, const std::filesystem::path& folder, const ReapplyBounds& bounds) {
   Json images = Json::object();
-  const AssetIndex index = read_asset_index(folder / ASSETS_INDEX_FILE);
+  const AssetIndex index = reads.asset_index(folder / ASSETS_INDEX_FILE);
   const std::size_t taken = std::min(index.size(), bounds.image_entries);
   for (std::size_t i = 0; i < taken; ++i) {
     const CachedAssetEntry& entry = index[i];
     if (!entry.mime.starts_with("image/")) continue;
-    auto bytes = read_within(folder / ASSETS_FOLDER / entry.file, bounds.image_bytes);
+    auto bytes = reads.within(folder / ASSETS_FOLDER / entry.file, bounds.image_bytes);
     if (!bytes) continue;
     images[entry.url] = data_address(entry.mime, *bytes);
   }
@@ -64,14 +92,14 @@ Json cached_images(const std::filesystem::path& folder, const ReapplyBounds& bou
 }
 
 // [address, code] pairs of the scripts that came from an address.
-Json cached_scripts(const std::filesystem::path& folder, const ReapplyBounds& bounds) {
+Json cached_scripts(StampedReads& reads, const std::filesystem::path& folder, const ReapplyBounds& bounds) {
   Json pairs = Json::array();
-  const ScriptIndex index = read_script_index(folder / SCRIPTS_INDEX_FILE);
+  const ScriptIndex index = reads.script_index(folder / SCRIPTS_INDEX_FILE);
   const std::size_t taken = std::min(index.size(), bounds.script_entries);
   for (std::size_t i = 0; i < taken; ++i) {
     const CachedScriptEntry& entry = index[i];
     if (!entry.url) continue;  // inline scripts are the page's own and run with it
-    auto code = read_within(folder / SCRIPTS_FOLDER / entry.file, bounds.script_bytes);
+    auto code = reads.within(folder / SCRIPTS_FOLDER / entry.file, bounds.script_bytes);
     if (!code || !g_utf8_validate(code->data(), static_cast<gssize>(code->size()), nullptr)) continue;
     if (trim(*code).empty()) continue;
     pairs.push_back(Json::array({*entry.url, std::move(*code)}));
@@ -81,25 +109,33 @@ Json cached_scripts(const std::filesystem::path& folder, const ReapplyBounds& bo
 
 }  // namespace
 
-std::vector<std::string> cached_site_scripts(App& app, const std::string& domain_key, const ReapplyBounds& bounds) {
-  std::vector<std::string> scripts;
-  const auto add = [&scripts](std::vector<std::string> more) {
-    scripts.insert(scripts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+SitePayload read_site_payload(App& app, const std::string& domain_key, const ReapplyBounds& bounds) {
+  SitePayload payload;
+  StampedReads reads;
+  const auto add = [&payload](std::vector<std::string> more) {
+    payload.scripts.insert(payload.scripts.end(), std::make_move_iterator(more.begin()),
+                           std::make_move_iterator(more.end()));
   };
   std::optional<std::filesystem::path> folder;
   if (auto found = site_folder(app, domain_key)) folder = std::move(*found);
 
-  if (auto css = cached_css(app, folder, domain_key); css && !trim(*css).empty()) {
+  if (auto css = cached_css(app, reads, folder, domain_key); css && !trim(*css).empty()) {
     add(cached_css_inject_scripts(*css, bounds.piece_bytes));
   }
-  if (!folder) return scripts;
-  if (Json images = cached_images(*folder, bounds); !images.empty()) {
-    add(cached_images_restore_scripts(images, bounds.piece_bytes));
+  if (folder) {
+    if (Json images = cached_images(reads, *folder, bounds); !images.empty()) {
+      add(cached_images_restore_scripts(images, bounds.piece_bytes));
+    }
+    if (Json pairs = cached_scripts(reads, *folder, bounds); !pairs.empty()) {
+      add(cached_scripts_restore_scripts(pairs, bounds.piece_bytes));
+    }
   }
-  if (Json pairs = cached_scripts(*folder, bounds); !pairs.empty()) {
-    add(cached_scripts_restore_scripts(pairs, bounds.piece_bytes));
-  }
-  return scripts;
+  payload.files = reads.take_stamps();
+  return payload;
+}
+
+std::vector<std::string> cached_site_scripts(App& app, const std::string& domain_key, const ReapplyBounds& bounds) {
+  return read_site_payload(app, domain_key, bounds).scripts;
 }
 
 }  // namespace orvi

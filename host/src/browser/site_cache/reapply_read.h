@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/site_cache/file_stamp.h"
 #include "browser/site_cache/reapply_scripts.h"
 
 namespace orvi {
@@ -23,6 +24,15 @@ struct ReapplyBounds {
   // The most of a value that one script hands to the page.
   std::size_t piece_bytes = REAPPLY_PIECE_BYTES;
 };
+
+// A site's scripts (see cached_site_scripts) with the stamps of every file
+// looked at to build them, present or not: while all still stand as
+// stamped, the same files would give the same scripts.
+struct SitePayload {
+  std::vector<std::string> scripts;
+  std::vector<FileStamp> files;
+};
+SitePayload read_site_payload(App& app, const std::string& domain_key, const ReapplyBounds& bounds = {});
 
 // The scripts that put the cache of the site `domain_key` back into a page,
 // to run in REAPPLY_WORLD in this order: its styles, its images that did not

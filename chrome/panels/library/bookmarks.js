@@ -1,0 +1,94 @@
+// The bookmarks bar under the toolbar and the new-tab page's chips and
+// controls.
+import { invoke, invokeQuietly } from "../../host.js";
+import { hooks } from "../../hooks.js";
+import { state } from "../../state.js";
+import { byId, show, el } from "../../page/dom.js";
+import { setStatus } from "../../page/status.js";
+import { syncBoundsNextFrame } from "../../events/layout.js";
+import { refreshState } from "../../events/refresh.js";
+import { renderTabs } from "../../tabs/strip.js";
+import { CLOUD_BASE_URL } from "../cloud_address.js";
+import { NEW_TAB_BOOKMARKS, NEW_TAB_HISTORY, bookmarkBarText, bookmarkChipText, historyChipText } from "./library_rules.js";
+
+const GOOGLE_HOME = "https://www.google.com";
+
+const listOf = (v) => (Array.isArray(v) ? v : []);
+
+function chip(className, text, address) {
+  const node = el("button", className, text);
+  node.type = "button";
+  node.title = typeof address === "string" ? address : "";
+  node.addEventListener("click", () => {
+    if (typeof address === "string" && address) hooks.navigate(address);
+  });
+  return node;
+}
+
+export function renderBookmarksBar(bookmarks = state.browserState?.bookmarks) {
+  byId("bookmarks-bar")?.replaceChildren(
+    ...listOf(bookmarks).map((b) => chip("btn btn-ghost btn-xs font-normal shrink-0 max-w-48 truncate", bookmarkBarText(b), b?.url)),
+  );
+}
+
+export function renderBookmarks(bookmarks = state.browserState?.bookmarks) {
+  hooks.syncBookmarkStar();
+  const list = listOf(bookmarks);
+  renderBookmarksBar(list);
+  const chips = byId("bookmarks-list");
+  show(chips, list.length > 0);
+  chips?.replaceChildren(
+    ...list.slice(0, NEW_TAB_BOOKMARKS).map((b) => chip("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url)),
+  );
+}
+
+export function renderHistory(history = state.browserState?.history) {
+  const list = listOf(history).filter((a) => typeof a === "string");
+  const chips = byId("recent-history");
+  show(chips, list.length > 0);
+  chips?.replaceChildren(
+    ...list.slice(0, NEW_TAB_HISTORY).map((address) => chip("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address)),
+  );
+}
+
+export function setBookmarksBarVisible(visible, store = true) {
+  const changed = state.bookmarksBarVisible !== Boolean(visible);
+  state.bookmarksBarVisible = Boolean(visible);
+  show(byId("bookmarks-bar"), state.bookmarksBarVisible);
+  // Every state reply passes through here; the tabs move only when the bar
+  // really appears or goes.
+  if (changed) syncBoundsNextFrame();
+  if (store) invokeQuietly("set_bookmarks_bar", { visible: state.bookmarksBarVisible });
+}
+
+async function clearBrowsingData() {
+  try {
+    await invoke("clear_browsing_data");
+  } catch (error) {
+    setStatus(`Clear failed: ${String(error?.message ?? error)}`);
+    return;
+  }
+  for (const tab of state.tabs) {
+    tab.isViewingPage = false;
+    tab.url = "";
+    tab.title = tab.isPrivate ? "Private Tab" : "New Tab";
+  }
+  hooks.setAddressText("");
+  hooks.syncClearButton();
+  hooks.syncBookmarkStar();
+  renderTabs();
+  refreshState();
+  setStatus("Cookies, cache, and history cleared");
+}
+
+export function wireNewTabPage() {
+  byId("home-search-form")?.addEventListener("submit", (event) => {
+    event.preventDefault();
+    hooks.navigate(byId("home-search-input")?.value ?? "");
+  });
+  const quickLinks = { cloud: CLOUD_BASE_URL, google: GOOGLE_HOME };
+  for (const link of document.querySelectorAll("[data-quick-url]")) {
+    link.addEventListener("click", () => hooks.navigate(quickLinks[link.dataset.quickUrl] ?? ""));
+  }
+  byId("clear-data-btn")?.addEventListener("click", () => clearBrowsingData());
+}

@@ -1,0 +1,181 @@
+// The library dialog: history, downloads, bookmarks and highlights, one list
+// at a time, under a filter that survives closing.
+import { invoke, invokeQuietly } from "../../host.js";
+import { hooks } from "../../hooks.js";
+import { state } from "../../state.js";
+import { byId, show, el } from "../../page/dom.js";
+import { applyBrowserState, refreshState } from "../../events/refresh.js";
+import { syncWebviewVisibility } from "../../events/layout.js";
+import { swatchOf } from "../highlights/highlight_rules.js";
+import { renderHistory, renderBookmarks } from "./bookmarks.js";
+import {
+  LIBRARY_LISTS,
+  EMPTY_TEXTS,
+  matchingItems,
+  highlightsOf,
+  highlightFields,
+  downloadTitle,
+  downloadSecondLine,
+} from "./library_rules.js";
+
+const dialog = () => byId("library-modal");
+const isOpen = () => Boolean(dialog()?.open);
+
+function closeAndOpen(address) {
+  dialog()?.close();
+  if (address) hooks.navigate(address);
+}
+
+function button(className, text, onClick) {
+  const node = el("button", className, text);
+  node.type = "button";
+  node.addEventListener("click", onClick);
+  return node;
+}
+
+function historyRow(address) {
+  return button("btn btn-ghost btn-sm justify-start w-full truncate font-normal", address, () => closeAndOpen(address));
+}
+
+function downloadRow(record) {
+  const row = el("div", "flex items-center gap-2 py-1");
+  const text = el("div", "flex-1 min-w-0");
+  text.append(el("div", "truncate font-medium", downloadTitle(record)), el("div", "truncate text-xs opacity-70", downloadSecondLine(record)));
+  row.append(text);
+  const path = typeof record?.path === "string" ? record.path : "";
+  if (path) {
+    row.append(
+      button("btn btn-xs", "Open", () => invokeQuietly("open_download", { path })),
+      button("btn btn-xs", "Finder", () => invokeQuietly("reveal_download", { path })),
+    );
+  }
+  return row;
+}
+
+async function removeBookmark(bookmark) {
+  let reply;
+  try {
+    reply = await invoke("toggle_bookmark", { title: bookmark.title ?? "", url: bookmark.url ?? "" });
+  } catch {
+    return;
+  }
+  applyBrowserState(reply);
+  renderBookmarks();
+  renderLibraryList();
+}
+
+function bookmarkRow(bookmark) {
+  const row = el("div", "flex items-center gap-2");
+  const open = button(
+    "btn btn-ghost btn-sm flex-1 min-w-0 justify-start truncate font-normal",
+    `★ ${bookmark?.title ?? ""} — ${bookmark?.url ?? ""}`,
+    () => closeAndOpen(bookmark?.url),
+  );
+  row.append(open, button("btn btn-ghost btn-xs", "Remove", () => removeBookmark(bookmark)));
+  return row;
+}
+
+async function deleteHighlight(id) {
+  try {
+    await invoke("delete_highlight", { id: Number(id) });
+    await loadHighlights();
+    hooks.updateHighlightsBadge();
+    await invokeQuietly("sync_active_highlights");
+  } catch {
+    // The deletion chain ends quietly.
+  }
+}
+
+function highlightRow(record) {
+  const h = highlightFields(record);
+  const row = el("div", "flex items-start gap-2 py-1");
+  const dot = el("span", "mt-1.5 inline-block size-2.5 shrink-0 rounded-full");
+  dot.style.backgroundColor = swatchOf(record?.color);
+  const body = el("div", "flex-1 min-w-0");
+  body.append(el("div", "italic", `“${h.quote}”`));
+  if (h.note) body.append(el("div", "text-sm opacity-80", h.note));
+  body.append(button("link link-hover text-xs opacity-70 truncate block max-w-full text-left", `${h.title || h.url} — ${h.url}`, () => closeAndOpen(h.url)));
+  row.append(dot, body);
+  if (record?.id !== undefined && record?.id !== null) {
+    const remove = button("btn btn-ghost btn-xs btn-square", "✕", () => deleteHighlight(record.id));
+    remove.title = "Delete highlight";
+    row.append(remove);
+  }
+  return row;
+}
+
+const ROWS = { history: historyRow, downloads: downloadRow, bookmarks: bookmarkRow, highlights: highlightRow };
+
+function sourceOf(list) {
+  if (list === "highlights") return state.highlightsCache;
+  return state.browserState?.[list];
+}
+
+export function renderLibraryList() {
+  const list = state.activeLibraryTab;
+  for (const tabButton of dialog()?.querySelectorAll("[data-lib-tab]") ?? []) {
+    const active = tabButton.dataset.libTab === list;
+    tabButton.classList.toggle("btn-primary", active);
+    tabButton.classList.toggle("btn-ghost", !active);
+  }
+  show(byId("library-clear-history"), list === "history");
+  show(byId("library-clear-downloads"), list === "downloads");
+  const container = byId("library-list");
+  if (!container) return;
+  const items = matchingItems(list, sourceOf(list), byId("library-filter")?.value);
+  if (items.length === 0) {
+    container.replaceChildren(el("div", "py-6 text-center text-sm opacity-60", EMPTY_TEXTS[list]));
+    return;
+  }
+  container.replaceChildren(...items.map(ROWS[list]));
+}
+
+export function renderLibraryIfOpen() {
+  if (isOpen()) renderLibraryList();
+}
+
+export async function loadHighlights() {
+  try {
+    state.highlightsCache = highlightsOf(await invoke("list_highlights", { url: null }));
+  } catch {
+    state.highlightsCache = [];
+  }
+  if (isOpen() && state.activeLibraryTab === "highlights") renderLibraryList();
+}
+
+export async function openLibrary(list = "history") {
+  state.activeLibraryTab = LIBRARY_LISTS.includes(list) ? list : "history";
+  refreshState();
+  if (state.activeLibraryTab === "highlights") await loadHighlights();
+  renderLibraryList();
+  if (!isOpen()) dialog()?.showModal();
+  syncWebviewVisibility();
+  byId("library-filter")?.focus();
+}
+
+async function clearList(command) {
+  let reply;
+  try {
+    reply = await invoke(command);
+  } catch {
+    return;
+  }
+  applyBrowserState(reply);
+  if (command === "clear_history") renderHistory();
+  renderLibraryList();
+}
+
+export function wireLibrary() {
+  byId("library-btn")?.addEventListener("click", () => openLibrary("history"));
+  for (const tabButton of dialog()?.querySelectorAll("[data-lib-tab]") ?? []) {
+    tabButton.addEventListener("click", async () => {
+      state.activeLibraryTab = tabButton.dataset.libTab;
+      if (state.activeLibraryTab === "highlights") await loadHighlights();
+      renderLibraryList();
+    });
+  }
+  byId("library-filter")?.addEventListener("input", () => renderLibraryList());
+  byId("library-clear-history")?.addEventListener("click", () => clearList("clear_history"));
+  byId("library-clear-downloads")?.addEventListener("click", () => clearList("clear_downloads"));
+  dialog()?.addEventListener("close", () => syncWebviewVisibility());
+}

@@ -1,0 +1,72 @@
+// The library's lists, the bookmarks bar and the new-tab chips as plain data:
+// which items match a filter and what each chip reads.
+
+export const LIBRARY_LISTS = ["history", "downloads", "bookmarks", "highlights"];
+export const NEW_TAB_BOOKMARKS = 8;
+export const NEW_TAB_HISTORY = 6;
+
+export const EMPTY_TEXTS = {
+  history: "No history items",
+  downloads: "No downloads yet",
+  bookmarks: "No bookmarks saved",
+  highlights: "No highlights saved (select text or press Ctrl+Shift+H)",
+};
+
+const text = (v) => (typeof v === "string" ? v : "");
+const listOf = (v) => (Array.isArray(v) ? v : []);
+
+// A highlight record's fields under either of the names the service uses.
+export function highlightFields(record) {
+  return {
+    quote: text(record?.quote_text) || text(record?.text),
+    note: text(record?.note),
+    title: text(record?.page_title) || text(record?.title),
+    url: text(record?.page_url) || text(record?.url),
+  };
+}
+
+function fieldsOf(list, item) {
+  if (list === "history") return [text(item)];
+  if (list === "downloads") return [text(item?.filename), text(item?.url)];
+  if (list === "bookmarks") return [text(item?.title), text(item?.url)];
+  const h = highlightFields(item);
+  return [h.quote, h.note, h.title, h.url];
+}
+
+// The items of `list` whose fields contain the filter text, blanks around it
+// dropped and case ignored, in the order of the source.
+export function matchingItems(list, source, filter) {
+  const q = text(filter).trim().toLowerCase();
+  const items = listOf(source);
+  if (!q) return items;
+  return items.filter((item) => fieldsOf(list, item).some((f) => f.toLowerCase().includes(q)));
+}
+
+// The list an answer of `list_highlights` holds: a list, or the `highlights`
+// field of an object; anything else is empty.
+export function highlightsOf(answer) {
+  if (Array.isArray(answer)) return answer;
+  if (answer && typeof answer === "object" && Array.isArray(answer.highlights)) return answer.highlights;
+  return [];
+}
+
+export const bookmarkBarText = (b) => `★ ${text(b?.title) || text(b?.url)}`;
+export const bookmarkChipText = (b) => `★ ${text(b?.title)}`;
+
+// A recent-site chip's text: the host name without a leading "www.", or the
+// whole text when it is not an address.
+export function historyChipText(address) {
+  try {
+    const host = new URL(address).hostname;
+    if (!host) return text(address);
+    return host.startsWith("www.") ? host.slice(4) : host;
+  } catch {
+    return text(address);
+  }
+}
+
+export function downloadTitle(d) {
+  return `${text(d?.filename)} (${text(d?.status)})`;
+}
+
+export const downloadSecondLine = (d) => text(d?.path) || text(d?.url);

@@ -1,0 +1,107 @@
+// The side menu's site-cache section: the active site's cache buttons and
+// the list of cached sites.
+import { invoke } from "../../host.js";
+import { state, getActiveTab } from "../../state.js";
+import { byId, show, el } from "../../page/dom.js";
+import { setStatus } from "../../page/status.js";
+import { applyBrowserState } from "../../events/refresh.js";
+import { cacheDomainOf, summaryLine, cachedDetail } from "./site_rules.js";
+
+const cachedDomains = () => {
+  const list = state.browserState?.cached_css_domains;
+  return Array.isArray(list) ? list.filter((d) => typeof d === "string") : [];
+};
+const summaryOf = (domain) => {
+  const sites = state.browserState?.cached_sites;
+  const summary = sites && typeof sites === "object" ? sites[domain] : null;
+  return summary && typeof summary === "object" ? summary : null;
+};
+
+function sectionStatus(text, isError) {
+  const line = byId("css-cache-status");
+  if (!line) return;
+  line.textContent = text;
+  line.classList.toggle("text-error", Boolean(isError));
+  show(line, true);
+}
+
+async function removeDomain(domain) {
+  try {
+    applyBrowserState(await invoke("remove_cached_css", { domain }));
+  } catch {
+    // A failed removal leaves the list as it was.
+  }
+  renderCssCache();
+}
+
+function cacheRow(domain) {
+  const row = el("div", "flex items-start gap-2 rounded-field bg-base-200 px-2 py-1");
+  const text = el("div", "flex-1 min-w-0");
+  text.append(el("div", "font-mono truncate", domain));
+  const summary = summaryOf(domain);
+  if (summary) text.append(el("div", "opacity-70", summaryLine(summary)));
+  const remove = el("button", "btn btn-ghost btn-xs btn-square", "×");
+  remove.type = "button";
+  remove.title = `Remove cached site data for ${domain}`;
+  remove.addEventListener("click", () => removeDomain(domain));
+  row.append(text, remove);
+  return row;
+}
+
+export function renderCssCache() {
+  const domain = cacheDomainOf(getActiveTab());
+  const domains = cachedDomains();
+  const cached = domain !== null && domains.includes(domain);
+  const label = byId("css-cache-domain");
+  if (label) label.textContent = domain ?? "No active page";
+  const save = byId("css-cache-save-btn");
+  if (save) {
+    save.disabled = domain === null;
+    save.textContent = cached ? "Update Cache" : "Cache Site";
+  }
+  show(byId("css-cache-remove-btn"), cached);
+  const list = byId("css-cache-list");
+  if (list) list.replaceChildren(...domains.map(cacheRow));
+}
+
+export async function cacheActiveSite() {
+  const address = getActiveTab()?.url;
+  if (!address) return;
+  const save = byId("css-cache-save-btn");
+  if (save) {
+    save.disabled = true;
+    save.textContent = "Caching…";
+  }
+  const line = byId("css-cache-status");
+  show(line, false);
+  line?.classList.remove("text-error");
+  try {
+    const domain = new URL(address).hostname.toLowerCase();
+    applyBrowserState(await invoke("cache_page_css", { url: address }));
+    const detail = cachedDetail(summaryOf(domain), domain);
+    setStatus(`Cached ${detail} for ${domain}`);
+    sectionStatus(`Cached ${detail}`, false);
+  } catch (error) {
+    const message = String(error?.message ?? error);
+    setStatus(`CSS cache failed: ${message}`);
+    sectionStatus(`Failed: ${message}`, true);
+  }
+  renderCssCache();
+}
+
+export async function removeActiveSiteCache() {
+  try {
+    const domain = new URL(getActiveTab()?.url).hostname;
+    applyBrowserState(await invoke("remove_cached_css", { domain }));
+    setStatus(`Removed cached CSS for ${domain}`);
+    sectionStatus(`Removed cache for ${domain}`, false);
+  } catch {
+    // Nothing is said when the address does not parse or the host refuses.
+  }
+  renderCssCache();
+}
+
+export function wireSiteCache() {
+  byId("css-cache-save-btn")?.addEventListener("click", () => cacheActiveSite());
+  byId("css-cache-remove-btn")?.addEventListener("click", () => removeActiveSiteCache());
+}

@@ -1,0 +1,66 @@
+// What the site popover and the site-cache section show for a tab and the
+// chrome's copy of the browser state.
+
+export const PERMISSION_KINDS = ["camera", "microphone", "geolocation", "notifications"];
+export const PERMISSION_DECISIONS = ["ask", "allow", "block"];
+
+function parsed(address) {
+  if (typeof address !== "string" || !address) return null;
+  try {
+    return new URL(address);
+  } catch {
+    return null;
+  }
+}
+
+// The origin as the URL parser gives it (a port only when not the scheme's
+// default), or null. Opaque origins ("null") count as none.
+export function originOf(address) {
+  const url = parsed(address);
+  if (!url || url.origin === "null") return null;
+  return url.origin;
+}
+
+// The lower-case host name the site cache keys on, or null when the tab shows
+// no page or its address does not parse.
+export function cacheDomainOf(tab) {
+  if (!tab || !tab.isViewingPage) return null;
+  const url = parsed(tab.url);
+  return url && url.hostname ? url.hostname.toLowerCase() : null;
+}
+
+export function connectionText(tab) {
+  if (!tab || !tab.isViewingPage || !tab.url) return "Internal New Tab page";
+  return tab.url.startsWith("https://") ? "Connection is secure (HTTPS)" : "Connection is not secure (HTTP)";
+}
+
+// The stored decision of `kind` for `origin`, "ask" when none is stored.
+export function storedDecision(sitePermissions, origin, kind) {
+  const decision = sitePermissions?.[origin]?.[kind];
+  return PERMISSION_DECISIONS.includes(decision) ? decision : "ask";
+}
+
+// Kilobytes to the nearest whole number, at least 1.
+export function sizeInKb(totalBytes) {
+  const bytes = Number(totalBytes) || 0;
+  return Math.max(1, Math.round(bytes / 1024));
+}
+
+function counts(summary) {
+  const n = (v) => (Number.isFinite(v) ? v : 0);
+  return { css: n(summary.css_count), js: n(summary.js_count), assets: n(summary.asset_count), kb: sizeInKb(summary.total_bytes) };
+}
+
+// The list row's second line for a cached site's summary.
+export function summaryLine(summary) {
+  const c = counts(summary);
+  return `${c.css} CSS · ${c.js} JS · ${c.assets} assets · ${c.kb} KB`;
+}
+
+// What a finished caching reports; the domain itself when the answer has no
+// summary for it.
+export function cachedDetail(summary, domain) {
+  if (!summary || typeof summary !== "object") return domain;
+  const c = counts(summary);
+  return `${c.css} CSS, ${c.js} JS, ${c.assets} assets (${c.kb} KB)`;
+}

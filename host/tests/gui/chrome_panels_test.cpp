@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "browser/browser_state.h"
+#include "browser/open_page.h"
+#include "fixtures/fake_cloud.h"
+#include "fixtures/nimbrel_service.h"
+#include "fixtures/page_server.h"
+#include "gui_app.h"
+
+namespace orvi {
+namespace {
+
+using test::GuiApp;
+using test::PageServer;
+
+// Markup that runs a script in whatever page draws it as markup.
+constexpr const char* HOSTILE = R"(<img src=x onerror="document.body.dataset.pwned = 'yes'">)";
+
+// What the page holds that a hostile text would have planted.
+constexpr const char* PLANTED = R"(
+  return [document.body.dataset.pwned ?? null,
+          document.querySelectorAll('#library-list img, #library-list script, #bookmarks-bar img, #bookmarks-list img').length];)";
+
+constexpr const char* LIBRARY_ROWS = R"(
+  return [...document.getElementById('library-list').children].map((row) => row.textContent);)";
+
+class ChromePanels : public testing::Test {
+ protected:
+  bool click(const std::string& selector) {
+    return gui.value_of("ui", "document.querySelector(" + Json(selector).dump() + ").click(); return true;") == true;
+  }
+
+  Json text_of(const std::string& id) {
+    return gui.value_of("ui", "return document.getElementById(" + Json(id).dump() + ").textContent;");
+  }
+
+  // Opens `path` of the page server in the first tab and waits until the
+  // chrome has its title.
+  void open_page(const std::string& path, const std::string& title) {
+    ASSERT_TRUE(navigate_to(gui.app(), server.url(path), "tab-1", false).ok());
+    ASSERT_TRUE(gui.run_until([&] {
+      return gui.value_of("ui", "return document.querySelector('[data-tab-id=\"tab-1\"] .tab-title').textContent;") ==
+             Json(title);
+    }));
+  }
+
+  GuiApp gui;
+  PageServer server{{{"/a", "<!doctype html><title>Page A</title><p>A"}}};
+};
+
+TEST_F(ChromePanels, TheLibraryListsTheStoredItemsFiltersThemAndShowsHostileNamesAsText) {
+  BrowserState state;
+  state.history = {"https://GitHub.com/orvi", "https://example.com/", "https://gist.github.com/x"};
+  state.downloads = {{HOSTILE, "https://files.test/evil", "", "finished"},
+                     {"report.pdf", "https://files.test/report.pdf", "/tmp/report.pdf", "finished"}};
+  state.bookmarks = {{HOSTILE, "https://bad.test/"}, {"", "https://www.news.test/"}};
+  save_state(gui.app(), state);
+  ASSERT_TRUE(gui.open_chrome());
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelectorAll('#bookmarks-list button').length === 2"));
+
+  ASSERT_TRUE(click("#library-btn"));
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('library-modal').open"));
+  EXPECT_EQ(gui.value_of("ui", LIBRARY_ROWS), Json(state.history));
+  ASSERT_EQ(gui.value_of("ui", R"(
+    const filter = document.getElementById('library-filter');
+    filter.value = '  GitHub ';
+    filter.dispatchEvent(new Event('input'));
+    return true;)"),
+            true);
+  EXPECT_EQ(gui.value_of("ui", LIBRARY_ROWS), Json::array({"https://GitHub.com/orvi", "https://gist.github.com/x"}));
+
+  // The filter stays; the downloads list matches neither entry, then all.
+  ASSERT_TRUE(click("[data-lib-tab='downloads']"));
+  EXPECT_EQ(gui.value_of("ui", LIBRARY_ROWS), Json::array({"No downloads yet"}));
+  ASSERT_EQ(gui.value_of("ui", R"(
+    const filter = document.getElementById('library-filter');
+    filter.value = '';
+    filter.dispatchEvent(new Event('input'));
+    return [...document.querySelectorAll('#library-list > div')].map(
+        (row) => [row.querySelector('.font-medium').textContent, row.querySelector('.text-xs').textContent,
+                  row.querySelectorAll('button').length]);)"),
+            Json::array({Json::array({std::string(HOSTILE) + " (finished)", "https://files.test/evil", 0}),
+                         Json::array({"report.pdf (finished)", "/tmp/report.pdf", 2})}));
+
+  ASSERT_TRUE(click("[data-lib-tab='bookmarks']"));
+  EXPECT_EQ(gui.value_of("ui", "return [...document.querySelectorAll('#library-list > div > button:first-child')]"
+                               ".map((b) => b.textContent);"),
+            Json::array({std::string("★ ") + HOSTILE + " — https://bad.test/", "★  — https://www.news.test/"}));
+  EXPECT_EQ(gui.value_of("ui", "return [...document.querySelectorAll('#bookmarks-list button')].map((b) => b.textContent);"),
+            Json::array({std::string("★ ") + HOSTILE, "★ "}));
+  EXPECT_EQ(gui.value_of("ui", PLANTED), Json::array({nullptr, 0}));
+
+  // Removing a bookmark from the library reaches the state file.
+  ASSERT_TRUE(click("#library-list > div:first-child button:last-child"));
+  ASSERT_TRUE(gui.run_until([&] { return load_state(gui.app()).bookmarks.size() == 1; }));
+  EXPECT_EQ(load_state(gui.app()).bookmarks[0].url, "https://www.news.test/");
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelectorAll('#library-list > div').length === 1"));
+}
+
+TEST_F(ChromePanels, AStoredBlockShowsInTheSitePopoverAndAChangeReachesTheStateFile) {
+  const std::string origin = server.url("/a").substr(0, server.url("/a").size() - 2);
+  BrowserState state;
+  state.site_permissions[origin]["camera"] = "block";
+  // A decision for the same host without the port is another origin's.
+  state.site_permissions["http://127.0.0.1"]["microphone"] = "allow";
+  save_state(gui.app(), state);
+  ASSERT_TRUE(gui.open_chrome());
+  ASSERT_NO_FATAL_FAILURE(open_page("/a", "Page A"));
+
+  ASSERT_TRUE(click("#security-btn"));
+  ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('site-popover').classList.contains('hidden')"));
+  EXPECT_EQ(text_of("site-popover-origin"), origin);
+  EXPECT_EQ(text_of("site-popover-status"), "Connection is not secure (HTTP)");
+  EXPECT_EQ(gui.value_of("ui", "return [...document.querySelectorAll('[data-perm-kind]')].map((s) => [s.dataset.permKind, "
+                               "s.value, s.disabled]);"),
+            Json::parse(R"([["camera", "block", false], ["microphone", "ask", false], ["geolocation", "ask", false],
+                            ["notifications", "ask", false]])"));
+
+  ASSERT_EQ(gui.value_of("ui", R"(
+    const camera = document.querySelector('[data-perm-kind="camera"]');
+    camera.value = 'allow';
+    camera.dispatchEvent(new Event('change'));
+    return true;)"),
+            true);
+  EXPECT_TRUE(gui.run_until([&] { return load_state(gui.app()).site_permissions[origin]["camera"] == "allow"; }));
+
+  // A click on the new-tab page closes the popover.
+  ASSERT_TRUE(click("#new-tab-page"));
+  EXPECT_TRUE(gui.wait_for_page("ui", "document.getElementById('site-popover').classList.contains('hidden')"));
+}
+
+TEST_F(ChromePanels, APresetAppliedFromTheUserAgentDialogIsStoredAndNamedByTheBadge) {
+  ASSERT_TRUE(gui.open_chrome());
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('ua-btn').textContent === 'ORVI'"));
+  ASSERT_TRUE(click("#ua-btn"));
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('ua-modal').open"));
+  ASSERT_TRUE(click("[data-ua-preset='safari']"));
+  ASSERT_TRUE(click("#ua-form button[type='submit']"));
+  ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('ua-modal').open"));
+  EXPECT_EQ(text_of("ua-btn"), "SAFARI");
+  const auto saved = load_state(gui.app()).user_agent;
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_NE(saved->find("Version/18.0 Safari/605.1.15"), std::string::npos);
+
+  ASSERT_TRUE(click("#ua-btn"));
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('ua-modal').open"));
+  ASSERT_TRUE(click("#ua-reset-btn"));
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('ua-btn').textContent === 'ORVI'"));
+  EXPECT_FALSE(load_state(gui.app()).user_agent.has_value());
+}
+
+class ChromeSignIn : public testing::Test {
+ protected:
+  void SetUp() override { gui.app().cloud_base_url = cloud.base_url(); }
+
+  test::FakeCloud cloud;  // outlives the application, whose tasks may still call it
+  test::NimbrelService service{cloud};
+  GuiApp gui;
+};
+
+TEST_F(ChromeSignIn, AQrSignInShowsTheUserOnTheAccountButtonAndSignOutClearsIt) {
+  ASSERT_TRUE(gui.open_chrome());
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('auth-btn-label').textContent === 'Sign in'"));
+  ASSERT_EQ(gui.value_of("ui", "document.getElementById('auth-btn').click(); return true;"), true);
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('auth-pin').textContent !== '----'"));
+  EXPECT_EQ(gui.value_of("ui", R"(
+    const box = document.getElementById('auth-qr-container');
+    return [box.querySelector('img').src.startsWith('blob:'), box.querySelectorAll('svg').length,
+            document.getElementById('auth-browser-btn').disabled];)"),
+            Json::array({true, 0, false}));
+  ASSERT_EQ(service.confirm_qr_sign_ins(), 1U);
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('auth-btn-label').textContent === 'Alice Example'"));
+  EXPECT_EQ(gui.value_of("ui", R"(
+    return [document.getElementById('auth-modal').open,
+            document.getElementById('auth-logout-btn').classList.contains('hidden')];)"),
+            Json::array({false, false}));
+
+  ASSERT_EQ(gui.value_of("ui", "document.getElementById('auth-logout-btn').click(); return true;"), true);
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('auth-btn-label').textContent === 'Sign in'"));
+  EXPECT_EQ(gui.invoke("get_auth_session").value(), Json());
+}
+
+TEST_F(ChromeSignIn, AHostileQrCodeIsShownAsAnImageAndRunsNothing) {
+  cloud.on("POST", "/api/qr-login/session",
+           test::CloudReply::json({{"ok", true},
+                                   {"token", "t0"},
+                                   {"code", "123456"},
+                                   {"login_url", cloud.url("/qr/t0")},
+                                   {"qr_svg",
+                                    R"(<svg xmlns="http://www.w3.org/2000/svg" onload="parent.document.body.dataset.pwned='svg'">)"
+                                    R"(<script>parent.document.body.dataset.pwned='script'</script></svg>)"},
+                                   {"expires_in", 300}}));
+  ASSERT_TRUE(gui.open_chrome());
+  ASSERT_EQ(gui.value_of("ui", "document.getElementById('auth-btn').click(); return true;"), true);
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('auth-pin').textContent === '123456'"));
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelector('#auth-qr-container img').complete"));
+  EXPECT_EQ(gui.value_of("ui", R"(
+    return [document.body.dataset.pwned ?? null, document.querySelectorAll('svg script, #auth-qr-container svg').length];)"),
+            Json::array({nullptr, 0}));
+}
+
+}  // namespace
+}  // namespace orvi
