@@ -6,7 +6,9 @@
 //                                      runs alternating
 //   restore_ms 100|1 T T ...          a page with 100 saved highlights (and,
 //                                      as the floor, with one), from the page's
-//                                      DOMContentLoaded to its last mark drawn
+//                                      load finished (its load event) to its
+//                                      last mark drawn; 0 when the marks were
+//                                      all in before
 //   select_ms BYTES PIECES T T ...    a selection of BYTES saved through the
 //                                      bridge in PIECES pieces, from the host's
 //                                      request to the fake's receipt; the
@@ -52,6 +54,7 @@ constexpr milliseconds LIMIT{60000};
 constexpr std::size_t BIG_TEXT = 1000 * 1000;
 constexpr std::size_t ONE_MIB = std::size_t{1} << 20;
 constexpr int RESTORED = 100;
+constexpr milliseconds POLL_INTERVAL{20};
 
 double ms_since(Clock::time_point begin, Clock::time_point end = Clock::now()) {
   return std::chrono::duration<double, std::milli>(end - begin).count();
@@ -69,12 +72,12 @@ std::string paragraphs(std::size_t bytes) {
   return html;
 }
 
-// The page notes, in its own world, when its content was parsed and when the
+// The page notes, in its own world, when it finished loading and when the
 // marks of `expected` highlights were all in.
 std::string timed_page(int expected) {
   return "<!doctype html><title>Long read</title><script>"
          "window.bench = {marked: new Set()};"
-         "document.addEventListener('DOMContentLoaded', () => { bench.parsed = performance.now(); });"
+         "addEventListener('load', () => { bench.loaded = performance.now(); });"
          "new MutationObserver((records) => {"
          "  for (const r of records) for (const n of r.addedNodes)"
          "    if (n.localName === 'mark' && n.dataset.orviHlId && !n.dataset.orviHlId.startsWith('pending'))"
@@ -213,13 +216,17 @@ int main(int argc, char** argv) {
     for (const auto& [path, count] :
          std::vector<std::pair<std::string, int>>{{"/restore-100", RESTORED}, {"/restore-1", 1}}) {
       if (!open_timed(b, "tab-1", pages.url(path))) return fail("a page did not load");
+      // Asked now and then rather than without pause: the questions would
+      // otherwise keep the page busy while it restores.
       std::optional<orvi::Json> times;
-      run_until([&] {
-        times = page_value(b, "tab-1", "return bench.done ? [bench.parsed, bench.done] : null;");
-        return times && times->is_array();
-      });
+      const auto asked_until = Clock::now() + LIMIT;
+      for (;;) {
+        times = page_value(b, "tab-1", "return bench.done && bench.loaded ? [bench.loaded, bench.done] : null;");
+        if ((times && times->is_array()) || Clock::now() > asked_until) break;
+        orvi::bench::run_until([] { return false; }, POLL_INTERVAL);
+      }
       if (!times || !times->is_array()) return fail("the marks were not all drawn");
-      restore[count].push_back((*times)[1].get<double>() - (*times)[0].get<double>());
+      restore[count].push_back(std::max(0.0, (*times)[1].get<double>() - (*times)[0].get<double>()));
     }
   }
   print_line("restore_ms 100", restore[RESTORED]);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/app.h"
 #include "auth/session_cookie.h"
 #include "browser/site_cache/capture_live.h"
 #include "browser/site_cache/reapply.h"
@@ -19,7 +20,7 @@ BrowserHooks make_browser_hooks() {
                                                 bool chunked) {
     handle_hl_navigation(app, *pending_chunks, label, url, chunked);
   };
-  hooks.highlights_init_script = [] { return highlights_init_script(); };
+  hooks.highlights_init_script = [](const App& app) { return highlights_init_script(app.cloud_base_url); };
   // PENDING_CSS_CAPTURES, the latest re-application of each tab web view and
   // the scripts of sites re-applied lately.
   struct SiteCachePages {

@@ -49,8 +49,9 @@ struct BrowserHooks {
   std::function<void(App&, const std::string& label, const std::string& url)> inject_cached_css_if_present;
 
   // Highlights: the highlighter, run in HIGHLIGHTS_WORLD at the start of every
-  // document of non-private tab web views, after their own script.
-  std::function<std::string()> highlights_init_script;
+  // document of non-private tab web views, after their own script; it speaks
+  // of the application's cloud service.
+  std::function<std::string(const App&)> highlights_init_script;
 
   // Cloud account: puts the stored session cookie into the non-private tab
   // web view `label`.

@@ -83,7 +83,7 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   options.is_private = is_private;
   options.init_scripts.push_back(tab_bootstrap_script());
   if (!is_private && app.browser.hooks.highlights_init_script) {
-    options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), app.browser.hooks.highlights_init_script()});
+    options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), app.browser.hooks.highlights_init_script(app)});
   }
   if (app.browser.hooks.handle_css_capture_navigation) options.world_channels.emplace_back(CSS_CAPTURE_WORLD);
   options.handlers = tab_handlers(app, tab_id, label, is_private);

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "config/asset_table.h"
-#include "config/build_config.h"
 
 namespace orvi {
 namespace {
@@ -35,11 +34,10 @@ std::string fill_placeholders(std::string script,
   return script;
 }
 
-const std::string& highlights_init_script() {
-  static const std::string script = fill_placeholders(
-      asset_text("/highlighter.js"),
-      {{"__ORVI_CLOUD_BASE_URL__", build::CLOUD_BASE_URL}, {"__ORVI_HIGHLIGHT_CSS__", asset_text("/highlight.css")}});
-  return script;
+std::string highlights_init_script(std::string_view cloud_base_url) {
+  static const std::string with_style_sheet =
+      fill_placeholders(asset_text("/highlighter.js"), {{"__ORVI_HIGHLIGHT_CSS__", asset_text("/highlight.css")}});
+  return fill_placeholders(with_style_sheet, {{"__ORVI_CLOUD_BASE_URL__", cloud_base_url}});
 }
 
 }  // namespace orvi

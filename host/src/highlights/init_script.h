@@ -8,9 +8,10 @@
 namespace orvi {
 
 // HIGHLIGHTS_INIT_SCRIPT: the highlighter page script with its style sheet and
-// the cloud service's address put in as JSON strings. Built once, on first
-// use from any thread; the same text afterwards.
-const std::string& highlights_init_script();
+// `cloud_base_url`, the cloud service's address the application was given,
+// put in as JSON strings. The script with its style sheet is built once, on
+// first use from any thread; the address goes in at each call.
+std::string highlights_init_script(std::string_view cloud_base_url);
 
 // Puts `values` (placeholder, text) into `script`, each text as a JSON string
 // literal, at every occurrence of its placeholder; a text that cannot be

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "auth/session_file.h"
 #include "browser/active_tab.h"
@@ -263,6 +266,27 @@ TEST_F(HighlightsFlow, AHostilePageCannotUseTheBridge) {
   EXPECT_EQ(changes().size(), 1u);
   // Neither the replies nor the browser's messages reached the page.
   EXPECT_EQ(gui.value_of(LABEL, "return heard;"), Json::array());
+}
+
+// A page that is not a web address restores nothing, so no settings from the
+// browser name the cloud service there: the address comes with the script.
+TEST_F(HighlightsFlow, TheCloudButtonOpensTheApplicationsCloudService) {
+  open("/article");
+  const std::filesystem::path file = std::filesystem::path(std::getenv("HOME")) / "article.html";
+  std::ofstream(file) << ARTICLE;
+  ASSERT_TRUE(gui.listen_in_chrome({"browser-open-tab"}));
+  ASSERT_TRUE(gui.shell().load_url(LABEL, "file://" + file.string()).ok());
+  ASSERT_TRUE(gui.wait_for_page(LABEL, "location.protocol === 'file:' && document.getElementById('orvi-hl-styles')"));
+
+  ASSERT_TRUE(click("#first", 2));
+  ASSERT_TRUE(wait_shown(".orvi-hl-toolbar"));
+  ASSERT_TRUE(click(".orvi-hl-toolbar .orvi-hl-swatch-btn[data-color='green']"));
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(1).size() == 1; }));
+  ASSERT_TRUE(click("mark.orvi-hl-mark"));
+  ASSERT_TRUE(wait_shown(".orvi-hl-popover"));
+  ASSERT_TRUE(click(".orvi-hl-popover-actions .orvi-hl-btn:nth-child(2)"));
+  ASSERT_TRUE(gui.run_until([&] { return !gui.heard("browser-open-tab").empty(); }));
+  EXPECT_EQ(gui.heard("browser-open-tab"), (std::vector<nlohmann::json>{{{"url", cloud.base_url() + "/highlights"}}}));
 }
 
 // Every piece of a long request arrives: the whole selection is saved and

@@ -126,9 +126,10 @@ TEST(HighlightMessages, WithoutAnActiveTabViewDoNothingAndFailOnlyWhenTheViewRef
 }
 
 TEST(HighlighterScript, CarriesItsStyleSheetAndTheCloudAddressAsJsonStrings) {
-  const std::string& script = highlights_init_script();
-  EXPECT_EQ(&script, &highlights_init_script());
+  const std::string script = highlights_init_script("http://127.0.0.1:4711/\"x");
   EXPECT_EQ(script.find("__ORVI_"), std::string::npos);
+  // The address the application was given, not the one built in.
+  EXPECT_NE(script.find(R"(const CLOUD_BASE_URL = "http://127.0.0.1:4711/\"x";)"), std::string::npos);
   EXPECT_NE(script.find("const HIGHLIGHT_CSS = \"/* The marks"), std::string::npos);
   EXPECT_NE(script.find("mark.orvi-hl-mark {\\n  color: #111827 !important;"), std::string::npos);
   EXPECT_NE(script.find("'orviHighlights'"), std::string::npos);  // its channel is its world's

@@ -28,7 +28,7 @@ struct RecordingHooks {
   std::vector<std::string> cookies;
 
   explicit RecordingHooks(FakeApp& f) {
-    f.browser().hooks.highlights_init_script = [] { return std::string("/* highlighter */"); };
+    f.browser().hooks.highlights_init_script = [](const App&) { return std::string("/* highlighter */"); };
     f.browser().hooks.apply_session_cookie_to_webview = [this, &f](App&, const std::string& label) {
       cookies.push_back(label + (f.shell().webview(label).visible ? " shown" : " hidden"));
     };

@@ -12,8 +12,8 @@ import { installDocumentHandlers } from './document_handlers.js';
 import { boot, handleHostMessage } from './page_life.js';
 import { state } from './state.js';
 
-// The cloud service's address until the browser tells it (placed here by the
-// browser when it builds the script).
+// The cloud service's address the browser was given, placed here when it
+// builds the script; the settings it sends later may name it again.
 const CLOUD_BASE_URL = __ORVI_CLOUD_BASE_URL__;
 // The message channel the browser opened for this script world alone.
 const CHANNEL = 'orviHighlights';

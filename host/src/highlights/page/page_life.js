@@ -23,15 +23,21 @@ function adoptSettings(settings) {
 }
 
 // Fetches the settings and the page's highlights and marks them. A failed
-// request ends it silently.
+// request ends it silently; without settings the highlights are not marked.
 async function restoreHighlights() {
   if (!WEB_ADDRESS.test(location.href)) return;
   try {
-    const settings = await sendBg({ type: 'GET_STATE' });
+    // Both requests go out at once: the list does not depend on the settings,
+    // and waiting for one reply before asking for the other would put a
+    // second round trip through the browser between the load and the marks.
+    const settingsReply = sendBg({ type: 'GET_STATE' });
+    const pageReply = sendBg({ type: 'GET_PAGE_HIGHLIGHTS', url: location.href });
+    pageReply.catch(() => {});
+    const settings = await settingsReply;
     if (settings && settings.ok === true && settings.state && typeof settings.state === 'object') {
       adoptSettings(settings.state);
     }
-    const page = await sendBg({ type: 'GET_PAGE_HIGHLIGHTS', url: location.href });
+    const page = await pageReply;
     if (page && page.ok === true && Array.isArray(page.highlights)) {
       state.cachedHighlights = page.highlights;
       applyHighlightsToDom(state.cachedHighlights);
