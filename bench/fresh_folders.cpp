@@ -4,9 +4,6 @@
 //
 //   fresh_folders PROGRAM [ARGUMENTS...]
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <exception>
 
@@ -18,19 +15,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    orvi::bench::adopt_orphans();
-    const orvi::bench::RunFolders folders;
-    auto entries = folders.environment();
-    auto env = orvi::bench::environment_block(entries);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[1], nullptr, nullptr, argv + 1, env.data()) != 0) {
-      std::fprintf(stderr, "cannot start %s\n", argv[1]);
-      return 1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    orvi::bench::wait_for_descendants();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return orvi::bench::run_in_fresh_folders(argv + 1);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
     return 1;

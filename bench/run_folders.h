@@ -5,6 +5,7 @@
 // every process of the run, WebKit's among them, has exited.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,16 @@ void wait_for_descendants();
 // NAME=VALUE strings as a null-terminated array for posix_spawn; it refers to
 // `entries`.
 std::vector<char*> environment_block(std::vector<std::string>& entries);
+
+// Runs `argv` (a program and its arguments, null-terminated) in folders of its
+// own, waits for it and for every process it left behind, then removes the
+// folders. Answers its exit status. Throws when it cannot start.
+int run_in_fresh_folders(char** argv);
+
+// For a benchmark program that runs WebKit itself: started by hand, it starts
+// itself again through run_in_fresh_folders and answers that run's status; in
+// that run it answers none and the program goes on. So no WebKit process
+// writes to the user's folders, or into folders already removed.
+std::optional<int> restart_in_fresh_folders(char** argv);
 
 }  // namespace orvi::bench

@@ -19,13 +19,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/command_table.h"
-#include "app/task_runner.h"
-#include "auth/auth_state.h"
 #include "browser/browser_state.h"
-#include "browser/runtime.h"
 #include "common/c_ptr.h"
-#include "config/permission_set.h"
+#include "fixtures/app_parts.h"
 #include "shell/fake/fake_shell.h"
 
 namespace {
@@ -119,16 +115,9 @@ int main() {
   const std::filesystem::path root = pattern;
 
   orvi::shell::FakeShell shell;
-  orvi::shell::FakeNotifier notifier;
-  orvi::shell::FakeOpener opener;
   orvi::shell::FakePaths paths(root);
-  orvi::CommandTable commands;
-  orvi::AuthState auth;
-  orvi::BrowserRuntime browser;
-  orvi::TaskRunner tasks;
-  auto permissions = orvi::build_permission_set();
-  if (!permissions) return 1;
-  orvi::App app{shell, notifier, opener, paths, tasks, auth, commands, browser, "https://cloud.invalid", *permissions};
+  orvi::test::AppParts parts(shell, paths);
+  orvi::App& app = parts.app();
 
   orvi::save_state(app, full_state());
   const auto file = root / "app.orvi.browser" / "browser_state.json";

@@ -23,8 +23,8 @@
 #include "app/setup.h"
 #include "auth/session_file.h"
 #include "bench/program_app.h"
+#include "bench/run_folders.h"
 #include "fixtures/fake_cloud.h"
-#include "fixtures/user_folders.h"
 
 namespace {
 
@@ -125,7 +125,6 @@ void print_row(const char* what, const std::vector<double>& times, const std::st
 }
 
 int run() {
-  const orvi::test::FreshUserFolders folders;
   orvi::test::FakeCloud cloud;
   // A service some way off: every theme read takes a while to answer.
   cloud.on("GET", "/api/theme", [](const orvi::test::CloudRequest&) {
@@ -195,8 +194,9 @@ int run() {
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
   try {
+    if (const auto status = orvi::bench::restart_in_fresh_folders(argv)) return *status;
     // Ends at once: the tasks and views need no orderly teardown for figures.
     std::_Exit(run());
   } catch (const std::exception& failure) {

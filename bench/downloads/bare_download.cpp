@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/downloads/download_run.h"
-#include "fixtures/user_folders.h"
+#include "bench/run_folders.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ void on_started(WebKitNetworkSession*, WebKitDownload* download, gpointer data) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = orvi::bench::restart_in_fresh_folders(argv)) return *status;
   if (argc != 4) {
     std::fprintf(stderr, "usage: bare_download PAGE_URL FILE_URL DOWNLOAD_DIR\n");
     return 2;
   }
-  const orvi::test::FreshUserFolders folders;
   gtk_init();
   Download state{argv[3]};
   const auto data = std::filesystem::path(g_get_user_data_dir()) / "bare-download";

@@ -21,13 +21,13 @@
 #include "app/window_events.h"
 #include "auth/auth_state.h"
 #include "bench/downloads/download_run.h"
+#include "bench/run_folders.h"
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
 #include "browser/runtime.h"
 #include "config/app_context.h"
 #include "config/build_config.h"
 #include "config/permission_set.h"
-#include "fixtures/user_folders.h"
 #include "shell/gtk/gio_opener.h"
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
@@ -63,11 +63,11 @@ class EndNotifier final : public orvi::shell::Notifier {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = orvi::bench::restart_in_fresh_folders(argv)) return *status;
   if (argc != 4) {
     std::fprintf(stderr, "usage: orvi_download PAGE_URL FILE_URL DOWNLOAD_DIR\n");
     return 2;
   }
-  const orvi::test::FreshUserFolders folders;
   const auto rendering = orvi::shell::gtk::prepare_rendering();
   gtk_init();
 

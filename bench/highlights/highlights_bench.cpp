@@ -36,12 +36,12 @@
 #include "auth/session_file.h"
 #include "bench/main_loop.h"
 #include "bench/program_app.h"
+#include "bench/run_folders.h"
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
 #include "fixtures/fake_cloud.h"
 #include "fixtures/nimbrel_service.h"
 #include "fixtures/page_server.h"
-#include "fixtures/user_folders.h"
 #include "highlights/page_messages.h"
 #include "shell/gtk/page_calls.h"
 
@@ -153,8 +153,8 @@ int fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = orvi::bench::restart_in_fresh_folders(argv)) return *status;
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  const orvi::test::FreshUserFolders folders;
   orvi::test::FakeCloud cloud;
   orvi::test::NimbrelService service(cloud);
   const orvi::test::PageServer pages({{"/long", timed_page(RESTORED)},

@@ -20,9 +20,9 @@
 
 #include "app/app.h"
 #include "app/run.h"
+#include "bench/run_folders.h"
 #include "common/json.h"
 #include "config/app_context.h"
-#include "fixtures/user_folders.h"
 #include "shell/gtk/gtk_shell.h"
 
 namespace {
@@ -152,8 +152,8 @@ void wait_for_restore() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = orvi::bench::restart_in_fresh_folders(argv)) return *status;
   if (argc > 1) rounds = std::max(1, std::atoi(argv[1]));
-  const orvi::test::FreshUserFolders folders;
   write_state_file();
   orvi::run({.chrome_loaded =
                  [](orvi::App& app) {

@@ -35,6 +35,7 @@
 #include "auth/auth_state.h"
 #include "bench/site_cache/timed_shell.h"
 #include "bench/main_loop.h"
+#include "bench/run_folders.h"
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
 #include "browser/runtime.h"
@@ -44,7 +45,6 @@
 #include "config/build_config.h"
 #include "config/permission_set.h"
 #include "fixtures/local_server.h"
-#include "fixtures/user_folders.h"
 #include "shell/gtk/gio_opener.h"
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
@@ -251,7 +251,6 @@ std::optional<double> load_once(Browser& browser, const std::string& url, int re
 }
 
 int run() {
-  const orvi::test::FreshUserFolders folders;
   orvi::test::LocalServer server([](httplib::Server& s) {
     s.Get("/page", [](const httplib::Request&, httplib::Response& r) { r.set_content(page_html(), "text/html"); });
     s.Get("/site.css", [](const httplib::Request&, httplib::Response& r) {
@@ -338,8 +337,9 @@ int run() {
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
   try {
+    if (const auto status = orvi::bench::restart_in_fresh_folders(argv)) return *status;
     return run();
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s\n", failure.what());

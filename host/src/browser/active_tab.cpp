@@ -39,9 +39,11 @@ void note_view_privacy(App& app, const std::string& label, bool is_private) {
   }
 }
 
-void hide_all_tab_webviews(App& app) {
+void hide_all_tab_webviews(App& app) { hide_other_tab_webviews(app, {}); }
+
+void hide_other_tab_webviews(App& app, std::string_view shown) {
   for (const auto& label : app.shell.webview_labels()) {
-    if (is_tab_label(label)) (void)app.shell.set_visible(label, false);
+    if (is_tab_label(label) && label != shown) (void)app.shell.set_visible(label, false);
   }
 }
 

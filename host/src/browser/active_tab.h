@@ -29,5 +29,8 @@ void note_view_privacy(App& app, const std::string& label, bool is_private);
 
 // Hides every tab web view; failures are skipped.
 void hide_all_tab_webviews(App& app);
+// Hides every tab web view but `shown`, which is left as it is: a view hidden
+// only to be shown again has GTK lay out and draw the whole window anew.
+void hide_other_tab_webviews(App& app, std::string_view shown);
 
 }  // namespace orvi

@@ -121,7 +121,7 @@ Status navigate_to(App& app, std::string_view url, std::optional<std::string> ta
 
   set_active_tab_id(app, id);
   const std::string label = tab_label(id);
-  hide_all_tab_webviews(app);
+  hide_other_tab_webviews(app, label);
   if (app.shell.has_webview(label)) return reuse_tab_view(app, id, label, private_tab, parsed->href);
   return create_tab_view(app, id, label, private_tab, parsed->href);
 }

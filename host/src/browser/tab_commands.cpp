@@ -100,9 +100,10 @@ Result<Json> switch_tab_command(App& app, const Args& args) {
   const std::string tab_id = args.text("tabId");
   const bool show_content = args.boolean("showContent");
   set_active_tab_id(app, tab_id);
-  hide_all_tab_webviews(app);
   const std::string label = tab_label(tab_id);
-  if (show_content && app.shell.has_webview(label)) {
+  const bool shows_view = show_content && app.shell.has_webview(label);
+  hide_other_tab_webviews(app, shows_view ? label : std::string());
+  if (shows_view) {
     if (auto shown = app.shell.set_visible(label, true); !shown) return Error{shown.error()};
     lay_out_main_window(app);
   }

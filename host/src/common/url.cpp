@@ -45,14 +45,24 @@ const SchemeInfo* special_scheme(std::string_view scheme) {
 }
 
 // Leading and trailing C0 controls and spaces go; tabs and line breaks go
-// wherever they are.
+// wherever they are; other controls that GLib would lose are escaped.
 std::string strip_input(std::string_view text) {
   while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
+    // GLib reads C strings, so a NUL would end the address there, and it drops
+    // the other white space controls. A browser keeps them, escaped.
+    if (c == '\0') {
+      out += "%00";
+    } else if (c == '\v') {
+      out += "%0B";
+    } else if (c == '\f') {
+      out += "%0C";
+    } else if (c != '\t' && c != '\n' && c != '\r') {
+      out.push_back(c);
+    }
   }
   return out;
 }
@@ -304,6 +314,37 @@ std::string unshield_escapes(std::string_view text) {
   return out;
 }
 
+// GLib ends a host at a ";" (the rest would become the path), where a browser
+// keeps it in the host. So the host goes to GLib with its ";" escaped: a web
+// host comes back decoded, another is given its ";" back by
+// give_back_semicolons.
+std::string hide_semicolons(std::string_view host) {
+  std::string out;
+  out.reserve(host.size());
+  for (char c : host) {
+    if (c == ';') {
+      out += "%3B";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string give_back_semicolons(std::string_view host) {
+  std::string out;
+  out.reserve(host.size());
+  for (std::size_t i = 0; i < host.size(); ++i) {
+    if (host.substr(i, 3) == "%3B") {
+      out.push_back(';');
+      i += 2;
+    } else {
+      out.push_back(host[i]);
+    }
+  }
+  return out;
+}
+
 // A path segment that is a dot or two written with escapes ("%2e", ".%2E",
 // "%2e%2e") still counts as one: GLib removes it only when it sees the dots.
 std::string unescape_dot_segments(std::string_view path) {
@@ -335,7 +376,7 @@ std::string shielded_address(std::string_view address, bool web) {
     const std::size_t host_begin = at == std::string_view::npos ? 0 : at + 1;
     out += "//" + shield_escapes(authority.substr(0, host_begin));
     const std::string_view host = authority.substr(host_begin);
-    out += web ? std::string(host) : shield_escapes(host);
+    out += hide_semicolons(web ? std::string(host) : shield_escapes(host));
     rest = rest.substr(authority_end);
   }
   const auto path_end = std::min(rest.find_first_of("?#"), rest.size());
@@ -387,7 +428,8 @@ Result<Url> parse_url(std::string_view text) {
   const char* host = g_uri_get_host(uri.get());
   const bool has_authority = host != nullptr;
   if (has_authority && *host != '\0') {
-    auto checked = special != nullptr ? web_host(host) : opaque_host(unshield_escapes(host), address);
+    auto checked =
+        special != nullptr ? web_host(host) : opaque_host(unshield_escapes(give_back_semicolons(host)), address);
     if (!checked) return Error{checked.error()};
     url.host = std::move(*checked);
   }
@@ -398,8 +440,15 @@ Result<Url> parse_url(std::string_view text) {
     if (special == nullptr || special->default_port != port) url.port = static_cast<std::uint16_t>(port);
   }
 
-  const std::string path = unshield_escapes(g_uri_get_path(uri.get()));
-  url.path = percent_encode(path, special != nullptr || has_authority ? EncodeSet::Path : EncodeSet::C0Control);
+  const std::string_view after_scheme = std::string_view(address).substr(url.scheme.size() + 1);
+  if (special == nullptr && !after_scheme.starts_with('/')) {
+    // An opaque path ("mailto:a", "data:text/html,...") is taken as written:
+    // GLib would resolve "." and ".." segments in it, which a browser does not.
+    url.path = percent_encode(after_scheme.substr(0, after_scheme.find_first_of("?#")), EncodeSet::C0Control);
+  } else {
+    const std::string path = unshield_escapes(g_uri_get_path(uri.get()));
+    url.path = percent_encode(path, special != nullptr || has_authority ? EncodeSet::Path : EncodeSet::C0Control);
+  }
   if (special != nullptr && url.path.empty()) url.path = "/";
   if (const char* query = g_uri_get_query(uri.get())) {
     url.query =
@@ -417,6 +466,8 @@ Result<Url> parse_url(std::string_view text) {
     url.href += url.host.value_or("");
     if (url.port) url.href += ":" + std::to_string(*url.port);
   }
+  // Written bare, a path that starts with "//" would read back as a host.
+  if (!has_authority && url.path.starts_with("//")) url.href += "/.";
   url.href += url.path;
   if (url.query) url.href += "?" + *url.query;
   if (url.fragment) url.href += "#" + *url.fragment;

@@ -32,7 +32,9 @@ class CloudAccount : public testing::Test {
   // it to trust the pages' certificate, and goes again.
   void trust_pages() {
     ASSERT_TRUE(navigate_to(gui.app(), cloud.url("/login"), "tab-0").ok());
-    ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-0", "document.title === 'Sign in'"));
+    // The first tab starts the tabs' web and network processes: on a loaded
+    // two-core machine that has taken longer than half a minute.
+    ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-0", "document.title === 'Sign in'", std::chrono::seconds(90)));
     GError* raw_error = nullptr;
     auto certificate = shell::gtk::GRef<GTlsCertificate>::adopt(
         g_tls_certificate_new_from_pem(pages.certificate_pem().c_str(), -1, &raw_error));

@@ -58,14 +58,16 @@ Json GuiApp::value_of(std::string_view label, std::string_view body) {
   return answer ? *answer : Json("failed: " + answer.error());
 }
 
-bool GuiApp::wait_for_page(std::string_view label, std::string_view ready) {
+bool GuiApp::wait_for_page(std::string_view label, std::string_view ready, std::chrono::seconds limit) {
   // A new view shows an empty, complete document before its first page.
   const std::string body = "return location.href !== 'about:blank' && document.readyState === 'complete' && Boolean(" +
                            std::string(ready) + ");";
-  return run_until([&] {
-    auto answer = call(label, body);
-    return answer.ok() && *answer == Json(true);
-  });
+  return run_until(
+      [&] {
+        auto answer = call(label, body);
+        return answer.ok() && *answer == Json(true);
+      },
+      limit);
 }
 
 bool GuiApp::open_chrome() { return setup_application(app()).ok() && wait_for_page("ui", "window.__ORVI__"); }

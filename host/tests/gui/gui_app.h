@@ -4,10 +4,10 @@
 #include <functional>
 #include <string_view>
 
+#include "fixtures/app_parts.h"
 #include "shell/gtk/gtk_paths.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/rendering_choice.h"
-#include "support/app_parts.h"
 
 namespace orvi::test {
 
@@ -41,7 +41,8 @@ class GuiApp {
   Json value_of(std::string_view label, std::string_view body);
   // Waits until the page of `label` has loaded and `ready` (a JavaScript
   // expression) is true there.
-  bool wait_for_page(std::string_view label, std::string_view ready = "true");
+  bool wait_for_page(std::string_view label, std::string_view ready = "true",
+                     std::chrono::seconds limit = std::chrono::seconds(30));
   // Opens the main window with the chrome page as the program does, and waits
   // for the page API; false when either fails.
   bool open_chrome();

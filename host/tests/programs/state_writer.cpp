@@ -13,15 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app.h"
-#include "app/command_table.h"
 #include "app/profile_lock.h"
-#include "app/task_runner.h"
-#include "auth/auth_state.h"
 #include "browser/browser_state.h"
-#include "browser/runtime.h"
-#include "config/app_context.h"
-#include "config/permission_set.h"
+#include "fixtures/app_parts.h"
 #include "shell/fake/fake_shell.h"
 
 int main(int argc, char** argv) {
@@ -36,15 +30,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[2]) == "--start") return 0;
 
   orvi::shell::FakeShell shell;
-  orvi::shell::FakeNotifier notifier;
-  orvi::shell::FakeOpener opener;
-  orvi::CommandTable commands;
-  orvi::AuthState auth;
-  orvi::BrowserRuntime browser;
-  orvi::TaskRunner tasks;
-  auto permissions = orvi::build_permission_set();
-  if (!permissions) return 1;
-  orvi::App app{shell, notifier, opener, paths, tasks, auth, commands, browser, "https://cloud.invalid", *permissions};
+  orvi::test::AppParts parts(shell, paths);
+  orvi::App& app = parts.app();
 
   const auto theme = orvi::load_state(app).theme;
   for (long next = theme ? std::atol(theme->c_str()) + 1 : 0;; ++next) {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "shell/fake/fake_shell.h"
-#include "support/app_parts.h"
+#include "fixtures/app_parts.h"
 #include "support/temp_dir.h"
 
 namespace orvi::test {

@@ -194,6 +194,24 @@ TEST(NavigateTo, ReusesTheTabsWebViewAndShowsOnlyIt) {
   EXPECT_FALSE(one.options.is_private);
 }
 
+TEST(NavigateTo, TheTabShownStaysShownWhileItsNextPageOpens) {
+  FakeApp f;
+  f.open_main_window();
+  ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://one.test/"}, {"tabId", "tab-1"}}).ok());
+  ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://two.test/"}, {"tabId", "tab-2"}}).ok());
+  ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://two.test/next"}, {"tabId", "tab-2"}}).ok());
+  ASSERT_TRUE(f.invoke("switch_tab", {{"tabId", "tab-2"}, {"showContent", true}}).ok());
+
+  auto& two = f.shell().webview("browser-tab-tab-2");
+  EXPECT_TRUE(two.visible);
+  EXPECT_EQ(two.times_hidden, 0);
+  EXPECT_EQ(two.loads, (std::vector<std::string>{"https://two.test/next"}));
+  EXPECT_FALSE(f.shell().webview("browser-tab-tab-1").visible);
+
+  ASSERT_TRUE(f.invoke("switch_tab", {{"tabId", "tab-2"}, {"showContent", false}}).ok());
+  EXPECT_FALSE(two.visible);
+}
+
 TEST(NavigateTo, FailuresAfterTheTabBecameActive) {
   struct Case {
     std::string name;

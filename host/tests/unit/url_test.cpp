@@ -5,6 +5,8 @@
 namespace orvi {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(Url, NormalisesLikeABrowser) {
   struct Case {
     std::string input;
@@ -53,15 +55,39 @@ TEST(Url, NormalisesLikeABrowser) {
       {"redevazezir://passkey-fallback", "redevazezir://passkey-fallback"},
       {"redevazezir://notify?title=a b", "redevazezir://notify?title=a%20b"},
       {"data:text/html,<b>x</b>", "data:text/html,<b>x</b>"},
+      // A host-less path that starts with "//" keeps a "/." before it, so the
+      // address does not read back with a host.
+      {"foo:/.//x", "foo:/.//x"},
+      {"foo:/a/..//b?q", "foo:/.//b?q"},
+      // A NUL or a white space control inside the address is escaped rather
+      // than ending the address or being dropped.
+      {"https://a/x\0y?q\0#f\0"s, "https://a/x%00y?q%00#f"},
+      {"foo:/%2e\0/x"s, "foo:/%2e%00/x"},
+      {"foo:/\f/\v/x", "foo:/%0C/%0B/x"},
+      {"https://%3bb/", "https://;b/"},
+      // An opaque path is kept as written, dot segments and all.
+      {"mailto:a/../b/%2e%2e/c?x/../y", "mailto:a/../b/%2e%2e/c?x/../y"},
   };
   for (const auto& c : cases) {
     auto url = parse_url(c.input);
     ASSERT_TRUE(url.ok()) << c.input << ": " << url.error();
     EXPECT_EQ(url->href, c.href) << c.input;
+    auto again = parse_url(url->href);
+    ASSERT_TRUE(again.ok()) << url->href << ": " << again.error();
+    EXPECT_EQ(again->href, url->href) << "written form of " << c.input << " reads back otherwise";
   }
 }
 
 TEST(Url, SplitsIntoParts) {
+  // A ";" belongs to the host, as a browser reads it, not to the path.
+  for (const std::string address : {"https://a;b/x", "foo://a;b/x"}) {
+    auto split = parse_url(address);
+    ASSERT_TRUE(split.ok()) << address;
+    EXPECT_EQ(split->host, "a;b") << address;
+    EXPECT_EQ(split->path, "/x") << address;
+    EXPECT_EQ(split->href, address);
+  }
+
   auto url = parse_url("HTTP://Ex.COM:8080/p/q?a=1&b=2#top");
   ASSERT_TRUE(url.ok());
   EXPECT_EQ(url->scheme, "http");
@@ -115,6 +141,8 @@ TEST(Url, RefusesWhatABrowserRefuses) {
       {"http://example.09/", "invalid IPv4 address"},
       {"https://exa mple.com/", "invalid domain character"},
       {"https://exa%20mple.com/", "invalid domain character"},
+      {"https://exa\0mple.com/"s, "invalid domain character"},
+      {"https://exa\fmple.com/", "invalid domain character"},
       {"https://exa<mple.com/", "invalid domain character"},
       {"redevazezir://a b/", "invalid domain character"},
   };

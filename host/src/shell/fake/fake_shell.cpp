@@ -186,6 +186,7 @@ Status FakeShell::set_visible(std::string_view label, bool visible) {
   if (auto e = failure("set_visible")) return *e;
   auto it = webviews.find(label);
   if (it == webviews.end()) return error("webview not found");
+  if (it->second.visible && !visible) ++it->second.times_hidden;
   it->second.visible = visible;
   return {};
 }

@@ -21,6 +21,7 @@ struct FakeWebView {
   std::string url;
   Rect bounds;
   bool visible = true;
+  int times_hidden = 0;                    // set_visible(false) calls on it while shown
   TabViewOptions options;                  // tab views only
   std::vector<std::string> scripts;        // evaluated, in order
   std::vector<WorldScript> world_scripts;  // evaluated in a script world, in order

@@ -74,12 +74,18 @@ void ShellWindow::set_title(std::string_view title) {
 void ShellWindow::set_main_child(GtkWidget* child) { gtk_overlay_set_child(GTK_OVERLAY(overlay_.get()), child); }
 
 void ShellWindow::place(GtkWidget* child, const Rect& bounds) {
-  const bool added = placements_.insert_or_assign(child, bounds).second;
-  if (added) {
+  auto found = placements_.find(child);
+  if (found == placements_.end()) {
+    placements_.emplace(child, bounds);
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay_.get()), child);
-  } else {
-    gtk_widget_queue_allocate(overlay_.get());
+    return;
   }
+  // Every page opened places its tab again, nearly always where it is. A
+  // needless layout pass costs a redrawn window, which with software drawing
+  // holds the main thread for tens of milliseconds while the page loads.
+  if (found->second == bounds) return;
+  found->second = bounds;
+  gtk_widget_queue_allocate(overlay_.get());
 }
 
 void ShellWindow::remove(GtkWidget* child) {
