@@ -19,4 +19,8 @@ std::string ascii_lowercase(std::string_view text);
 // several). Invalid sequences become U+FFFD first.
 std::string unicode_lowercase(std::string_view text);
 
+// `text` with every occurrence of `from` (not empty), left to right, written
+// as `to`.
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
+
 }  // namespace orvi

@@ -291,59 +291,17 @@ Result<std::string> rewrite_web_address(const std::string& scheme, std::string_v
 // history under two addresses. So every "%" is escaped once more before GLib
 // reads the address, and given back in what it answers. A web address's host
 // is left alone: a browser decodes it too.
-std::string shield_escapes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '%') {
-      out += "%25";
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
+std::string shield_escapes(std::string_view text) { return replace_all(text, "%", "%25"); }
 
-std::string unshield_escapes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    out.push_back(text[i]);
-    if (text[i] == '%' && text.substr(i + 1, 2) == "25") i += 2;
-  }
-  return out;
-}
+std::string unshield_escapes(std::string_view text) { return replace_all(text, "%25", "%"); }
 
 // GLib ends a host at a ";" (the rest would become the path), where a browser
 // keeps it in the host. So the host goes to GLib with its ";" escaped: a web
 // host comes back decoded, another is given its ";" back by
 // give_back_semicolons.
-std::string hide_semicolons(std::string_view host) {
-  std::string out;
-  out.reserve(host.size());
-  for (char c : host) {
-    if (c == ';') {
-      out += "%3B";
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
+std::string hide_semicolons(std::string_view host) { return replace_all(host, ";", "%3B"); }
 
-std::string give_back_semicolons(std::string_view host) {
-  std::string out;
-  out.reserve(host.size());
-  for (std::size_t i = 0; i < host.size(); ++i) {
-    if (host.substr(i, 3) == "%3B") {
-      out.push_back(';');
-      i += 2;
-    } else {
-      out.push_back(host[i]);
-    }
-  }
-  return out;
-}
+std::string give_back_semicolons(std::string_view host) { return replace_all(host, "%3B", ";"); }
 
 // A path segment that is a dot or two written with escapes ("%2e", ".%2E",
 // "%2e%2e") still counts as one: GLib removes it only when it sees the dots.
