@@ -33,7 +33,6 @@
 
 #include "app/browser_hooks.h"
 #include "app/setup.h"
-#include "auth/session_file.h"
 #include "bench/main_loop.h"
 #include "bench/program_app.h"
 #include "bench/run_folders.h"
@@ -42,6 +41,7 @@
 #include "fixtures/fake_cloud.h"
 #include "fixtures/nimbrel_service.h"
 #include "fixtures/page_server.h"
+#include "fixtures/signed_in.h"
 #include "highlights/page_messages.h"
 #include "shell/gtk/page_calls.h"
 
@@ -165,11 +165,7 @@ int main(int argc, char** argv) {
   BenchApp::before_gtk();
   gtk_init();
   BenchApp b(cloud.base_url());
-  orvi::StoredAuthSession session;
-  session.server_url = cloud.base_url();
-  session.user.username = "alice";
-  session.access_token = service.new_access_token();
-  if (!orvi::save_session(b.app(), session)) return fail("no session saved");
+  if (!orvi::test::sign_in_as_alice(b.app(), service, cloud.base_url())) return fail("no session saved");
   if (!orvi::setup_application(b.app())) return fail("no window");
 
   // Saved highlights: one phrase of each of the first paragraphs, with its

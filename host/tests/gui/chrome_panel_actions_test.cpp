@@ -5,13 +5,13 @@
 #include <string>
 
 #include "app/browser_hooks.h"
-#include "auth/session_file.h"
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/open_page.h"
 #include "fixtures/fake_cloud.h"
 #include "fixtures/nimbrel_service.h"
 #include "fixtures/page_server.h"
+#include "fixtures/signed_in.h"
 #include "gui_app.h"
 
 namespace orvi {
@@ -33,11 +33,7 @@ class ChromePanelActions : public testing::Test {
  protected:
   void SetUp() override {
     gui.app().cloud_base_url = cloud.base_url();
-    StoredAuthSession session;
-    session.server_url = cloud.base_url();
-    session.user.username = "alice";
-    session.access_token = service.new_access_token();
-    ASSERT_TRUE(save_session(gui.app(), session).ok());
+    ASSERT_TRUE(test::sign_in_as_alice(gui.app(), service, cloud.base_url()).ok());
     ASSERT_TRUE(gui.open_chrome());
     ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelector('#tabs-container [data-tab-id]')"));
   }

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "auth/session_file.h"
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
 #include "fixtures/fake_cloud.h"
 #include "fixtures/nimbrel_service.h"
 #include "fixtures/page_server.h"
+#include "fixtures/signed_in.h"
 #include "gui_app.h"
 #include "own_display.h"
 #include "real_input.h"
@@ -78,11 +78,7 @@ class HighlightsFlow : public testing::Test {
  protected:
   void SetUp() override {
     gui.app().cloud_base_url = cloud.base_url();
-    StoredAuthSession session;
-    session.server_url = cloud.base_url();
-    session.user.username = "alice";
-    session.access_token = service.new_access_token();
-    ASSERT_TRUE(save_session(gui.app(), session).ok());
+    ASSERT_TRUE(test::sign_in_as_alice(gui.app(), service, cloud.base_url()).ok());
     ASSERT_TRUE(gui.open_chrome());
   }
 
