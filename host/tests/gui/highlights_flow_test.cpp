@@ -272,7 +272,10 @@ TEST_F(HighlightsFlow, TheCloudButtonOpensTheApplicationsCloudService) {
   std::ofstream(file) << ARTICLE;
   ASSERT_TRUE(gui.listen_in_chrome({"browser-open-tab"}));
   ASSERT_TRUE(gui.shell().load_url(LABEL, "file://" + file.string()).ok());
-  ASSERT_TRUE(gui.wait_for_page(LABEL, "location.protocol === 'file:' && document.getElementById('orvi-hl-styles')"));
+  // A file page runs in a web process of its own, started now: on a loaded
+  // two-core machine that has taken longer than half a minute.
+  ASSERT_TRUE(gui.wait_for_page(LABEL, "location.protocol === 'file:' && document.getElementById('orvi-hl-styles')",
+                                std::chrono::seconds(90)));
 
   ASSERT_TRUE(click("#first", 2));
   ASSERT_TRUE(wait_shown(".orvi-hl-toolbar"));
