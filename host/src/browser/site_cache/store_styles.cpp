@@ -83,7 +83,8 @@ Result<CssIndex> store_styles(SiteRun& run) {
   (void)write_css_index(index_file, index);
   auto css_cache = css_cache_dir(run.app);
   if (!css_cache) return Error{css_cache.error()};
-  if (auto copy = css_cache_copy(*css_cache, run.key)) (void)replace_file_contents(*copy, css);
+  // A second copy, read only when styles.css is gone: not waited on either.
+  if (auto copy = css_cache_copy(*css_cache, run.key)) (void)write_stored_file(*copy, css);
   return index;
 }
 
