@@ -35,12 +35,8 @@ std::size_t sheets_considered(const SiteRun& run) { return std::min(run.sources.
 
 std::vector<std::string> sheets_to_fetch(const SiteRun& run) {
   const CssIndex index = read_css_index(run.folder / CSS_INDEX_FILE);
-  std::vector<std::string> links;
-  for (std::size_t i = 0; i < sheets_considered(run); ++i) {
-    const auto& link = run.sources.sheet_links[i];
-    if (!listed(index, link)) links.push_back(link);
-  }
-  return links;
+  return first_not_stored(run.sources.sheet_links, SHEETS_PER_RUN,
+                          [&](const std::string& link) { return listed(index, link); });
 }
 
 Result<CssIndex> store_styles(SiteRun& run) {
