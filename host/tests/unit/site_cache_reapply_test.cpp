@@ -120,7 +120,10 @@ TEST(CachedSiteScripts, ImagesWithinTheFirstEntriesAndTheSizeBound) {
   store.asset("https://shop.test/a.svg", "image/svg+xml", hashed(5, "svg"), "<svg/>");
   store.asset("https://shop.test/a.svg", "image/svg+xml", hashed(6, "svg"), "<svg></svg>");  // the later one wins
   // The entry with a name of another form is no entry: 40 entries so far.
-  for (int i = 7; i < 41; ++i) store.asset("https://shop.test/f" + std::to_string(i), "font/woff", hashed(i, "woff"), "f");
+  // Emptied, as a crash may leave a file the disk was not waited on for.
+  store.asset("https://shop.test/emptied.png", "image/png", hashed(7, "png"), "png");
+  write_file(store.folder / "assets" / hashed(7, "png"), "");
+  for (int i = 8; i < 41; ++i) store.asset("https://shop.test/f" + std::to_string(i), "font/woff", hashed(i, "woff"), "f");
   store.asset("https://shop.test/41st.png", "image/png", hashed(41, "png"), "png");  // beyond the first 40
 
   // 262144 "x" bytes encode as "eHh4" repeated.

@@ -142,15 +142,29 @@ TEST_F(SiteCacheRun, FirstRunStoresEverythingAndTheSecondFetchesOnlyWhatFailed) 
   EXPECT_EQ(to_json(*again), to_json(*state));
 }
 
-TEST_F(SiteCacheRun, ADeletedFileIsFetchedAgainWithoutASecondEntry) {
+// Stored files are not waited on to reach the disk: a crash may leave one
+// missing, or empty while its index names it.
+TEST_F(SiteCacheRun, ADeletedOrEmptiedFileIsFetchedAgainWithoutASecondEntry) {
   ASSERT_TRUE(cache(f_, page_).ok());
   const auto logo = site() / "assets" / (fnv1a_hex(page_host_.url("/logo.png")) + ".png");
-  std::filesystem::remove(logo);
-  page_host_.forget_requests();
-  ASSERT_TRUE(cache(f_, page_).ok());
-  EXPECT_EQ(sorted_paths_of(page_host_), (Texts{"/logo.png", "/missing.css"}));
-  EXPECT_EQ(read_asset_index(site() / "assets_index.json").size(), 3u);
-  EXPECT_TRUE(std::filesystem::exists(logo));
+  const auto script = site() / "scripts" / (fnv1a_hex(page_host_.url("/app.js")) + ".js");
+  const auto scripts = read_script_index(site() / "scripts_index.json").size();
+  for (const bool emptied : {false, true}) {
+    for (const auto& file : {logo, script}) {
+      if (emptied) {
+        test::write_file(file, "");
+      } else {
+        std::filesystem::remove(file);
+      }
+    }
+    page_host_.forget_requests();
+    ASSERT_TRUE(cache(f_, page_).ok());
+    EXPECT_EQ(sorted_paths_of(page_host_), (Texts{"/app.js", "/logo.png", "/missing.css"})) << emptied;
+    EXPECT_EQ(read_asset_index(site() / "assets_index.json").size(), 3u);
+    EXPECT_EQ(read_script_index(site() / "scripts_index.json").size(), scripts);
+    EXPECT_FALSE(test::read_file(logo).empty());
+    EXPECT_FALSE(test::read_file(script).empty());
+  }
 }
 
 TEST_F(SiteCacheRun, HostileIndexEntriesAreNeverJoinedIntoPaths) {

@@ -21,12 +21,13 @@ namespace {
 class StampedReads {
  public:
   // The file's bytes when it holds at most `max_bytes`; a larger file is not
-  // read at all.
+  // read at all, and an empty one (what a crash leaves of a stored file) is
+  // none.
   std::optional<std::string> within(const std::filesystem::path& file, std::uint64_t max_bytes) {
     const FileStamp& stamp = stamp_before_reading(file);
     if (!stamp.exists || static_cast<std::uint64_t>(stamp.size) > max_bytes) return std::nullopt;
     auto bytes = read_stored_file(file);
-    if (!bytes || bytes->size() > max_bytes) return std::nullopt;
+    if (!bytes || bytes->empty() || bytes->size() > max_bytes) return std::nullopt;
     return bytes;
   }
 

@@ -96,7 +96,7 @@ std::optional<std::string> read_stored_file(const std::filesystem::path& file) {
 
 bool stored_file_exists(const std::filesystem::path& file) {
   struct stat status {};
-  return stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }
 
 std::uint64_t stored_file_size(const std::filesystem::path& file) {

@@ -67,7 +67,9 @@ bool is_asset_file_name(std::string_view name);
 // A file's whole content; none when it is missing or cannot be read.
 std::optional<std::string> read_stored_file(const std::filesystem::path& file);
 
-// Whether a regular file (or a link to one) exists there.
+// Whether a stored file is there: a regular file (or a link to one) that is
+// not empty. Nothing empty is ever stored, and stored files are not waited on
+// to reach the disk: an empty one is what a crash left of it.
 bool stored_file_exists(const std::filesystem::path& file);
 
 // The file's size in bytes; 0 when it is missing or cannot be read.
