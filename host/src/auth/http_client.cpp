@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include "common/c_ptr.h"
 
@@ -164,10 +165,40 @@ Result<std::string> HttpResponse::text() const {
   return body;
 }
 
+// Easy handles kept for later requests, each with the connections it holds
+// open: about as many as threads that send at once.
+constexpr std::size_t IDLE_HANDLES_KEPT = 8;
+
 struct HttpClient::Impl {
   Options options;
+  std::mutex locks[CURL_LOCK_DATA_LAST];  // before the share, whose cleanup locks
   ShareHandle share;
-  std::mutex locks[CURL_LOCK_DATA_LAST];
+  // libcurl cannot share one connection cache between threads safely: each
+  // easy handle keeps its own connections and serves one request at a time.
+  // After the share: they are cleaned up before it.
+  mutable std::mutex idle_mutex;
+  mutable std::vector<EasyHandle> idle;
+
+  EasyHandle take_handle() const {
+    {
+      const std::lock_guard lock(idle_mutex);
+      if (!idle.empty()) {
+        EasyHandle handle = std::move(idle.back());
+        idle.pop_back();
+        return handle;
+      }
+    }
+    return EasyHandle(curl_easy_init());
+  }
+
+  // The handle's options go (they point at the finished request's data); its
+  // connections, DNS answers and TLS sessions stay.
+  void give_back(EasyHandle handle) const {
+    if (!handle) return;
+    curl_easy_reset(handle.get());
+    const std::lock_guard lock(idle_mutex);
+    if (idle.size() < IDLE_HANDLES_KEPT) idle.push_back(std::move(handle));
+  }
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
     static_cast<Impl*>(user)->locks[data].lock();
@@ -195,8 +226,7 @@ Result<std::unique_ptr<HttpClient>> HttpClient::create(Options options) {
                 curl_share_setopt(sh, CURLSHOPT_UNLOCKFUNC, &Impl::unlock) == CURLSHE_OK &&
                 curl_share_setopt(sh, CURLSHOPT_USERDATA, impl.get()) == CURLSHE_OK &&
                 curl_share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) == CURLSHE_OK &&
-                curl_share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) == CURLSHE_OK &&
-                curl_share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) == CURLSHE_OK;
+                curl_share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) == CURLSHE_OK;
   if (shared && impl->options.cookie_jar) {
     shared = curl_share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) == CURLSHE_OK;
   }
@@ -206,9 +236,14 @@ Result<std::unique_ptr<HttpClient>> HttpClient::create(Options options) {
 
 Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const Hop& hop,
                                                std::optional<std::string>& redirect_to) const {
-  EasyHandle easy(curl_easy_init());
-  if (!easy) return error(std::string(http_failure::BUILDER));
-  CURL* h = easy.get();
+  struct Lease {
+    const Impl& impl;
+    EasyHandle handle;
+    ~Lease() { impl.give_back(std::move(handle)); }
+  };
+  const Lease easy{*this, take_handle()};
+  if (!easy.handle) return error(std::string(http_failure::BUILDER));
+  CURL* h = easy.handle.get();
 
   HeaderList headers;
   std::string cookie_line;

@@ -60,9 +60,10 @@ std::string body(std::string_view url);
 }  // namespace http_failure
 
 // A blocking HTTP client over libcurl, safe to share between threads: each
-// request runs on the calling thread with its own easy handle, while the
-// connections, DNS answers, TLS sessions and (when asked for) an in-memory
-// cookie jar are shared by every request of the client.
+// request runs on the calling thread with an easy handle of its own for that
+// time, which keeps its open connections for a later request; DNS answers,
+// TLS sessions and (when asked for) an in-memory cookie jar are shared by
+// every request of the client.
 //
 // Only http and https are spoken and TLS is verified. At most 10 redirects
 // are followed; one to another scheme, host or port carries no Authorization
