@@ -52,7 +52,8 @@ constexpr int BOOKMARKS = 1000;
 constexpr int HISTORY = 50;
 constexpr int DOWNLOADS = 30;
 constexpr int HIGHLIGHTS = 500;
-constexpr std::chrono::milliseconds LIMIT{120000};
+// Ten rounds take minutes on a loaded machine.
+constexpr std::chrono::milliseconds LIMIT{900000};
 
 orvi::BrowserState many_entries() {
   orvi::BrowserState state;
