@@ -128,6 +128,11 @@ constexpr const char* MEASURE = R"(
   bareList.style.cssText = 'max-height: 60vh; overflow: auto';
   bare.append(bareList);
   document.body.append(bare);
+  const openBareEmpty = async () => {
+    bareList.replaceChildren();
+    bare.showModal();
+    await nextFrame();
+  };
   const bareRows = (texts) => {
     bareList.replaceChildren(...texts.map((t) => { const d = document.createElement('div'); d.textContent = t; return d; }));
   };
@@ -185,9 +190,7 @@ constexpr const char* MEASURE = R"(
     $('library-btn').click();
     document.querySelector("[data-lib-tab='bookmarks']").click();
     await allRows(list, bookmarkTexts.length);
-    bareList.replaceChildren();
-    bare.showModal();
-    await nextFrame();
+    await openBareEmpty();
     for (const text of typed) {
       t0 = performance.now();
       filter.value = text;
@@ -217,9 +220,7 @@ constexpr const char* MEASURE = R"(
     keep('library-hl', 'browser', performance.now() - t0);
     await allRows(list, __HIGHLIGHTS__);
     dialog.close();
-    bareList.replaceChildren();
-    bare.showModal();
-    await nextFrame();
+    await openBareEmpty();
     t0 = performance.now();
     const answer = await window.__ORVI__.core.invoke('list_highlights', {url: null});
     bareRows(answer.highlights.map((h) => `${h.quote_text} ${h.note ?? ''} ${h.page_title} ${h.page_url}`));
@@ -238,9 +239,7 @@ constexpr const char* MEASURE = R"(
     keep('dialog-hl', 'browser', performance.now() - replyAt);
     await allRows(cards, __HIGHLIGHTS__);
     hlDialog.close();
-    bareList.replaceChildren();
-    bare.showModal();
-    await nextFrame();
+    await openBareEmpty();
     t0 = performance.now();
     bareList.replaceChildren(...cardTexts.map(([quote, note]) => {
       const card = document.createElement('div');
