@@ -30,7 +30,12 @@ GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands, GtkApplic
       [this](std::string_view window, shell::WindowEventKind kind) { handle_window_event(app(), window, kind); });
 }
 
-GuiApp::~GuiApp() = default;
+GuiApp::~GuiApp() {
+  // A task may wait for the main thread (for a tab's cookies, say), and the
+  // task runner's destructor waits for every task: the main loop serves them
+  // until they are through, instead of leaving each to its time-out.
+  (void)run_until([this] { return app().tasks.unfinished() == 0; }, std::chrono::seconds(60));
+}
 
 bool GuiApp::run_until(const std::function<bool()>& done, std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
