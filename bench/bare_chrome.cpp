@@ -37,7 +37,7 @@ gboolean answer(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessag
 
 }  // namespace
 
-BareChrome::BareChrome()
+BareChrome::BareChrome(bool composited)
     : context_(GRef<WebKitWebContext>::adopt(webkit_web_context_new())),
       content_(GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())) {
   webkit_web_context_register_uri_scheme(context_.get(), "orvi", serve, nullptr, nullptr);
@@ -52,8 +52,13 @@ BareChrome::BareChrome()
   webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), "orvi", nullptr);
   g_signal_connect(content_.get(), "script-message-with-reply-received::orvi", G_CALLBACK(answer), nullptr);
 
-  view_ = GRef<GtkWidget>::sink(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
-                                                        "user-content-manager", content_.get(), nullptr)));
+  auto settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
+  if (!composited) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
+  view_ = GRef<GtkWidget>::sink(
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                              content_.get(), "settings", settings.get(), nullptr)));
 }
 
 void BareChrome::load() { webkit_web_view_load_uri(view(), "orvi://localhost/index.html"); }

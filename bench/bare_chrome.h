@@ -15,9 +15,12 @@ namespace orvi::bench {
 //                           every command at once with "granted", the answer
 //                           the round trip's command gets from the browser;
 //   event.listen(...)       hears nothing and resolves to an unlisten function.
+//
+// `composited`: whether the page is composited, the engine's default; the
+// browser never composites its chrome page.
 class BareChrome {
  public:
-  BareChrome();
+  explicit BareChrome(bool composited = true);
   BareChrome(const BareChrome&) = delete;
   BareChrome& operator=(const BareChrome&) = delete;
 

@@ -31,6 +31,7 @@ done
 
 echo "== tabs: open a page in a new or an existing tab, start to the first tab drawn, and memory per tab and per process"
 "${session[@]}" "${display[@]}" "$bench/measure_tabs" "${TABS_RUNS:-5}" "$bench/orvi_tabs" "$bench/bare_tabs" \
+  "$bench/bare_tabs_drawn_as_browser" \
   2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
 
 echo "== address bar: one keystroke to suggestions laid out (1,000 bookmarks, 50 history entries, 100 tabs)"

@@ -9,10 +9,18 @@
 // Both run off the main thread: run on it, the same floor took two to six
 // times as long here, unevenly, which measured that thread rather than the
 // fetching.
+//
+// The site is served from a process of its own, as a web site is: served
+// from this one, its compressing of every answer (most of the time both
+// sides take) ran in the measured process and fought its requests for the
+// memory map, which measured the server's threads rather than the browser's.
 
 #include <curl/curl.h>
 #include <glib.h>
+#include <malloc.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -135,6 +143,59 @@ void floor_run(const orvi::CapturedDomResources& urls, const std::filesystem::pa
   write_plain(folder / "assets_index.json", orvi::asset_index_text(assets));
 }
 
+// The site's server in a child process, until the returned pipe end closes.
+// Forked before this process starts any thread.
+struct ServedSite {
+  std::string origin;  // "http://127.0.0.2:{port}"
+  int control = -1;    // closing it stops the child
+  pid_t child = -1;
+};
+
+ServedSite serve_in_child(const std::map<std::string, orvi::test::SiteResource>& resources) {
+  int origin_pipe[2];
+  int control_pipe[2];
+  if (pipe(origin_pipe) != 0 || pipe(control_pipe) != 0) std::abort();
+  const pid_t child = fork();
+  if (child < 0) std::abort();
+  if (child == 0) {
+    close(origin_pipe[0]);
+    close(control_pipe[1]);
+    // The compressor's buffers, several MiB an answer, stay with the server
+    // instead of going back to the system and coming back as fresh pages each
+    // time: what a busy server's allocator settles to.
+    (void)mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    (void)mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    {
+      const orvi::test::SiteHost host(resources, "127.0.0.2", 100000);
+      const std::string origin = host.url("");
+      if (write(origin_pipe[1], origin.data(), origin.size()) != static_cast<ssize_t>(origin.size())) _exit(1);
+      close(origin_pipe[1]);
+      char ignored = 0;
+      while (read(control_pipe[0], &ignored, 1) > 0) {
+      }
+    }
+    _exit(0);
+  }
+  close(origin_pipe[1]);
+  close(control_pipe[0]);
+  ServedSite served;
+  served.control = control_pipe[1];
+  served.child = child;
+  char buffer[256];
+  ssize_t length = 0;
+  while ((length = read(origin_pipe[0], buffer, sizeof buffer)) > 0)
+    served.origin.append(buffer, static_cast<std::size_t>(length));
+  close(origin_pipe[0]);
+  if (served.origin.empty()) std::abort();
+  return served;
+}
+
+void stop_serving(const ServedSite& served) {
+  close(served.control);
+  int status = 0;
+  (void)waitpid(served.child, &status, 0);
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -148,11 +209,11 @@ int main() {
   const std::filesystem::path root = pattern;
 
   Site site = make_site();
-  orvi::test::SiteHost host(site.resources, "127.0.0.2", 100000);
+  const ServedSite served = serve_in_child(site.resources);
   for (auto* list : {&site.captured.links, &site.captured.js_links, &site.captured.asset_urls}) {
-    for (auto& path : *list) path = host.url(path);
+    for (auto& path : *list) path = served.origin + path;
   }
-  const std::string page = host.url("/");
+  const std::string page = served.origin + "/";
 
   orvi::shell::FakeShell shell;
   orvi::shell::FakeNotifier notifier;
@@ -216,8 +277,10 @@ int main() {
               SCRIPTS, ASSETS, bytes, ROUNDS);
   const double a = median(ours_ms);
   const double b = median(floor_ms);
-  std::printf("%-40s %9.2f   floor (libcurl, one connection, a thread of its own) %9.2f   %5.2fx\n", "cache_page_css, median", a, b, a / b);
+  std::printf("%-40s %9.2f   floor (libcurl, one connection, a thread of its own) %9.2f   %5.2fx\n",
+              "cache_page_css, median", a, b, a / b);
 
+  stop_serving(served);
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
   return 0;

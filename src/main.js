@@ -81,6 +81,17 @@ function el(tag, className, text3) {
   if (text3 !== void 0) node.textContent = text3;
   return node;
 }
+function setText(element, text3) {
+  if (element && element.textContent !== text3) element.textContent = text3;
+}
+var BUILT_FROM = /* @__PURE__ */ Symbol("built from");
+function replaceChildrenFrom(element, input2, build) {
+  if (!element) return;
+  const key = JSON.stringify(input2);
+  if (element[BUILT_FROM] === key) return;
+  element[BUILT_FROM] = key;
+  element.replaceChildren(...build());
+}
 
 // tabs/model.js
 var CLOSED_TABS_LIMIT = 20;
@@ -449,6 +460,16 @@ async function restoreSavedTabs(browserState) {
 }
 
 // events/refresh.js
+var expectedHistoryFront = null;
+function knownHistoryFront() {
+  if (expectedHistoryFront !== null) return expectedHistoryFront;
+  const front = state.browserState?.history?.[0];
+  return typeof front === "string" ? front : null;
+}
+function refreshAfterLoad(url, recorded) {
+  expectedHistoryFront = recorded ? url : null;
+  return refreshState();
+}
 async function refreshState() {
   let reply;
   try {
@@ -465,6 +486,7 @@ async function refreshState() {
 }
 function applyBrowserState(reply) {
   state.browserState = reply && typeof reply === "object" ? reply : emptyBrowserState();
+  expectedHistoryFront = null;
   const s = state.browserState;
   if (typeof s.adblock_enabled === "boolean") {
     state.adblockEnabled = s.adblock_enabled;
@@ -538,11 +560,16 @@ function titleFromEvent(title, oldTitle) {
   if (typeof title !== "string" || title === "") return null;
   return title.trim() || oldTitle;
 }
+function navigationEffects(tab, url, knownFront) {
+  const tabChanged = Boolean(tab) && (tab.url !== url || !tab.isViewingPage);
+  const movesHistory = !tab?.isPrivate && url !== knownFront;
+  return { persist: tabChanged, refresh: tabChanged || movesHistory };
+}
 
 // events/listeners.js
 function onLoading({ tabId, loading }) {
   const tab = findTab(tabId);
-  if (tab) {
+  if (tab && tab.loading !== Boolean(loading)) {
     tab.loading = Boolean(loading);
     renderTabs();
   }
@@ -552,7 +579,7 @@ function onTitleChanged({ tabId, title }) {
   const tab = findTab(tabId);
   if (!tab) return;
   const next = titleFromEvent(title, tab.title);
-  if (next === null) return;
+  if (next === null || next === tab.title) return;
   tab.title = next;
   renderTabs();
   persistTabsState();
@@ -567,6 +594,7 @@ async function adoptWebSignIn() {
 function onNavigated({ tabId, url }) {
   if (typeof url !== "string") return;
   const tab = findTab(tabId);
+  const effects = navigationEffects(tab, url, knownHistoryFront());
   if (tab) {
     tab.url = url;
     tab.isViewingPage = true;
@@ -581,8 +609,8 @@ function onNavigated({ tabId, url }) {
     hooks.syncBookmarkStar();
     hooks.syncSecurityIcon();
   }
-  persistTabsState();
-  refreshState();
+  if (effects.persist) persistTabsState();
+  if (effects.refresh) refreshAfterLoad(url, !tab?.isPrivate);
   if (startsSignInAdoption(url, Boolean(tab?.isPrivate), CLOUD_SITE)) adoptWebSignIn();
 }
 function onDownload(record) {
@@ -848,16 +876,14 @@ function renderCssCache() {
   const domain = cacheDomainOf(getActiveTab());
   const domains = cachedDomains();
   const cached = domain !== null && domains.includes(domain);
-  const label = byId("css-cache-domain");
-  if (label) label.textContent = domain ?? "No active page";
+  setText(byId("css-cache-domain"), domain ?? "No active page");
   const save = byId("css-cache-save-btn");
   if (save) {
-    save.disabled = domain === null;
-    save.textContent = cached ? "Update Cache" : "Cache Site";
+    if (save.disabled !== (domain === null)) save.disabled = domain === null;
+    setText(save, cached ? "Update Cache" : "Cache Site");
   }
   show(byId("css-cache-remove-btn"), cached);
-  const list2 = byId("css-cache-list");
-  if (list2) list2.replaceChildren(...domains.map(cacheRow));
+  replaceChildrenFrom(byId("css-cache-list"), domains.map((d) => [d, summaryOf(d)]), () => domains.map(cacheRow));
 }
 async function cacheActiveSite() {
   const address = getActiveTab()?.url;
@@ -941,8 +967,8 @@ function syncUaBadge(saved = state.browserState?.user_agent) {
   const badge = byId("ua-btn");
   if (!badge) return;
   const look = userAgentBadge(saved);
-  badge.textContent = look.label;
-  badge.title = look.title;
+  setText(badge, look.label);
+  if (badge.title !== look.title) badge.title = look.title;
 }
 var input = () => byId("ua-input");
 async function openUserAgentDialog() {
@@ -1151,8 +1177,11 @@ function chip2(className, text3, address) {
   return node;
 }
 function renderBookmarksBar(bookmarks = state.browserState?.bookmarks) {
-  byId("bookmarks-bar")?.replaceChildren(
-    ...listOf2(bookmarks).map((b) => chip2("btn btn-ghost btn-xs font-normal shrink-0 max-w-48 truncate", bookmarkBarText(b), b?.url))
+  const list2 = listOf2(bookmarks);
+  replaceChildrenFrom(
+    byId("bookmarks-bar"),
+    list2,
+    () => list2.map((b) => chip2("btn btn-ghost btn-xs font-normal shrink-0 max-w-48 truncate", bookmarkBarText(b), b?.url))
   );
 }
 function renderBookmarks(bookmarks = state.browserState?.bookmarks) {
@@ -1161,16 +1190,22 @@ function renderBookmarks(bookmarks = state.browserState?.bookmarks) {
   renderBookmarksBar(list2);
   const chips = byId("bookmarks-list");
   show(chips, list2.length > 0);
-  chips?.replaceChildren(
-    ...list2.slice(0, NEW_TAB_BOOKMARKS).map((b) => chip2("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url))
+  const shown = list2.slice(0, NEW_TAB_BOOKMARKS);
+  replaceChildrenFrom(
+    chips,
+    shown,
+    () => shown.map((b) => chip2("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url))
   );
 }
 function renderHistory(history = state.browserState?.history) {
   const list2 = listOf2(history).filter((a) => typeof a === "string");
   const chips = byId("recent-history");
   show(chips, list2.length > 0);
-  chips?.replaceChildren(
-    ...list2.slice(0, NEW_TAB_HISTORY).map((address) => chip2("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address))
+  const shown = list2.slice(0, NEW_TAB_HISTORY);
+  replaceChildrenFrom(
+    chips,
+    shown,
+    () => shown.map((address) => chip2("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address))
   );
 }
 function setBookmarksBarVisible(visible, store = true) {
@@ -1589,11 +1624,11 @@ function wireAccount() {
 // panels/highlights/highlights.js
 var dialog3 = () => byId("highlights-modal");
 var errorText = (error) => String(error?.message ?? error);
-var setText = (id, text3) => {
+var setText2 = (id, text3) => {
   const node = byId(id);
   if (node) node.textContent = text3;
 };
-var statusLine = (text3) => setText("hl-status-msg", text3);
+var statusLine = (text3) => setText2("hl-status-msg", text3);
 function setHighlightsBadgeCount(count) {
   const badge = byId("highlights-badge");
   if (!badge) return;
@@ -1682,7 +1717,7 @@ function card(record) {
   return item;
 }
 function renderActivePageHighlights(list2) {
-  setText("hl-page-count", String(list2.length));
+  setText2("hl-page-count", String(list2.length));
   setHighlightsBadgeCount(list2.length);
   const container = byId("hl-page-list");
   if (!container) return;
@@ -1733,7 +1768,7 @@ async function refreshHighlightsModal() {
   statusLine("");
   if (!isSignedIn()) await lookUpSession();
   if (!isSignedIn()) {
-    setText("hl-user-subtitle", "Not signed in");
+    setText2("hl-user-subtitle", "Not signed in");
     show(byId("hl-page-section"), false);
     const signIn = el("button", "btn btn-sm btn-primary", "Sign in with Nimbrel");
     signIn.type = "button";
@@ -1749,12 +1784,12 @@ async function refreshHighlightsModal() {
   try {
     status = await invoke("highlights_status");
   } catch (error) {
-    setText("hl-user-subtitle", sessionName || "Signed in");
+    setText2("hl-user-subtitle", sessionName || "Signed in");
     banner("error", errorText(error));
     show(byId("hl-page-section"), false);
     return;
   }
-  setText("hl-user-subtitle", subtitleText(status, sessionName));
+  setText2("hl-user-subtitle", subtitleText(status, sessionName));
   if (!permitted(status)) {
     show(byId("hl-page-section"), false);
     banner("error", "No group permission for OrviHighlights. An administrator must enable highlights for your group in /admin#apps.");
@@ -1925,8 +1960,11 @@ function storedTheme() {
     return "";
   }
 }
+var appliedTheme = null;
+var appliedBackground;
 function applyTheme(theme) {
-  if (typeof theme !== "string" || !theme) return;
+  if (typeof theme !== "string" || !theme || theme === appliedTheme) return;
+  appliedTheme = theme;
   document.documentElement.setAttribute("data-theme", theme);
   const select = byId("theme-select");
   if (select) {
@@ -1953,6 +1991,9 @@ function applyBackground(bg) {
   const layer = byId("home-bg-layer");
   if (!layer) return;
   const look = backgroundLayer(bg);
+  const key = JSON.stringify(look ?? null);
+  if (key === appliedBackground) return;
+  appliedBackground = key;
   if (!look) {
     show(layer, false);
     layer.style.removeProperty("background-image");
@@ -2191,7 +2232,7 @@ function syncShieldUi() {
   const button2 = byId("shield-btn");
   const look = shieldState(getActiveTab(), state.adblockEnabled);
   const count = byId("shield-count");
-  if (count) count.textContent = look.count;
+  setText(count, look.count);
   if (!button2) return;
   button2.title = look.title;
   button2.classList.toggle("text-primary", look.on);

@@ -1,8 +1,10 @@
-// Runs the browser's tab program and the floor's in turns (A B A B ...), each
-// several times, pools their figures and prints them side by side with the
-// ratios of the medians.
+// Runs the browser's tab program and the two floors' in turns (A B C A B C
+// ...), each several times, pools their figures and prints them side by side
+// with the ratios of the medians. Times are measured against the floor drawn
+// as the browser draws (the like-for-like one), and shown beside the floor
+// with the engine's defaults too; memory against the defaults' floor.
 //
-//   measure_tabs RUNS PROGRAM FLOOR_PROGRAM
+//   measure_tabs RUNS PROGRAM DEFAULTS_FLOOR_PROGRAM DRAWN_AS_BROWSER_FLOOR_PROGRAM
 
 #include <poll.h>
 #include <spawn.h>
@@ -150,15 +152,36 @@ double median_of_paired_ratios(const std::vector<double>& browser, const std::ve
   return median(ratios);
 }
 
-void print_times(const char* title, const std::vector<double>& browser, const std::vector<double>& floor,
-                 double paired_ratio, const char* goal) {
-  const auto a = summarise(browser);
-  const auto b = summarise(floor);
-  std::printf("%s, %zu and %zu samples (ms): min / median / max\n", title, browser.size(), floor.size());
-  std::printf("  browser  %9.1f %9.1f %9.1f\n", a.min, a.median, a.max);
-  std::printf("  floor    %9.1f %9.1f %9.1f\n", b.min, b.median, b.max);
-  std::printf("  ratio of medians: %.3f%s; median ratio of each run's median to its pair's: %.3f\n",
-              a.median / b.median, goal, paired_ratio);
+// A floor's figures under the name they are printed with.
+struct Floor {
+  const char* name;
+  const Figures* figures;
+};
+
+// A time figure of every run: one sample a run, or several, with the median
+// of each run kept for the pairing.
+struct TimeFigure {
+  std::vector<double> Figures::*samples;
+  std::vector<double> Figures::*run_medians;
+};
+
+// The browser's samples beside each floor's, with the ratios to each; the
+// goal is against floor `goal_floor`.
+void print_times(const char* title, const Figures& browser, const std::vector<Floor>& floors, TimeFigure figure,
+                 const char* goal, std::size_t goal_floor) {
+  const auto a = summarise(browser.*figure.samples);
+  std::printf("%s, %zu samples each (ms): min / median / max\n", title, (browser.*figure.samples).size());
+  std::printf("  %-18s %9.1f %9.1f %9.1f\n", "browser", a.min, a.median, a.max);
+  for (const auto& floor : floors) {
+    const auto b = summarise(floor.figures->*figure.samples);
+    std::printf("  %-18s %9.1f %9.1f %9.1f\n", floor.name, b.min, b.median, b.max);
+  }
+  for (const auto& floor : floors) {
+    const auto b = summarise(floor.figures->*figure.samples);
+    std::printf("  against %s: ratio of medians %.3f%s; median of paired ratios %.3f\n", floor.name,
+                a.median / b.median, &floor == &floors.at(goal_floor) ? goal : "",
+                median_of_paired_ratios(browser.*figure.run_medians, floor.figures->*figure.run_medians));
+  }
 }
 
 // The tab counts the programs measured memory at, as the browser reported them.
@@ -238,8 +261,8 @@ void print_settled_pss(const Figures& browser, const Figures& floor) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s RUNS PROGRAM FLOOR_PROGRAM\n", argv[0]);
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s RUNS PROGRAM DEFAULTS_FLOOR_PROGRAM DRAWN_AS_BROWSER_FLOOR_PROGRAM\n", argv[0]);
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
@@ -249,9 +272,10 @@ int main(int argc, char** argv) {
   // meanwhile, its first look at the display's GL among them.
   Display* const display_client = XOpenDisplay(nullptr);
   (void)display_client;
-  Figures browser, floor;
+  Figures browser, floor, drawn_floor;
   for (int i = 0; i < runs; ++i) {
-    for (auto [program, figures] : {std::pair{argv[2], &browser}, std::pair{argv[3], &floor}}) {
+    for (auto [program, figures] :
+         {std::pair{argv[2], &browser}, std::pair{argv[3], &floor}, std::pair{argv[4], &drawn_floor}}) {
       auto output = output_of(program);
       if (!output || !add_run(*figures, *output)) {
         std::fprintf(stderr, "a run of %s failed\n", program);
@@ -259,25 +283,31 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (browser.most_tabs != floor.most_tabs) {
-    std::fprintf(stderr, "the browser opened %d tabs, the floor %d\n", browser.most_tabs, floor.most_tabs);
+  if (browser.most_tabs != floor.most_tabs || browser.most_tabs != drawn_floor.most_tabs) {
+    std::fprintf(stderr, "the browser opened %d tabs, the floors %d and %d\n", browser.most_tabs, floor.most_tabs,
+                 drawn_floor.most_tabs);
     return 1;
   }
 
   std::printf("tab open and memory: %d runs of each, in turns\n", runs);
-  print_times("open in a new tab (navigate_to to load finished)", browser.new_tab, floor.new_tab,
-              median_of_paired_ratios(browser.new_tab_run_medians, floor.new_tab_run_medians), " (goal: within 1.10)");
-  std::printf("first tab of a run, which starts the tabs' processes (ms), median: browser %.1f, floor %.1f\n",
-              median(browser.first_tab), median(floor.first_tab));
-  print_times("open in an existing tab", browser.existing_tab, floor.existing_tab,
-              median_of_paired_ratios(browser.existing_tab_run_medians, floor.existing_tab_run_medians), "");
-  std::printf("start to the first tab's page loaded and drawn (ms), median: browser %.1f, floor %.1f\n",
-              median(browser.first_painted), median(floor.first_painted));
-  std::printf("  ratio of medians: %.3f (goal: at most 0.80); median of paired ratios: %.3f; each run:\n",
-              median(browser.first_painted) / median(floor.first_painted),
-              median_of_paired_ratios(browser.first_painted, floor.first_painted));
+  // The opening times' goals are against the floor that draws alike; the
+  // first paint's is against the defaults, which the light drawing is to beat.
+  constexpr std::size_t ALIKE = 0;
+  constexpr std::size_t DEFAULTS = 1;
+  const std::vector<Floor> floors = {{"floor drawn alike", &drawn_floor}, {"floor, defaults", &floor}};
+  print_times("open in a new tab (navigate_to to load finished)", browser, floors,
+              {&Figures::new_tab, &Figures::new_tab_run_medians}, " (goal: within 1.10)", ALIKE);
+  print_times("first tab of a run, which starts the tabs' processes", browser, floors,
+              {&Figures::first_tab, &Figures::first_tab}, " (goal: within 1.10)", ALIKE);
+  print_times("open in an existing tab", browser, floors, {&Figures::existing_tab, &Figures::existing_tab_run_medians},
+              " (goal: within 1.05)", ALIKE);
+  print_times("start to the first tab's page loaded and drawn", browser, floors,
+              {&Figures::first_painted, &Figures::first_painted}, " (goal: at most 0.80)", DEFAULTS);
+  std::printf("  each run:\n");
   print_runs("browser", browser.first_painted, " %7.0f");
-  print_runs("floor", floor.first_painted, " %7.0f");
+  print_runs("alike", drawn_floor.first_painted, " %7.0f");
+  print_runs("defaults", floor.first_painted, " %7.0f");
+  std::printf("memory, against the floor with the engine's defaults:\n");
   print_settled_pss(browser, floor);
   std::printf("peak PSS of the process tree (MiB), median of the runs:\n");
   const auto columns = pss_columns(browser);

@@ -4,7 +4,7 @@ import { invoke, invokeQuietly } from "../host.js";
 import { hooks } from "../hooks.js";
 import { state, getActiveTab } from "../state.js";
 import { applyBrowserState } from "../events/refresh.js";
-import { byId, show } from "../page/dom.js";
+import { byId, show, setText } from "../page/dom.js";
 import { drawIcon } from "./icons.js";
 import { isBookmarked, reloadState, securityState, shieldState, zoomBadge } from "./header_state.js";
 
@@ -64,7 +64,7 @@ export function syncShieldUi() {
   const button = byId("shield-btn");
   const look = shieldState(getActiveTab(), state.adblockEnabled);
   const count = byId("shield-count");
-  if (count) count.textContent = look.count;
+  setText(count, look.count);
   if (!button) return;
   button.title = look.title;
   button.classList.toggle("text-primary", look.on);

@@ -6,12 +6,19 @@ import { state, getActiveTab, findTab } from "../state.js";
 import { setStatus } from "../page/status.js";
 import { renderTabs } from "../tabs/strip.js";
 import { persistTabsState, createNewTab } from "../tabs/actions.js";
-import { refreshState } from "./refresh.js";
-import { downloadText, startsSignInAdoption, passkeyRoute, blockedCountTarget, titleFromEvent } from "./rules.js";
+import { refreshState, refreshAfterLoad, knownHistoryFront } from "./refresh.js";
+import {
+  downloadText,
+  startsSignInAdoption,
+  passkeyRoute,
+  blockedCountTarget,
+  titleFromEvent,
+  navigationEffects,
+} from "./rules.js";
 
 function onLoading({ tabId, loading }) {
   const tab = findTab(tabId);
-  if (tab) {
+  if (tab && tab.loading !== Boolean(loading)) {
     tab.loading = Boolean(loading);
     renderTabs();
   }
@@ -22,7 +29,7 @@ function onTitleChanged({ tabId, title }) {
   const tab = findTab(tabId);
   if (!tab) return;
   const next = titleFromEvent(title, tab.title);
-  if (next === null) return;
+  if (next === null || next === tab.title) return;
   tab.title = next;
   renderTabs();
   persistTabsState();
@@ -40,6 +47,7 @@ async function adoptWebSignIn() {
 function onNavigated({ tabId, url }) {
   if (typeof url !== "string") return;
   const tab = findTab(tabId);
+  const effects = navigationEffects(tab, url, knownHistoryFront());
   if (tab) {
     tab.url = url;
     tab.isViewingPage = true;
@@ -54,8 +62,8 @@ function onNavigated({ tabId, url }) {
     hooks.syncBookmarkStar();
     hooks.syncSecurityIcon();
   }
-  persistTabsState();
-  refreshState();
+  if (effects.persist) persistTabsState();
+  if (effects.refresh) refreshAfterLoad(url, !tab?.isPrivate);
   if (startsSignInAdoption(url, Boolean(tab?.isPrivate), CLOUD_SITE)) adoptWebSignIn();
 }
 

@@ -5,6 +5,25 @@ import { hooks } from "../hooks.js";
 import { state, emptyBrowserState } from "../state.js";
 import { restoreSavedTabs } from "../tabs/actions.js";
 
+// The address a page load puts at the front of the history, from the report
+// that fetched the state until a state reply comes: the load's later reports
+// of that address need not fetch it again.
+let expectedHistoryFront = null;
+
+// The history's front as the chrome knows it or expects it.
+export function knownHistoryFront() {
+  if (expectedHistoryFront !== null) return expectedHistoryFront;
+  const front = state.browserState?.history?.[0];
+  return typeof front === "string" ? front : null;
+}
+
+// Fetches the state after a report of a load of `url`, which the host puts
+// in the history when `recorded`.
+export function refreshAfterLoad(url, recorded) {
+  expectedHistoryFront = recorded ? url : null;
+  return refreshState();
+}
+
 export async function refreshState() {
   let reply;
   try {
@@ -23,6 +42,7 @@ export async function refreshState() {
 // Takes a whole-state reply as the chrome's copy and applies its settings.
 export function applyBrowserState(reply) {
   state.browserState = reply && typeof reply === "object" ? reply : emptyBrowserState();
+  expectedHistoryFront = null;
   const s = state.browserState;
   if (typeof s.adblock_enabled === "boolean") {
     state.adblockEnabled = s.adblock_enabled;

@@ -59,3 +59,17 @@ export function titleFromEvent(title, oldTitle) {
   if (typeof title !== "string" || title === "") return null;
   return title.trim() || oldTitle;
 }
+
+// What a `browser-navigated` report asks of the chrome. The host reports one
+// load when it is opened, when it starts and when it finishes, mostly with
+// the same address, and each save or state fetch costs a round trip and a
+// redrawn chrome: the tabs are saved only when the tab's saved address or
+// page state changes, and the state is fetched only then or when the load
+// moves the history, whose front is `knownFront` as the chrome knows or
+// expects it. A private tab's load is not in the history; a tab the chrome
+// does not know (null) may be in it.
+export function navigationEffects(tab, url, knownFront) {
+  const tabChanged = Boolean(tab) && (tab.url !== url || !tab.isViewingPage);
+  const movesHistory = !tab?.isPrivate && url !== knownFront;
+  return { persist: tabChanged, refresh: tabChanged || movesHistory };
+}

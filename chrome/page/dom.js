@@ -21,3 +21,24 @@ export function el(tag, className, text) {
 }
 
 export const nextFrame = (fn) => requestAnimationFrame(() => fn());
+
+// Every change to the chrome's page redraws the window, so the displays that
+// follow the state write only what differs.
+
+// Sets an element's text unless it holds that text already.
+export function setText(element, text) {
+  if (element && element.textContent !== text) element.textContent = text;
+}
+
+// Where an element notes the input its children were last built from.
+const BUILT_FROM = Symbol("built from");
+
+// Replaces an element's children with `build()`'s unless they were last built
+// by this helper from an equal `input` (compared as JSON).
+export function replaceChildrenFrom(element, input, build) {
+  if (!element) return;
+  const key = JSON.stringify(input);
+  if (element[BUILT_FROM] === key) return;
+  element[BUILT_FROM] = key;
+  element.replaceChildren(...build());
+}

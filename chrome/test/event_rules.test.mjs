@@ -1,6 +1,13 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { downloadText, startsSignInAdoption, passkeyRoute, blockedCountTarget, titleFromEvent } from "../events/rules.js";
+import {
+  downloadText,
+  startsSignInAdoption,
+  passkeyRoute,
+  blockedCountTarget,
+  titleFromEvent,
+  navigationEffects,
+} from "../events/rules.js";
 import { boundsOf } from "../events/bounds.js";
 import { cloudAddressFrom } from "../config.js";
 
@@ -80,4 +87,40 @@ test("the layout report's fallbacks", () => {
     [[90, true, 300], { toolbarHeight: 90, sideMenuWidth: 300 }],
   ];
   for (const [args, expected] of cases) assert.deepEqual(boundsOf(...args), expected);
+});
+
+// Reports of page loads, in order, as the chrome's listener takes them: the
+// saves of the tabs and the state fetches they cost.
+function replayNavigations(tab, front, reports) {
+  let saves = 0;
+  let fetches = 0;
+  for (const url of reports) {
+    const { persist, refresh } = navigationEffects(tab, url, front);
+    if (tab) Object.assign(tab, { url, isViewingPage: true });
+    if (persist) saves += 1;
+    if (refresh) fetches += 1;
+    if (refresh && !tab?.isPrivate) front = url;
+  }
+  return { saves, fetches };
+}
+
+test("a load reported again with the same address costs no further save or state fetch", () => {
+  const A = "https://a.example/";
+  const B = "https://b.example/";
+  const fresh = (isPrivate = false) => ({ url: "", isViewingPage: false, isPrivate });
+  const showing = (url, isPrivate = false) => ({ url, isViewingPage: true, isPrivate });
+  const cases = [
+    ["opened, started and finished in a new tab", fresh(), B, [A, A, A], 1, 1],
+    ["a redirect finishes elsewhere", fresh(), B, [A, A, B], 2, 2],
+    ["two pages one after the other", showing(B), B, [A, A, A, B, B, B], 2, 2],
+    ["reload of the page at the history's front", showing(A), A, [A, A, A], 0, 0],
+    ["reload of a page another tab's load moved down the history", showing(A), B, [A, A, A], 0, 1],
+    ["the new-tab page left for the address the tab kept", { url: A, isViewingPage: false }, A, [A, A], 1, 1],
+    ["a private tab's load", fresh(true), B, [A, A, A], 1, 1],
+    ["a private tab's reload, never in the history", showing(A, true), B, [A, A, A], 0, 0],
+    ["a tab the chrome does not know", null, B, [A, A, A], 0, 1],
+  ];
+  for (const [name, tab, front, reports, saves, fetches] of cases) {
+    assert.deepEqual(replayNavigations(tab, front, reports), { saves, fetches }, name);
+  }
 });

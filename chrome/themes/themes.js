@@ -20,9 +20,15 @@ export function storedTheme() {
   }
 }
 
+// What was applied last: every state reply brings the theme and background
+// again, and applying them anew restyles and redraws the whole chrome.
+let appliedTheme = null;
+let appliedBackground;
+
 // Any name is applied: an account may bring one of daisyUI's other themes.
 export function applyTheme(theme) {
-  if (typeof theme !== "string" || !theme) return;
+  if (typeof theme !== "string" || !theme || theme === appliedTheme) return;
+  appliedTheme = theme;
   document.documentElement.setAttribute("data-theme", theme);
   const select = byId("theme-select");
   if (select) {
@@ -52,6 +58,9 @@ export function applyBackground(bg) {
   const layer = byId("home-bg-layer");
   if (!layer) return;
   const look = backgroundLayer(bg);
+  const key = JSON.stringify(look ?? null);
+  if (key === appliedBackground) return;
+  appliedBackground = key;
   if (!look) {
     show(layer, false);
     layer.style.removeProperty("background-image");

@@ -3,7 +3,7 @@
 import { invoke, invokeQuietly } from "../../host.js";
 import { hooks } from "../../hooks.js";
 import { state } from "../../state.js";
-import { byId, show, el } from "../../page/dom.js";
+import { byId, show, el, replaceChildrenFrom } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { syncBoundsNextFrame } from "../../events/layout.js";
 import { refreshState } from "../../events/refresh.js";
@@ -26,8 +26,9 @@ function chip(className, text, address) {
 }
 
 export function renderBookmarksBar(bookmarks = state.browserState?.bookmarks) {
-  byId("bookmarks-bar")?.replaceChildren(
-    ...listOf(bookmarks).map((b) => chip("btn btn-ghost btn-xs font-normal shrink-0 max-w-48 truncate", bookmarkBarText(b), b?.url)),
+  const list = listOf(bookmarks);
+  replaceChildrenFrom(byId("bookmarks-bar"), list, () =>
+    list.map((b) => chip("btn btn-ghost btn-xs font-normal shrink-0 max-w-48 truncate", bookmarkBarText(b), b?.url)),
   );
 }
 
@@ -37,8 +38,9 @@ export function renderBookmarks(bookmarks = state.browserState?.bookmarks) {
   renderBookmarksBar(list);
   const chips = byId("bookmarks-list");
   show(chips, list.length > 0);
-  chips?.replaceChildren(
-    ...list.slice(0, NEW_TAB_BOOKMARKS).map((b) => chip("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url)),
+  const shown = list.slice(0, NEW_TAB_BOOKMARKS);
+  replaceChildrenFrom(chips, shown, () =>
+    shown.map((b) => chip("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url)),
   );
 }
 
@@ -46,8 +48,9 @@ export function renderHistory(history = state.browserState?.history) {
   const list = listOf(history).filter((a) => typeof a === "string");
   const chips = byId("recent-history");
   show(chips, list.length > 0);
-  chips?.replaceChildren(
-    ...list.slice(0, NEW_TAB_HISTORY).map((address) => chip("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address)),
+  const shown = list.slice(0, NEW_TAB_HISTORY);
+  replaceChildrenFrom(chips, shown, () =>
+    shown.map((address) => chip("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address)),
   );
 }
 

@@ -2,7 +2,7 @@
 // the list of cached sites.
 import { invoke } from "../../host.js";
 import { state, getActiveTab } from "../../state.js";
-import { byId, show, el } from "../../page/dom.js";
+import { byId, show, el, setText, replaceChildrenFrom } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { applyBrowserState } from "../../events/refresh.js";
 import { cacheDomainOf, summaryLine, cachedDetail } from "./site_rules.js";
@@ -52,16 +52,14 @@ export function renderCssCache() {
   const domain = cacheDomainOf(getActiveTab());
   const domains = cachedDomains();
   const cached = domain !== null && domains.includes(domain);
-  const label = byId("css-cache-domain");
-  if (label) label.textContent = domain ?? "No active page";
+  setText(byId("css-cache-domain"), domain ?? "No active page");
   const save = byId("css-cache-save-btn");
   if (save) {
-    save.disabled = domain === null;
-    save.textContent = cached ? "Update Cache" : "Cache Site";
+    if (save.disabled !== (domain === null)) save.disabled = domain === null;
+    setText(save, cached ? "Update Cache" : "Cache Site");
   }
   show(byId("css-cache-remove-btn"), cached);
-  const list = byId("css-cache-list");
-  if (list) list.replaceChildren(...domains.map(cacheRow));
+  replaceChildrenFrom(byId("css-cache-list"), domains.map((d) => [d, summaryOf(d)]), () => domains.map(cacheRow));
 }
 
 export async function cacheActiveSite() {

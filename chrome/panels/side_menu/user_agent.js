@@ -3,7 +3,7 @@
 import { invoke, invokeQuietly } from "../../host.js";
 import { hooks } from "../../hooks.js";
 import { state, getActiveTab } from "../../state.js";
-import { byId, el } from "../../page/dom.js";
+import { byId, el, setText } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { applyBrowserState } from "../../events/refresh.js";
 import { syncBoundsNextFrame } from "../../events/layout.js";
@@ -14,8 +14,8 @@ export function syncUaBadge(saved = state.browserState?.user_agent) {
   const badge = byId("ua-btn");
   if (!badge) return;
   const look = userAgentBadge(saved);
-  badge.textContent = look.label;
-  badge.title = look.title;
+  setText(badge, look.label);
+  if (badge.title !== look.title) badge.title = look.title;
 }
 
 const input = () => byId("ua-input");

@@ -125,8 +125,8 @@ void run(const StartupObserver& observer) {
     if (auto set_up = setup_application(app); !set_up) fail("Failed to setup app", set_up.error());
   });
   if (status != 0) fail("failed to run the application", "the event loop ended with status " + std::to_string(status));
-  // Only the history waits for its writer; everything else was written when
-  // it was made. Nothing is torn down.
+  // Only the history and the saved tabs wait for their writer; everything
+  // else was written when it was made. Nothing is torn down.
   finish_state_writes(app);
   std::exit(0);
 }

@@ -114,7 +114,8 @@ BrowserState update_state(App& app, const std::function<void(BrowserState&)>& ch
 // The same change, seen by every reader at once but written to the file
 // later, in order, off the calling thread: for changes made on the main
 // thread that must not wait for the disk. A burst of them becomes one write.
-void update_state_later(App& app, const std::function<void(BrowserState&)>& change);
+// Answers the record as changed.
+BrowserState update_state_later(App& app, const std::function<void(BrowserState&)>& change);
 
 // Returns once every change made so far is in the file; before a normal exit.
 void finish_state_writes(App& app);

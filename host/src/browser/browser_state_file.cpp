@@ -155,6 +155,14 @@ Changed change_state(BrowserRuntime& runtime, const std::filesystem::path& file,
   return changed;
 }
 
+// Without a data folder there is no file to change: the change applies to
+// what a reader would see, and goes nowhere.
+BrowserState changed_unstored(App& app, const std::function<void(BrowserState&)>& change) {
+  BrowserState state = load_state(app);
+  change(state);
+  return state;
+}
+
 }  // namespace
 
 BrowserState load_state(App& app) {
@@ -173,11 +181,7 @@ void save_state(App& app, const BrowserState& state) {
 
 BrowserState update_state(App& app, const std::function<void(BrowserState&)>& change) {
   auto file = state_file(app);
-  if (!file) {
-    BrowserState state = load_state(app);
-    change(state);
-    return state;
-  }
+  if (!file) return changed_unstored(app, change);
   Changed changed = change_state(app.browser, *file, change);
   if (changed.text) {
     write_version(app.browser, *file, *changed.text, changed.version);
@@ -186,10 +190,11 @@ BrowserState update_state(App& app, const std::function<void(BrowserState&)>& ch
   return std::move(changed.state);
 }
 
-void update_state_later(App& app, const std::function<void(BrowserState&)>& change) {
+BrowserState update_state_later(App& app, const std::function<void(BrowserState&)>& change) {
   auto file = state_file(app);
-  if (!file) return;
-  if (!change_state(app.browser, *file, change).text) return;
+  if (!file) return changed_unstored(app, change);
+  Changed changed = change_state(app.browser, *file, change);
+  if (!changed.text) return std::move(changed.state);
   // Written from the latest change not yet written when the job runs: a
   // burst of changes becomes one write.
   BrowserRuntime& runtime = app.browser;
@@ -205,6 +210,7 @@ void update_state_later(App& app, const std::function<void(BrowserState&)>& chan
     write_version(runtime, file, text, version);
     written(runtime, version);
   });
+  return std::move(changed.state);
 }
 
 void finish_state_writes(App& app) { app.browser.state_writer.wait_idle(); }

@@ -50,10 +50,12 @@ Result<Json> clear_history_command(App& app, const Args& /*args*/) {
 Result<Json> save_tabs_state_command(App& app, const Args& args) {
   const auto& tabs = args.parsed<std::vector<SavedTab>>("tabs");
   auto active = args.opt_text("activeTabId");
-  return answer_changed(app, [&](BrowserState& state) {
+  // The chrome saves its tabs on every tab change, page loads included: the
+  // main thread does not wait for the disk, as for the history.
+  return to_json(update_state_later(app, [&](BrowserState& state) {
     state.saved_tabs = tabs;
     state.active_tab_id = std::move(active);
-  });
+  }));
 }
 
 Result<Json> set_adblock_enabled_command(App& app, const Args& args) {

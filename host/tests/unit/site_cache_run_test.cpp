@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <tuple>
 
 #include "browser/active_tab.h"
@@ -26,6 +28,13 @@ using Texts = std::vector<std::string>;
 Texts paths_of(const SiteHost& host) {
   Texts paths;
   for (const auto& request : host.requests()) paths.push_back(request.path);
+  return paths;
+}
+
+// The requests a host got, in no particular order: a run sends several at once.
+Texts sorted_paths_of(const SiteHost& host) {
+  Texts paths = paths_of(host);
+  std::sort(paths.begin(), paths.end());
   return paths;
 }
 
@@ -82,8 +91,8 @@ TEST_F(SiteCacheRun, FirstRunStoresEverythingAndTheSecondFetchesOnlyWhatFailed) 
   auto state = cache(f_, "  " + page_ + "  ");
   ASSERT_TRUE(state.ok()) << state.error();
   EXPECT_EQ(captures_, (Texts{"browser-tab-1 127.0.0.2"}));
-  EXPECT_EQ(paths_of(page_host_), (Texts{"/s.css", "/missing.css", "/app.js", "/logo.png", "/img/bg.png"}));
-  EXPECT_EQ(paths_of(other_host_), (Texts{"/t.css", "/lib.js", "/font.woff2"}));
+  EXPECT_EQ(sorted_paths_of(page_host_), (Texts{"/app.js", "/img/bg.png", "/logo.png", "/missing.css", "/s.css"}));
+  EXPECT_EQ(sorted_paths_of(other_host_), (Texts{"/font.woff2", "/lib.js", "/t.css"}));
 
   // The cookie goes to the page's own host alone.
   for (const auto& request : page_host_.requests()) EXPECT_EQ(request.cookie, "sid=s1") << request.path;
@@ -139,7 +148,7 @@ TEST_F(SiteCacheRun, ADeletedFileIsFetchedAgainWithoutASecondEntry) {
   std::filesystem::remove(logo);
   page_host_.forget_requests();
   ASSERT_TRUE(cache(f_, page_).ok());
-  EXPECT_EQ(paths_of(page_host_), (Texts{"/missing.css", "/logo.png"}));
+  EXPECT_EQ(sorted_paths_of(page_host_), (Texts{"/logo.png", "/missing.css"}));
   EXPECT_EQ(read_asset_index(site() / "assets_index.json").size(), 3u);
   EXPECT_TRUE(std::filesystem::exists(logo));
 }
@@ -194,10 +203,67 @@ TEST_F(SiteCacheRun, TheCaptureIsHeldToItsCapsAndToWebAddresses) {
   ASSERT_TRUE(state.ok()) << state.error();
   EXPECT_EQ(state->cached_sites.at("127.0.0.2").js_count, 25u + 1u);
   // The first 60 of the 80 kept asset URLs are requested (all 404 here).
-  const auto requested = paths_of(page_host_);
-  ASSERT_EQ(requested.size(), 1u + 60u);
-  EXPECT_EQ(requested[1], "/a0.png");
-  EXPECT_EQ(requested.back(), "/a59.png");
+  Texts expected{"/app.js"};
+  for (int i = 0; i < 60; ++i) expected.push_back("/a" + std::to_string(i) + ".png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sorted_paths_of(page_host_), expected);
+}
+
+TEST_F(SiteCacheRun, AnswersInAnotherOrderAreStoredInTheListsOrder) {
+  // The earlier a file stands in its list, the later its answer comes.
+  constexpr int COUNT = 8;
+  std::map<std::string, SiteResource> files{{"/late.png", {200, "image/png", "late"}}};
+  const auto held = [](int i) { return std::chrono::milliseconds((COUNT - i) * 20); };
+  for (int i = 0; i < COUNT; ++i) {
+    const auto n = std::to_string(i);
+    const std::string sheet = i == 0 ? ".c0{background:url(/late.png)}" : ".c" + n + "{}";
+    files["/c" + n + ".css"] = {i == 3 ? 404 : 200, "text/css", sheet, held(i)};
+    files["/j" + n + ".js"] = {200, "text/javascript", "j" + n + "();", held(i)};
+    files["/a" + n + ".png"] = {200, "image/png", "a" + n, held(i)};
+  }
+  SiteHost slow(files, "127.0.0.2");
+  captured_ = {};
+  for (int i = 0; i < COUNT; ++i) {
+    const auto n = std::to_string(i);
+    captured_.links.push_back(slow.url("/c" + n + ".css"));
+    captured_.js_links.push_back(slow.url("/j" + n + ".js"));
+    captured_.asset_urls.push_back(slow.url("/a" + n + ".png"));
+  }
+  captured_.links.push_back(slow.url("/c1.css"));
+  captured_.links.push_back(slow.url("/c3.css"));
+
+  auto state = cache(f_, page_);
+  ASSERT_TRUE(state.ok()) << state.error();
+  EXPECT_GT(slow.most_at_once(), 1u);
+
+  std::string styles = "/* Orvi Browser cached CSS for 127.0.0.2 */\n";
+  CssIndex css;
+  ScriptIndex scripts;
+  AssetIndex assets;
+  for (int i = 0; i < COUNT; ++i) {
+    const auto n = std::to_string(i);
+    const auto sheet = slow.url("/c" + n + ".css");
+    if (i != 3) {
+      styles += "\n/* " + sheet + " */\n" + files.at("/c" + n + ".css").body + "\n";
+      css.push_back(sheet);
+    }
+    const auto script = slow.url("/j" + n + ".js");
+    scripts.push_back({script, fnv1a_hex(script) + ".js"});
+    const auto asset = slow.url("/a" + n + ".png");
+    assets.push_back({asset, "image/png", fnv1a_hex(asset) + ".png"});
+  }
+  assets.push_back({slow.url("/late.png"), "image/png", fnv1a_hex(slow.url("/late.png")) + ".png"});
+  EXPECT_EQ(test::read_file(site() / "styles.css"), styles);
+  EXPECT_EQ(read_css_index(site() / "css_index.json"), css);
+  EXPECT_EQ(read_script_index(site() / "scripts_index.json"), scripts);
+  EXPECT_EQ(read_asset_index(site() / "assets_index.json"), assets);
+  EXPECT_EQ(test::read_file(site() / "scripts" / scripts[5].file), "j5();");
+  EXPECT_EQ(test::read_file(site() / "assets" / assets[2].file), "a2");
+  // A sheet listed twice is asked for again only when it failed the first
+  // time, as in a run one request at a time.
+  const auto requested = paths_of(slow);
+  EXPECT_EQ(std::count(requested.begin(), requested.end(), "/c1.css"), 1);
+  EXPECT_EQ(std::count(requested.begin(), requested.end(), "/c3.css"), 2);
 }
 
 TEST(SiteCacheSources, TheAssetListHoldsEighty) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
+#include <thread>
 
 #include "browser/browser_state.h"
 #include "support/fake_app.h"
@@ -256,6 +258,37 @@ TEST(StateCommands, GetBrowserStateLeavesNoiseInTheFile) {
   ASSERT_TRUE(reply.ok());
   EXPECT_EQ((*reply)["history"], Json::array({"https://a/"}));
   EXPECT_EQ(read_file(file), content);
+}
+
+TEST(StateCommands, SavedTabsAreSeenAtOnceWhileTheDiskIsBusyAndWrittenAfter) {
+  FakeApp f;
+  const auto file = f.data_dir() / "browser_state.json";
+  save_state(f.app(), BrowserState{});
+  // A write under way on a slow disk, until the command has returned or ten
+  // seconds have passed.
+  std::promise<void> held, returned;
+  bool disk_gave_up = false;
+  std::thread disk([&f, &held, &disk_gave_up, answered = returned.get_future()] {
+    const std::lock_guard lock(f.browser().state_file_mutex);
+    held.set_value();
+    disk_gave_up = answered.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+  });
+  held.get_future().wait();
+  auto reply = f.invoke("save_tabs_state", {{"tabs", {{{"id", "tab-1"}, {"title", "T"}, {"url", "https://t/"}}}},
+                                            {"activeTabId", "tab-1"}});
+  const auto seen = load_state(f.app());
+  returned.set_value();
+  disk.join();
+  EXPECT_FALSE(disk_gave_up) << "the command waited for the disk";
+  ASSERT_TRUE(reply.ok()) << reply.error();
+  EXPECT_EQ((*reply)["saved_tabs"][0]["url"], "https://t/");
+  ASSERT_EQ(seen.saved_tabs.size(), 1u);
+  EXPECT_EQ(seen.active_tab_id, "tab-1");
+
+  finish_state_writes(f.app());
+  const auto written = parse_state(read_file(file));
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_EQ(to_json(*written).dump(), to_json(seen).dump());
 }
 
 TEST(StateCommands, ArgumentFailuresLeaveTheFileAlone) {

@@ -101,7 +101,11 @@ Result<BrowserState> cache_page_css(App& app, std::string_view url_text) {
   const SiteWriteLock lock(*folder);
   if (auto created = create_site_folders(*folder); !created) return Error{created.error()};
 
-  SiteRun run{app, *key, page, *folder, *fetcher, sources};
+  FetchAhead fetches(*fetcher);
+  SiteRun run{app, *key, page, *folder, fetches, sources};
+  fetches.queue(sheets_to_fetch(run), SHEET_BODY_LIMIT);
+  fetches.queue(scripts_to_fetch(run), STORED_BODY_LIMIT);
+  fetches.queue(assets_to_fetch(run), STORED_BODY_LIMIT);
   auto css = store_styles(run);
   if (!css) return Error{css.error()};
   const auto scripts = store_scripts(run);

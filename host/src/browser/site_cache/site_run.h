@@ -3,12 +3,15 @@
 // The three storing steps of one caching run, in the order they run: the
 // style sheets (which may add asset URLs), the scripts, the assets. Each reads
 // its index, fetches what is not stored yet, and writes the index back.
+// What each step will request can be told before it runs, so that the
+// requests go out ahead while the steps still take the responses in order.
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "browser/site_cache/fetch_ahead.h"
 #include "browser/site_cache/index.h"
-#include "browser/site_cache/site_fetch.h"
 #include "browser/site_cache/site_sources.h"
 #include "common/result.h"
 #include "common/url.h"
@@ -22,7 +25,7 @@ struct SiteRun {
   std::string key;
   Url page;
   std::filesystem::path folder;  // site_cache/<key>, created
-  const SiteFetcher& fetcher;
+  FetchAhead& fetches;
   SiteSources& sources;
 };
 
@@ -30,9 +33,17 @@ struct SiteRun {
 // references they hold to the asset list. Fails with "Failed to write CSS
 // cache: {}" or the css_cache folder's error text.
 Result<CssIndex> store_styles(SiteRun& run);
+// The sheet links store_styles will request: the first ones not indexed.
+std::vector<std::string> sheets_to_fetch(const SiteRun& run);
 
 ScriptIndex store_scripts(SiteRun& run);
+// The script links store_scripts will request: the first ones not stored.
+std::vector<std::string> scripts_to_fetch(const SiteRun& run);
 
+// Also sends ahead the asset URLs the style sheets added.
 AssetIndex store_assets(SiteRun& run);
+// The asset URLs store_assets will request, as the list stands now: the
+// first ones not stored.
+std::vector<std::string> assets_to_fetch(const SiteRun& run);
 
 }  // namespace orvi

@@ -12,6 +12,13 @@ const CachedAssetEntry* entry_of(const AssetIndex& index, const std::string& url
   return it == index.end() ? nullptr : &*it;
 }
 
+bool stored(const AssetIndex& index, const std::filesystem::path& folder, const std::string& url) {
+  const auto* entry = entry_of(index, url);
+  return entry != nullptr && stored_file_exists(folder / entry->file);
+}
+
+std::size_t assets_considered(const SiteRun& run) { return std::min(run.sources.asset_urls.size(), ASSETS_PER_RUN); }
+
 std::string response_mime(const HttpResponse& response) {
   const auto types = response.header_values("Content-Type");
   return types.empty() ? std::string() : mime_of_content_type(types.front());
@@ -19,16 +26,27 @@ std::string response_mime(const HttpResponse& response) {
 
 }  // namespace
 
+std::vector<std::string> assets_to_fetch(const SiteRun& run) {
+  const AssetIndex index = read_asset_index(run.folder / ASSETS_INDEX_FILE);
+  const auto folder = run.folder / ASSETS_FOLDER;
+  std::vector<std::string> urls;
+  for (std::size_t i = 0; i < assets_considered(run); ++i) {
+    const auto& url = run.sources.asset_urls[i];
+    if (!stored(index, folder, url)) urls.push_back(url);
+  }
+  return urls;
+}
+
 AssetIndex store_assets(SiteRun& run) {
+  run.fetches.queue(assets_to_fetch(run), STORED_BODY_LIMIT);
   const auto folder = run.folder / ASSETS_FOLDER;
   const auto index_file = run.folder / ASSETS_INDEX_FILE;
   AssetIndex index = read_asset_index(index_file);
 
-  const auto count = std::min(run.sources.asset_urls.size(), ASSETS_PER_RUN);
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < assets_considered(run); ++i) {
     const std::string& url = run.sources.asset_urls[i];
-    if (const auto* entry = entry_of(index, url); entry && stored_file_exists(folder / entry->file)) continue;
-    auto response = run.fetcher.get(url, STORED_BODY_LIMIT);
+    if (stored(index, folder, url)) continue;
+    auto response = run.fetches.get(url, STORED_BODY_LIMIT);
     if (!response || !response->success() || response->body_error || response->body.empty()) continue;
     const AssetType type = asset_type(url, response_mime(*response));
     const std::string file = fnv1a_hex(url) + "." + type.extension;

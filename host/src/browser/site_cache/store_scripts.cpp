@@ -20,6 +20,10 @@ bool already_stored(const ScriptIndex& index, const std::filesystem::path& folde
   return entry && stored_file_exists(folder / file);
 }
 
+std::string link_file(const std::string& link) { return fnv1a_hex(link) + ".js"; }
+
+std::size_t links_considered(const SiteRun& run) { return std::min(run.sources.js_links.size(), SCRIPTS_PER_RUN); }
+
 void store(ScriptIndex& index, const std::filesystem::path& folder, const std::string& file,
            std::optional<std::string> url, std::string_view content) {
   if (!write_stored_file(folder / file, content)) return;
@@ -27,6 +31,17 @@ void store(ScriptIndex& index, const std::filesystem::path& folder, const std::s
 }
 
 }  // namespace
+
+std::vector<std::string> scripts_to_fetch(const SiteRun& run) {
+  const ScriptIndex index = read_script_index(run.folder / SCRIPTS_INDEX_FILE);
+  const auto folder = run.folder / SCRIPTS_FOLDER;
+  std::vector<std::string> links;
+  for (std::size_t i = 0; i < links_considered(run); ++i) {
+    const auto& link = run.sources.js_links[i];
+    if (!already_stored(index, folder, link_file(link), link)) links.push_back(link);
+  }
+  return links;
+}
 
 ScriptIndex store_scripts(SiteRun& run) {
   const auto folder = run.folder / SCRIPTS_FOLDER;
@@ -41,12 +56,11 @@ ScriptIndex store_scripts(SiteRun& run) {
     store(index, folder, file, std::nullopt, trimmed);
   }
 
-  const auto links = std::min(run.sources.js_links.size(), SCRIPTS_PER_RUN);
-  for (std::size_t i = 0; i < links; ++i) {
+  for (std::size_t i = 0; i < links_considered(run); ++i) {
     const std::string& link = run.sources.js_links[i];
-    const std::string file = fnv1a_hex(link) + ".js";
+    const std::string file = link_file(link);
     if (already_stored(index, folder, file, link)) continue;
-    auto response = run.fetcher.get(link, STORED_BODY_LIMIT);
+    auto response = run.fetches.get(link, STORED_BODY_LIMIT);
     if (!response || !response->success() || response->body_error || response->body.empty()) continue;
     store(index, folder, file, link, response->body);
   }

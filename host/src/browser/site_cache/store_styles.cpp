@@ -29,7 +29,19 @@ std::string stored_css(const std::filesystem::path& file) {
   return std::move(*text);
 }
 
+std::size_t sheets_considered(const SiteRun& run) { return std::min(run.sources.sheet_links.size(), SHEETS_PER_RUN); }
+
 }  // namespace
+
+std::vector<std::string> sheets_to_fetch(const SiteRun& run) {
+  const CssIndex index = read_css_index(run.folder / CSS_INDEX_FILE);
+  std::vector<std::string> links;
+  for (std::size_t i = 0; i < sheets_considered(run); ++i) {
+    const auto& link = run.sources.sheet_links[i];
+    if (!listed(index, link)) links.push_back(link);
+  }
+  return links;
+}
 
 Result<CssIndex> store_styles(SiteRun& run) {
   const auto styles_file = run.folder / STYLES_FILE;
@@ -51,11 +63,10 @@ Result<CssIndex> store_styles(SiteRun& run) {
     add_asset_urls(run, trimmed, run.page);
   }
 
-  const auto sheets = std::min(run.sources.sheet_links.size(), SHEETS_PER_RUN);
-  for (std::size_t i = 0; i < sheets; ++i) {
+  for (std::size_t i = 0; i < sheets_considered(run); ++i) {
     const std::string link = run.sources.sheet_links[i];
     if (listed(index, link)) continue;
-    auto response = run.fetcher.get(link, SHEET_BODY_LIMIT);
+    auto response = run.fetches.get(link, SHEET_BODY_LIMIT);
     if (!response || !response->success()) continue;
     auto body = body_text(*response);
     if (!body || trim(*body).empty()) continue;
