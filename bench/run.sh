@@ -55,6 +55,6 @@ echo "== site cache: caching a site of 60 sheets, 40 scripts and 60 assets besid
 echo "== site cache: page load of a cached site (re-application included) beside the same page with no cache"
 "${session[@]}" "${display[@]}" "$bench/site_cache_page_load" 2> >(grep -v -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)
 
-echo "== library: opening 1,000 history rows, a filter keystroke over 1,000 bookmarks, 500 highlights from the cloud"
+echo "== library and highlights dialog: 1,000 bookmarks, 50 history entries, 30 downloads; 500 highlights on the active page"
 "${session[@]}" "${display[@]}" "$bench/orvi_panels" "${PANELS_ROUNDS:-10}" \
   2> >(grep -v -e 'fd limit' -e 'accessibility bus' -e 'a11y bus' -e '^$' >&2)

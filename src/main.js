@@ -1137,12 +1137,9 @@ function fieldsOf(list2, item) {
   const h = highlightFields(item);
   return [h.quote, h.note, h.title, h.url];
 }
-function matchingItems(list2, source, filter) {
-  const q = text2(filter).trim().toLowerCase();
-  const items = listOf(source);
-  if (!q) return items;
-  return items.filter((item) => fieldsOf(list2, item).some((f) => f.toLowerCase().includes(q)));
-}
+var filterQuery = (filter) => text2(filter).trim().toLowerCase();
+var searchTexts = (list2, item) => fieldsOf(list2, item).map((f) => f.toLowerCase());
+var matchesQuery = (texts, query) => !query || texts.some((t) => t.includes(query));
 function highlightsOf(answer) {
   if (Array.isArray(answer)) return answer;
   if (answer && typeof answer === "object" && Array.isArray(answer.highlights)) return answer.highlights;
@@ -1246,6 +1243,62 @@ function wireNewTabPage() {
   byId("clear-data-btn")?.addEventListener("click", () => clearBrowsingData());
 }
 
+// panels/kept_rows.js
+function keptRows(buildRow, textsOf) {
+  let source = null;
+  let entries = [];
+  return (items) => {
+    if (items === source) return entries;
+    const spare = /* @__PURE__ */ new Map();
+    for (const entry of entries) {
+      const same = spare.get(entry.key);
+      if (same) same.push(entry);
+      else spare.set(entry.key, [entry]);
+    }
+    entries = items.map((item) => {
+      const key = JSON.stringify(item) ?? "";
+      return spare.get(key)?.shift() ?? { key, texts: textsOf(item), row: buildRow(item) };
+    });
+    source = items;
+    return entries;
+  };
+}
+var FIRST_ROWS = 40;
+var ROWS_PER_FRAME = 200;
+var pending = /* @__PURE__ */ new WeakMap();
+function showRows(container, rows) {
+  cancelAnimationFrame(pending.get(container) ?? 0);
+  pending.delete(container);
+  const wanted = new Set(rows);
+  for (let child = container.firstChild; child; ) {
+    const next = child.nextSibling;
+    if (!wanted.has(child)) child.remove();
+    child = next;
+  }
+  let index = 0;
+  let at = container.firstChild;
+  const placeRows = (budget) => {
+    if (at && at.parentNode !== container) {
+      showRows(container, rows);
+      return;
+    }
+    for (; index < rows.length; index++) {
+      const row2 = rows[index];
+      if (row2 === at) {
+        at = at.nextSibling;
+        continue;
+      }
+      if (budget-- === 0) {
+        pending.set(container, requestAnimationFrame(() => placeRows(ROWS_PER_FRAME)));
+        return;
+      }
+      container.insertBefore(row2, at);
+    }
+    pending.delete(container);
+  };
+  placeRows(FIRST_ROWS);
+}
+
 // panels/library/library.js
 var dialog = () => byId("library-modal");
 var isOpen = () => Boolean(dialog()?.open);
@@ -1324,6 +1377,11 @@ function highlightRow(record) {
   return row2;
 }
 var ROWS = { history: historyRow, downloads: downloadRow, bookmarks: bookmarkRow, highlights: highlightRow };
+var keptLists = Object.fromEntries(
+  LIBRARY_LISTS.map((list2) => [list2, keptRows(ROWS[list2], (item) => searchTexts(list2, item))])
+);
+var emptyLines = {};
+var emptyLine = (list2) => emptyLines[list2] ??= el("div", "py-6 text-center text-sm opacity-60", EMPTY_TEXTS[list2]);
 function sourceOf(list2) {
   if (list2 === "highlights") return state.highlightsCache;
   return state.browserState?.[list2];
@@ -1339,12 +1397,12 @@ function renderLibraryList() {
   show(byId("library-clear-downloads"), list2 === "downloads");
   const container = byId("library-list");
   if (!container) return;
-  const items = matchingItems(list2, sourceOf(list2), byId("library-filter")?.value);
-  if (items.length === 0) {
-    container.replaceChildren(el("div", "py-6 text-center text-sm opacity-60", EMPTY_TEXTS[list2]));
-    return;
+  const query = filterQuery(byId("library-filter")?.value);
+  const rows = [];
+  for (const entry of keptLists[list2](listOf(sourceOf(list2)))) {
+    if (matchesQuery(entry.texts, query)) rows.push(entry.row);
   }
-  container.replaceChildren(...items.map(ROWS[list2]));
+  showRows(container, rows.length ? rows : [emptyLine(list2)]);
 }
 function renderLibraryIfOpen() {
   if (isOpen()) renderLibraryList();
@@ -1722,10 +1780,10 @@ function renderActivePageHighlights(list2) {
   const container = byId("hl-page-list");
   if (!container) return;
   if (list2.length === 0) {
-    container.replaceChildren(el("div", "text-sm opacity-60", "No highlights on this page yet. Select text on the page or press Ctrl+Shift+H."));
+    showRows(container, [el("div", "text-sm opacity-60", "No highlights on this page yet. Select text on the page or press Ctrl+Shift+H.")]);
     return;
   }
-  container.replaceChildren(...list2.map(card));
+  showRows(container, list2.map(card));
 }
 async function loadActivePageHighlights() {
   const address = getActiveTab()?.url;
@@ -1738,7 +1796,8 @@ async function loadActivePageHighlights() {
   try {
     renderActivePageHighlights(highlightsOf(await invoke("list_highlights", { url: address })));
   } catch (error) {
-    byId("hl-page-list")?.replaceChildren(el("div", "text-sm text-error", errorText(error)));
+    const container = byId("hl-page-list");
+    if (container) showRows(container, [el("div", "text-sm text-error", errorText(error))]);
   }
 }
 async function lookUpSession() {

@@ -20,6 +20,7 @@ import {
 } from "../panels/library/library_rules.js";
 import { accountButton, browserAuthUrl, pollOutcome, startPolling, POLL_INTERVAL_MS } from "../panels/account/auth_rules.js";
 import { cardQuote, swatchOf, subtitleText, permitted, summaryText } from "../panels/highlights/highlight_rules.js";
+import { keptRows } from "../panels/kept_rows.js";
 
 test("sizes are kilobytes to the nearest whole number, at least one", () => {
   for (const [bytes, kb] of [
@@ -102,6 +103,27 @@ test("the library filter trims, ignores case and looks at each list's fields", (
   for (const [q, count] of [["alpha", 1], ["BETA", 1], ["gamma", 1], ["delta", 1], ["a", 4]]) {
     assert.equal(matchingItems("highlights", highlights, q).length, count, q);
   }
+});
+
+test("rows are built once per item and kept while the item stays the same", () => {
+  let built = 0;
+  const rowsOf = keptRows((item) => ({ item, serial: ++built }), (item) => [String(item.title ?? "").toLowerCase()]);
+  const first = [{ title: "A", url: "a" }, { title: "B", url: "b" }, { title: "A", url: "a" }];
+  const rows = rowsOf(first).map((e) => e.row);
+  assert.equal(built, 3, "twin items get a row each");
+  assert.notEqual(rows[0], rows[2]);
+  assert.deepEqual(rowsOf(first).map((e) => e.row), rows, "the same list again builds nothing");
+  assert.equal(built, 3);
+
+  // A refresh answers equal items in new objects; one changed, one gone.
+  const next = rowsOf([{ title: "A", url: "a" }, { title: "B", url: "b2" }, { url: "a", title: "A" }]);
+  assert.equal(next[0].row, rows[0]);
+  assert.equal(next[1].row.item.url, "b2", "a changed item gets a new row, whose handlers see the new item");
+  assert.equal(next[2].row.serial, 5, "fields in another order count as another item");
+  assert.deepEqual(next[0].texts, ["a"]);
+  assert.equal(built, 5);
+  assert.deepEqual(rowsOf([]), []);
+  assert.equal(rowsOf([{ title: "A", url: "a" }])[0].row.serial, 6, "rows of a list emptied meanwhile are gone");
 });
 
 test("chips and lines read as the user expects", () => {

@@ -10,6 +10,7 @@ import { syncWebviewVisibility } from "../../events/layout.js";
 import { createNewTab } from "../../tabs/actions.js";
 import { CLOUD_BASE_URL } from "../../config.js";
 import { highlightsOf } from "../library/library_rules.js";
+import { showRows } from "../kept_rows.js";
 import { loadHighlights } from "../library/library.js";
 import { isSignedIn, renderAuthState, startAuthFlow } from "../account/account.js";
 import { signedInName } from "../account/auth_rules.js";
@@ -133,10 +134,10 @@ export function renderActivePageHighlights(list) {
   const container = byId("hl-page-list");
   if (!container) return;
   if (list.length === 0) {
-    container.replaceChildren(el("div", "text-sm opacity-60", "No highlights on this page yet. Select text on the page or press Ctrl+Shift+H."));
+    showRows(container, [el("div", "text-sm opacity-60", "No highlights on this page yet. Select text on the page or press Ctrl+Shift+H.")]);
     return;
   }
-  container.replaceChildren(...list.map(card));
+  showRows(container, list.map(card));
 }
 
 export async function loadActivePageHighlights() {
@@ -150,7 +151,8 @@ export async function loadActivePageHighlights() {
   try {
     renderActivePageHighlights(highlightsOf(await invoke("list_highlights", { url: address })));
   } catch (error) {
-    byId("hl-page-list")?.replaceChildren(el("div", "text-sm text-error", errorText(error)));
+    const container = byId("hl-page-list");
+    if (container) showRows(container, [el("div", "text-sm text-error", errorText(error))]);
   }
 }
 

@@ -8,10 +8,14 @@ import { applyBrowserState, refreshState } from "../../events/refresh.js";
 import { syncWebviewVisibility } from "../../events/layout.js";
 import { swatchOf } from "../highlights/highlight_rules.js";
 import { renderHistory, renderBookmarks } from "./bookmarks.js";
+import { keptRows, showRows } from "../kept_rows.js";
 import {
   LIBRARY_LISTS,
   EMPTY_TEXTS,
-  matchingItems,
+  listOf,
+  filterQuery,
+  searchTexts,
+  matchesQuery,
   highlightsOf,
   highlightFields,
   downloadTitle,
@@ -106,6 +110,13 @@ function highlightRow(record) {
 
 const ROWS = { history: historyRow, downloads: downloadRow, bookmarks: bookmarkRow, highlights: highlightRow };
 
+// Each list's rows, built once per change of its items.
+const keptLists = Object.fromEntries(
+  LIBRARY_LISTS.map((list) => [list, keptRows(ROWS[list], (item) => searchTexts(list, item))]),
+);
+const emptyLines = {};
+const emptyLine = (list) => (emptyLines[list] ??= el("div", "py-6 text-center text-sm opacity-60", EMPTY_TEXTS[list]));
+
 function sourceOf(list) {
   if (list === "highlights") return state.highlightsCache;
   return state.browserState?.[list];
@@ -122,12 +133,12 @@ export function renderLibraryList() {
   show(byId("library-clear-downloads"), list === "downloads");
   const container = byId("library-list");
   if (!container) return;
-  const items = matchingItems(list, sourceOf(list), byId("library-filter")?.value);
-  if (items.length === 0) {
-    container.replaceChildren(el("div", "py-6 text-center text-sm opacity-60", EMPTY_TEXTS[list]));
-    return;
+  const query = filterQuery(byId("library-filter")?.value);
+  const rows = [];
+  for (const entry of keptLists[list](listOf(sourceOf(list)))) {
+    if (matchesQuery(entry.texts, query)) rows.push(entry.row);
   }
-  container.replaceChildren(...items.map(ROWS[list]));
+  showRows(container, rows.length ? rows : [emptyLine(list)]);
 }
 
 export function renderLibraryIfOpen() {

@@ -13,7 +13,7 @@ export const EMPTY_TEXTS = {
 };
 
 const text = (v) => (typeof v === "string" ? v : "");
-const listOf = (v) => (Array.isArray(v) ? v : []);
+export const listOf = (v) => (Array.isArray(v) ? v : []);
 
 // A highlight record's fields under either of the names the service uses.
 export function highlightFields(record) {
@@ -33,13 +33,23 @@ function fieldsOf(list, item) {
   return [h.quote, h.note, h.title, h.url];
 }
 
-// The items of `list` whose fields contain the filter text, blanks around it
-// dropped and case ignored, in the order of the source.
+// What a filter text looks for: blanks around it dropped, case ignored.
+export const filterQuery = (filter) => text(filter).trim().toLowerCase();
+
+// The texts of an item that a filter is matched against, in lower case.
+export const searchTexts = (list, item) => fieldsOf(list, item).map((f) => f.toLowerCase());
+
+// Whether an item with these search texts matches the query; an empty query
+// matches everything.
+export const matchesQuery = (texts, query) => !query || texts.some((t) => t.includes(query));
+
+// The items of `list` whose fields contain the filter text, in the order of
+// the source.
 export function matchingItems(list, source, filter) {
-  const q = text(filter).trim().toLowerCase();
+  const q = filterQuery(filter);
   const items = listOf(source);
   if (!q) return items;
-  return items.filter((item) => fieldsOf(list, item).some((f) => f.toLowerCase().includes(q)));
+  return items.filter((item) => matchesQuery(searchTexts(list, item), q));
 }
 
 // The list an answer of `list_highlights` holds: a list, or the `highlights`

@@ -63,11 +63,14 @@ TEST_F(ChromePanels, TheLibraryListsTheStoredItemsFiltersThemAndShowsHostileName
   ASSERT_TRUE(click("#library-btn"));
   ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('library-modal').open"));
   EXPECT_EQ(gui.value_of("ui", LIBRARY_ROWS), Json(state.history));
+  // A keystroke shows the rows it keeps as they were: the first one is the
+  // same element.
   ASSERT_EQ(gui.value_of("ui", R"(
+    const first = document.getElementById('library-list').firstElementChild;
     const filter = document.getElementById('library-filter');
     filter.value = '  GitHub ';
     filter.dispatchEvent(new Event('input'));
-    return true;)"),
+    return document.getElementById('library-list').firstElementChild === first;)"),
             true);
   EXPECT_EQ(gui.value_of("ui", LIBRARY_ROWS), Json::array({"https://GitHub.com/orvi", "https://gist.github.com/x"}));
 
