@@ -1,10 +1,10 @@
 // Caching a site of 60 style sheets, 40 scripts and 60 assets served from a
-// local server, beside the floor of the same work done bare, the way the
-// browser does it: on a thread of its own, one request at a time over one
+// local server, beside the floor of the same work done bare: on a thread of
+// its own, as the browser's run is, one request at a time over one
 // connection, one libcurl handle fetching the same URLs in the same order
 // with the same encodings accepted, and writing the same files (the style
 // sheets joined into styles.css and its copy, one file per script and asset,
-// the three index files).
+// the three index files). The browser sends several requests at once.
 //
 // Both run off the main thread: run on it, the same floor took two to six
 // times as long here, unevenly, which measured that thread rather than the

@@ -4,7 +4,6 @@
 
 #include "app/record_reader.h"
 #include "browser/site_cache/store.h"
-#include "common/atomic_file.h"
 #include "common/json.h"
 
 namespace orvi {
@@ -86,16 +85,20 @@ std::string asset_index_text(const AssetIndex& index) {
   return pretty(list);
 }
 
+// Written whole but not waited on to reach the disk, like the files they
+// list: an index lost in a crash reads as empty, and the next run fetches
+// again what it listed. The CSS index never gets ahead of styles.css, whose
+// write is waited on before the index is written.
 Status write_css_index(const std::filesystem::path& file, const CssIndex& index) {
-  return replace_file_contents(file, css_index_text(index));
+  return write_stored_file(file, css_index_text(index));
 }
 
 Status write_script_index(const std::filesystem::path& file, const ScriptIndex& index) {
-  return replace_file_contents(file, script_index_text(index));
+  return write_stored_file(file, script_index_text(index));
 }
 
 Status write_asset_index(const std::filesystem::path& file, const AssetIndex& index) {
-  return replace_file_contents(file, asset_index_text(index));
+  return write_stored_file(file, asset_index_text(index));
 }
 
 }  // namespace orvi

@@ -6,6 +6,7 @@
 // What each step will request can be told before it runs, so that the
 // requests go out ahead while the steps still take the responses in order.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +33,17 @@ struct SiteRun {
 // Appends new inline parts and sheets to styles.css, adding the url(...)
 // references they hold to the asset list. Fails with "Failed to write CSS
 // cache: {}" or the css_cache folder's error text.
+// The first `most` entries of `list` for which `stored` is false, in order:
+// what a step will request.
+template <class Stored>
+std::vector<std::string> first_not_stored(const std::vector<std::string>& list, std::size_t most, Stored stored) {
+  std::vector<std::string> wanted;
+  for (std::size_t i = 0; i < list.size() && i < most; ++i) {
+    if (!stored(list[i])) wanted.push_back(list[i]);
+  }
+  return wanted;
+}
+
 Result<CssIndex> store_styles(SiteRun& run);
 // The sheet links store_styles will request: the first ones not indexed.
 std::vector<std::string> sheets_to_fetch(const SiteRun& run);

@@ -29,12 +29,8 @@ std::string response_mime(const HttpResponse& response) {
 std::vector<std::string> assets_to_fetch(const SiteRun& run) {
   const AssetIndex index = read_asset_index(run.folder / ASSETS_INDEX_FILE);
   const auto folder = run.folder / ASSETS_FOLDER;
-  std::vector<std::string> urls;
-  for (std::size_t i = 0; i < assets_considered(run); ++i) {
-    const auto& url = run.sources.asset_urls[i];
-    if (!stored(index, folder, url)) urls.push_back(url);
-  }
-  return urls;
+  return first_not_stored(run.sources.asset_urls, ASSETS_PER_RUN,
+                          [&](const std::string& url) { return stored(index, folder, url); });
 }
 
 AssetIndex store_assets(SiteRun& run) {

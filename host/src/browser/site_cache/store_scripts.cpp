@@ -35,12 +35,9 @@ void store(ScriptIndex& index, const std::filesystem::path& folder, const std::s
 std::vector<std::string> scripts_to_fetch(const SiteRun& run) {
   const ScriptIndex index = read_script_index(run.folder / SCRIPTS_INDEX_FILE);
   const auto folder = run.folder / SCRIPTS_FOLDER;
-  std::vector<std::string> links;
-  for (std::size_t i = 0; i < links_considered(run); ++i) {
-    const auto& link = run.sources.js_links[i];
-    if (!already_stored(index, folder, link_file(link), link)) links.push_back(link);
-  }
-  return links;
+  return first_not_stored(run.sources.js_links, SCRIPTS_PER_RUN, [&](const std::string& link) {
+    return already_stored(index, folder, link_file(link), link);
+  });
 }
 
 ScriptIndex store_scripts(SiteRun& run) {

@@ -35,12 +35,8 @@ std::size_t sheets_considered(const SiteRun& run) { return std::min(run.sources.
 
 std::vector<std::string> sheets_to_fetch(const SiteRun& run) {
   const CssIndex index = read_css_index(run.folder / CSS_INDEX_FILE);
-  std::vector<std::string> links;
-  for (std::size_t i = 0; i < sheets_considered(run); ++i) {
-    const auto& link = run.sources.sheet_links[i];
-    if (!listed(index, link)) links.push_back(link);
-  }
-  return links;
+  return first_not_stored(run.sources.sheet_links, SHEETS_PER_RUN,
+                          [&](const std::string& link) { return listed(index, link); });
 }
 
 Result<CssIndex> store_styles(SiteRun& run) {
@@ -83,7 +79,8 @@ Result<CssIndex> store_styles(SiteRun& run) {
   (void)write_css_index(index_file, index);
   auto css_cache = css_cache_dir(run.app);
   if (!css_cache) return Error{css_cache.error()};
-  if (auto copy = css_cache_copy(*css_cache, run.key)) (void)replace_file_contents(*copy, css);
+  // A second copy, read only when styles.css is gone: not waited on either.
+  if (auto copy = css_cache_copy(*css_cache, run.key)) (void)write_stored_file(*copy, css);
   return index;
 }
 
