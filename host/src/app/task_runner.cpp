@@ -24,6 +24,11 @@ void TaskRunner::spawn(std::function<void()> task) {
   std::thread([this] { work(); }).detach();
 }
 
+std::size_t TaskRunner::unfinished() {
+  std::lock_guard lock(mutex_);
+  return queue_.size() + running_;
+}
+
 void TaskRunner::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -37,10 +42,12 @@ void TaskRunner::work() {
     }
     auto task = std::move(queue_.front());
     queue_.pop_front();
+    ++running_;
     lock.unlock();
     task();
     task = nullptr;  // release what the task captured before taking the lock again
     lock.lock();
+    --running_;
   }
   --workers_;
   if (workers_ == 0) all_done_.notify_all();

@@ -21,6 +21,9 @@ class TaskRunner {
   TaskRunner& operator=(const TaskRunner&) = delete;
 
   void spawn(std::function<void()> task);
+  // Tasks queued or running. A thread that a task may wait for (the main
+  // thread, say) serves it until this is none before the runner goes.
+  std::size_t unfinished();
 
  private:
   void work();
@@ -32,6 +35,7 @@ class TaskRunner {
   std::deque<std::function<void()>> queue_;
   std::size_t workers_ = 0;
   std::size_t idle_ = 0;
+  std::size_t running_ = 0;
   bool stopping_ = false;
 };
 

@@ -30,7 +30,12 @@ GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands, GtkApplic
       [this](std::string_view window, shell::WindowEventKind kind) { handle_window_event(app(), window, kind); });
 }
 
-GuiApp::~GuiApp() = default;
+GuiApp::~GuiApp() {
+  // A task may wait for the main thread (for a tab's cookies, say), and the
+  // task runner's destructor waits for every task: the main loop serves them
+  // until they are through, instead of leaving each to its time-out.
+  (void)run_until([this] { return app().tasks.unfinished() == 0; }, std::chrono::seconds(60));
+}
 
 bool GuiApp::run_until(const std::function<bool()>& done, std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -62,10 +67,29 @@ bool GuiApp::wait_for_page(std::string_view label, std::string_view ready, std::
   // A new view shows an empty, complete document before its first page.
   const std::string body = "return location.href !== 'about:blank' && document.readyState === 'complete' && Boolean(" +
                            std::string(ready) + ");";
+  // A page that another takes the place of (one in a web process of its own,
+  // say) may never answer a call: a probe that has had no answer for a while
+  // gets a successor, and its own answer still counts if it comes. Shared
+  // with the answers, which may come after this wait has given up.
+  struct Probes {
+    bool ready = false;
+    int unanswered = 0;
+  };
+  auto probes = std::make_shared<Probes>();
+  auto last_sent = std::chrono::steady_clock::time_point();
   return run_until(
       [&] {
-        auto answer = call(label, body);
-        return answer.ok() && *answer == Json(true);
+        if (probes->ready) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (probes->unanswered == 0 || now - last_sent > std::chrono::seconds(5)) {
+          ++probes->unanswered;
+          last_sent = now;
+          shell_.call_function(label, body, [probes](Result<Json> answer) {
+            --probes->unanswered;
+            if (answer.ok() && *answer == Json(true)) probes->ready = true;
+          });
+        }
+        return false;
       },
       limit);
 }

@@ -132,11 +132,12 @@ class HighlightsFlow : public testing::Test {
   }
 
   const bool own_display_ = (test::use_own_display(), true);
-  GuiApp gui;
-  RealInput input{gui.shell()};
+  // The servers outlive the application, whose tasks may still call them.
   FakeCloud cloud;
   NimbrelService service{cloud};
   PageServer server{{{"/article", ARTICLE}, {"/hostile", HOSTILE}, {"/big", big_page(ONE_MIB)}}};
+  GuiApp gui;
+  RealInput input{gui.shell()};
 };
 
 TEST_F(HighlightsFlow, ASelectionIsSavedDrawnRestoredChangedAndDeleted) {
