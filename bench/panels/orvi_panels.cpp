@@ -52,7 +52,8 @@ constexpr int BOOKMARKS = 1000;
 constexpr int HISTORY = 50;
 constexpr int DOWNLOADS = 30;
 constexpr int HIGHLIGHTS = 500;
-constexpr std::chrono::milliseconds LIMIT{120000};
+// Ten rounds take minutes on a loaded machine.
+constexpr std::chrono::milliseconds LIMIT{900000};
 
 orvi::BrowserState many_entries() {
   orvi::BrowserState state;
@@ -127,6 +128,11 @@ constexpr const char* MEASURE = R"(
   bareList.style.cssText = 'max-height: 60vh; overflow: auto';
   bare.append(bareList);
   document.body.append(bare);
+  const openBareEmpty = async () => {
+    bareList.replaceChildren();
+    bare.showModal();
+    await nextFrame();
+  };
   const bareRows = (texts) => {
     bareList.replaceChildren(...texts.map((t) => { const d = document.createElement('div'); d.textContent = t; return d; }));
   };
@@ -184,9 +190,7 @@ constexpr const char* MEASURE = R"(
     $('library-btn').click();
     document.querySelector("[data-lib-tab='bookmarks']").click();
     await allRows(list, bookmarkTexts.length);
-    bareList.replaceChildren();
-    bare.showModal();
-    await nextFrame();
+    await openBareEmpty();
     for (const text of typed) {
       t0 = performance.now();
       filter.value = text;
@@ -216,9 +220,7 @@ constexpr const char* MEASURE = R"(
     keep('library-hl', 'browser', performance.now() - t0);
     await allRows(list, __HIGHLIGHTS__);
     dialog.close();
-    bareList.replaceChildren();
-    bare.showModal();
-    await nextFrame();
+    await openBareEmpty();
     t0 = performance.now();
     const answer = await window.__ORVI__.core.invoke('list_highlights', {url: null});
     bareRows(answer.highlights.map((h) => `${h.quote_text} ${h.note ?? ''} ${h.page_title} ${h.page_url}`));
@@ -237,9 +239,7 @@ constexpr const char* MEASURE = R"(
     keep('dialog-hl', 'browser', performance.now() - replyAt);
     await allRows(cards, __HIGHLIGHTS__);
     hlDialog.close();
-    bareList.replaceChildren();
-    bare.showModal();
-    await nextFrame();
+    await openBareEmpty();
     t0 = performance.now();
     bareList.replaceChildren(...cardTexts.map(([quote, note]) => {
       const card = document.createElement('div');
