@@ -251,6 +251,29 @@ function boundsOf(toolbarHeight, sideMenuShown, sideMenuWidth) {
   };
 }
 
+// page/new_tab_lists.js
+function newTabPageSeen({ viewingPage, tabViewHidden: tabViewHidden2, covered }) {
+  return !viewingPage || tabViewHidden2 || covered;
+}
+function drawnWhenSeen(isSeen) {
+  const stale = /* @__PURE__ */ new Map();
+  return {
+    draw(list2, drawList) {
+      if (!isSeen()) {
+        stale.set(list2, drawList);
+        return;
+      }
+      stale.delete(list2);
+      drawList();
+    },
+    flush() {
+      const draws = [...stale.values()];
+      stale.clear();
+      for (const drawList of draws) drawList();
+    }
+  };
+}
+
 // events/layout.js
 function syncBounds() {
   const toolbar = byId("browser-toolbar");
@@ -270,14 +293,32 @@ function contentCovered() {
   if (COVERING_DIALOGS.some((id) => byId(id)?.open)) return true;
   return isShown(byId("tab-context-menu"));
 }
-function syncWebviewVisibility() {
+var tabViewHidden = false;
+function newTabPageInSight() {
+  return newTabPageSeen({
+    viewingPage: Boolean(getActiveTab()?.isViewingPage),
+    tabViewHidden,
+    covered: contentCovered()
+  });
+}
+var newTabLists = drawnWhenSeen(newTabPageInSight);
+function syncNewTabPage() {
+  if (newTabPageInSight()) newTabLists.flush();
+}
+async function hideTabView() {
+  tabViewHidden = true;
+  syncNewTabPage();
+  if (getActiveTab()?.isViewingPage) await invokeQuietly("set_browser_visible", { visible: false });
+}
+function showTabView() {
+  tabViewHidden = false;
   if (!getActiveTab()?.isViewingPage) return;
-  if (contentCovered()) {
-    invokeQuietly("set_browser_visible", { visible: false });
-    return;
-  }
   invokeQuietly("set_browser_visible", { visible: true });
   syncBoundsNextFrame();
+}
+function syncWebviewVisibility() {
+  if (contentCovered()) hideTabView();
+  else showTabView();
 }
 function watchLayout() {
   syncBounds();
@@ -393,6 +434,7 @@ async function switchToTab(id) {
   const tab = getActiveTab();
   if (!tab) return;
   hooks.syncHeader();
+  syncNewTabPage();
   renderTabs();
   hooks.renderSiteCachePanel();
   persistTabsState();
@@ -972,7 +1014,7 @@ function syncUaBadge(saved = state.browserState?.user_agent) {
 }
 var input = () => byId("ua-input");
 async function openUserAgentDialog() {
-  if (getActiveTab()?.isViewingPage) await invokeQuietly("set_browser_visible", { visible: false });
+  await hideTabView();
   const saved = state.browserState?.user_agent;
   if (input()) input().value = typeof saved === "string" && saved ? saved : DEFAULT_USER_AGENT;
   byId("ua-modal")?.showModal();
@@ -990,6 +1032,7 @@ async function applyUserAgent(text3) {
   const tab = getActiveTab();
   if (tab?.isViewingPage && tab.url) {
     const address = tab.url;
+    newTabLists.flush();
     await invokeQuietly("close_tab", { tabId: tab.id });
     await hooks.navigate(address);
   }
@@ -1015,11 +1058,7 @@ function wireUserAgent() {
     if (input()) input().value = DEFAULT_USER_AGENT;
     applyUserAgent("");
   });
-  byId("ua-modal")?.addEventListener("close", () => {
-    if (!getActiveTab()?.isViewingPage) return;
-    invokeQuietly("set_browser_visible", { visible: true });
-    syncBoundsNextFrame();
-  });
+  byId("ua-modal")?.addEventListener("close", () => showTabView());
 }
 
 // panels/side_menu/site_popover.js
@@ -1185,25 +1224,29 @@ function renderBookmarks(bookmarks = state.browserState?.bookmarks) {
   hooks.syncBookmarkStar();
   const list2 = listOf2(bookmarks);
   renderBookmarksBar(list2);
-  const chips = byId("bookmarks-list");
-  show(chips, list2.length > 0);
-  const shown = list2.slice(0, NEW_TAB_BOOKMARKS);
-  replaceChildrenFrom(
-    chips,
-    shown,
-    () => shown.map((b) => chip2("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url))
-  );
+  newTabLists.draw("bookmarks", () => {
+    const chips = byId("bookmarks-list");
+    show(chips, list2.length > 0);
+    const shown = list2.slice(0, NEW_TAB_BOOKMARKS);
+    replaceChildrenFrom(
+      chips,
+      shown,
+      () => shown.map((b) => chip2("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url))
+    );
+  });
 }
 function renderHistory(history = state.browserState?.history) {
   const list2 = listOf2(history).filter((a) => typeof a === "string");
-  const chips = byId("recent-history");
-  show(chips, list2.length > 0);
-  const shown = list2.slice(0, NEW_TAB_HISTORY);
-  replaceChildrenFrom(
-    chips,
-    shown,
-    () => shown.map((address) => chip2("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address))
-  );
+  newTabLists.draw("history", () => {
+    const chips = byId("recent-history");
+    show(chips, list2.length > 0);
+    const shown = list2.slice(0, NEW_TAB_HISTORY);
+    replaceChildrenFrom(
+      chips,
+      shown,
+      () => shown.map((address) => chip2("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address))
+    );
+  });
 }
 function setBookmarksBarVisible(visible, store = true) {
   const changed = state.bookmarksBarVisible !== Boolean(visible);
@@ -1224,6 +1267,7 @@ async function clearBrowsingData() {
     tab.url = "";
     tab.title = tab.isPrivate ? "Private Tab" : "New Tab";
   }
+  syncNewTabPage();
   hooks.setAddressText("");
   hooks.syncClearButton();
   hooks.syncBookmarkStar();
@@ -1608,7 +1652,7 @@ async function startAuthFlow() {
   if (browserButton()) browserButton().disabled = true;
   dialogStatus(`Connecting to ${CLOUD_HOST}…`);
   showQrMessage("");
-  if (getActiveTab()?.isViewingPage) await invokeQuietly("set_browser_visible", { visible: false });
+  await hideTabView();
   if (!dialog2()?.open) dialog2()?.showModal();
   let session;
   try {
@@ -1673,9 +1717,7 @@ function wireAccount() {
   });
   dialog2()?.addEventListener("close", () => {
     stopPolling();
-    if (!getActiveTab()?.isViewingPage) return;
-    invokeQuietly("set_browser_visible", { visible: true });
-    syncBoundsNextFrame();
+    showTabView();
   });
 }
 
@@ -2388,6 +2430,7 @@ async function navigate(text3) {
     await invoke("navigate_to", { url, tabId: tab.id, isPrivate: tab.isPrivate });
   } catch (error) {
     tab.isViewingPage = false;
+    syncNewTabPage();
     syncSecurityIcon();
     renderTabs();
     persistTabsState();
@@ -2405,6 +2448,7 @@ async function goHome() {
   tab.url = "";
   tab.title = tab.isPrivate ? "Private Tab" : "New Tab";
   tab.loading = false;
+  syncNewTabPage();
   await invokeQuietly("browser_home");
   setAddressText("");
   syncClearButton();

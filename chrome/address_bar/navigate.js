@@ -4,7 +4,7 @@ import { hooks } from "../hooks.js";
 import { getActiveTab } from "../state.js";
 import { byId } from "../page/dom.js";
 import { setStatus } from "../page/status.js";
-import { syncBounds, syncBoundsNextFrame } from "../events/layout.js";
+import { syncBounds, syncBoundsNextFrame, syncNewTabPage } from "../events/layout.js";
 import { refreshState } from "../events/refresh.js";
 import { renderTabs } from "../tabs/strip.js";
 import { persistTabsState } from "../tabs/actions.js";
@@ -46,6 +46,7 @@ export async function navigate(text) {
     await invoke("navigate_to", { url, tabId: tab.id, isPrivate: tab.isPrivate });
   } catch (error) {
     tab.isViewingPage = false;
+    syncNewTabPage();
     syncSecurityIcon();
     renderTabs();
     persistTabsState();
@@ -65,6 +66,7 @@ export async function goHome() {
   tab.url = "";
   tab.title = tab.isPrivate ? "Private Tab" : "New Tab";
   tab.loading = false;
+  syncNewTabPage();
   await invokeQuietly("browser_home");
 
   setAddressText("");

@@ -4,6 +4,7 @@ import { invokeQuietly } from "../host.js";
 import { getActiveTab } from "../state.js";
 import { byId, isShown } from "../page/dom.js";
 import { boundsOf } from "./bounds.js";
+import { newTabPageSeen, drawnWhenSeen } from "../page/new_tab_lists.js";
 
 export function syncBounds() {
   const toolbar = byId("browser-toolbar");
@@ -27,14 +28,46 @@ function contentCovered() {
   return isShown(byId("tab-context-menu"));
 }
 
-export function syncWebviewVisibility() {
+// Set while the chrome keeps the tab view hidden to show something of its own.
+let tabViewHidden = false;
+
+function newTabPageInSight() {
+  return newTabPageSeen({
+    viewingPage: Boolean(getActiveTab()?.isViewingPage),
+    tabViewHidden,
+    covered: contentCovered(),
+  });
+}
+
+// The new-tab page's lists: drawn at once while the page can be seen, else
+// when it next comes into sight.
+export const newTabLists = drawnWhenSeen(newTabPageInSight);
+
+// Called wherever the new-tab page may come into sight (the active tab
+// changes or leaves its page, the tab view is hidden), before the host is
+// told, so the page is up to date in the frame it shows.
+export function syncNewTabPage() {
+  if (newTabPageInSight()) newTabLists.flush();
+}
+
+// Every hiding and showing of the tab view for the chrome's own use goes
+// through these two.
+export async function hideTabView() {
+  tabViewHidden = true;
+  syncNewTabPage();
+  if (getActiveTab()?.isViewingPage) await invokeQuietly("set_browser_visible", { visible: false });
+}
+
+export function showTabView() {
+  tabViewHidden = false;
   if (!getActiveTab()?.isViewingPage) return;
-  if (contentCovered()) {
-    invokeQuietly("set_browser_visible", { visible: false });
-    return;
-  }
   invokeQuietly("set_browser_visible", { visible: true });
   syncBoundsNextFrame();
+}
+
+export function syncWebviewVisibility() {
+  if (contentCovered()) hideTabView();
+  else showTabView();
 }
 
 // Reports the layout now and whenever the window or the top block changes

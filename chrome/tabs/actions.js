@@ -4,7 +4,7 @@ import { invokeQuietly } from "../host.js";
 import { hooks } from "../hooks.js";
 import { state, getActiveTab, findTab } from "../state.js";
 import { byId } from "../page/dom.js";
-import { syncBoundsNextFrame } from "../events/layout.js";
+import { syncBoundsNextFrame, syncNewTabPage } from "../events/layout.js";
 import {
   newTab,
   mintTabId,
@@ -26,6 +26,7 @@ export async function switchToTab(id) {
   const tab = getActiveTab();
   if (!tab) return;
   hooks.syncHeader();
+  syncNewTabPage();
   renderTabs();
   hooks.renderSiteCachePanel();
   persistTabsState();

@@ -3,10 +3,10 @@
 import { invoke, invokeQuietly } from "../../host.js";
 import { hooks } from "../../hooks.js";
 import { CLOUD_HOST, CLOUD_BASE_URL } from "../../config.js";
-import { state, getActiveTab } from "../../state.js";
+import { state } from "../../state.js";
 import { byId, show, el } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
-import { syncBoundsNextFrame } from "../../events/layout.js";
+import { hideTabView, showTabView } from "../../events/layout.js";
 import { accountButton, browserAuthUrl, signedInName, startPolling } from "./auth_rules.js";
 import { showQrImage } from "./qr_image.js";
 
@@ -98,7 +98,7 @@ export async function startAuthFlow() {
   if (browserButton()) browserButton().disabled = true;
   dialogStatus(`Connecting to ${CLOUD_HOST}…`);
   showQrMessage("");
-  if (getActiveTab()?.isViewingPage) await invokeQuietly("set_browser_visible", { visible: false });
+  await hideTabView();
   if (!dialog()?.open) dialog()?.showModal();
   let session;
   try {
@@ -167,8 +167,6 @@ export function wireAccount() {
   });
   dialog()?.addEventListener("close", () => {
     stopPolling();
-    if (!getActiveTab()?.isViewingPage) return;
-    invokeQuietly("set_browser_visible", { visible: true });
-    syncBoundsNextFrame();
+    showTabView();
   });
 }

@@ -5,7 +5,7 @@ import { hooks } from "../../hooks.js";
 import { state } from "../../state.js";
 import { byId, show, el, replaceChildrenFrom } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
-import { syncBoundsNextFrame } from "../../events/layout.js";
+import { syncBoundsNextFrame, syncNewTabPage, newTabLists } from "../../events/layout.js";
 import { refreshState } from "../../events/refresh.js";
 import { renderTabs } from "../../tabs/strip.js";
 import { CLOUD_BASE_URL } from "../../config.js";
@@ -36,22 +36,26 @@ export function renderBookmarks(bookmarks = state.browserState?.bookmarks) {
   hooks.syncBookmarkStar();
   const list = listOf(bookmarks);
   renderBookmarksBar(list);
-  const chips = byId("bookmarks-list");
-  show(chips, list.length > 0);
-  const shown = list.slice(0, NEW_TAB_BOOKMARKS);
-  replaceChildrenFrom(chips, shown, () =>
-    shown.map((b) => chip("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url)),
-  );
+  newTabLists.draw("bookmarks", () => {
+    const chips = byId("bookmarks-list");
+    show(chips, list.length > 0);
+    const shown = list.slice(0, NEW_TAB_BOOKMARKS);
+    replaceChildrenFrom(chips, shown, () =>
+      shown.map((b) => chip("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url)),
+    );
+  });
 }
 
 export function renderHistory(history = state.browserState?.history) {
   const list = listOf(history).filter((a) => typeof a === "string");
-  const chips = byId("recent-history");
-  show(chips, list.length > 0);
-  const shown = list.slice(0, NEW_TAB_HISTORY);
-  replaceChildrenFrom(chips, shown, () =>
-    shown.map((address) => chip("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address)),
-  );
+  newTabLists.draw("history", () => {
+    const chips = byId("recent-history");
+    show(chips, list.length > 0);
+    const shown = list.slice(0, NEW_TAB_HISTORY);
+    replaceChildrenFrom(chips, shown, () =>
+      shown.map((address) => chip("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address)),
+    );
+  });
 }
 
 export function setBookmarksBarVisible(visible, store = true) {
@@ -76,6 +80,7 @@ async function clearBrowsingData() {
     tab.url = "";
     tab.title = tab.isPrivate ? "Private Tab" : "New Tab";
   }
+  syncNewTabPage();
   hooks.setAddressText("");
   hooks.syncClearButton();
   hooks.syncBookmarkStar();

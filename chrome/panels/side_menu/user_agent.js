@@ -6,7 +6,7 @@ import { state, getActiveTab } from "../../state.js";
 import { byId, el, setText } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { applyBrowserState } from "../../events/refresh.js";
-import { syncBoundsNextFrame } from "../../events/layout.js";
+import { hideTabView, showTabView, newTabLists } from "../../events/layout.js";
 import { closeTab } from "../../tabs/actions.js";
 import { USER_AGENT_PRESETS, DEFAULT_USER_AGENT, presetText, userAgentBadge } from "./user_agent_presets.js";
 
@@ -21,7 +21,7 @@ export function syncUaBadge(saved = state.browserState?.user_agent) {
 const input = () => byId("ua-input");
 
 export async function openUserAgentDialog() {
-  if (getActiveTab()?.isViewingPage) await invokeQuietly("set_browser_visible", { visible: false });
+  await hideTabView();
   const saved = state.browserState?.user_agent;
   if (input()) input().value = typeof saved === "string" && saved ? saved : DEFAULT_USER_AGENT;
   byId("ua-modal")?.showModal();
@@ -40,6 +40,8 @@ export async function applyUserAgent(text) {
   const tab = getActiveTab();
   if (tab?.isViewingPage && tab.url) {
     const address = tab.url;
+    // The page shows between the old view's closing and the new one's opening.
+    newTabLists.flush();
     await invokeQuietly("close_tab", { tabId: tab.id });
     await hooks.navigate(address);
   }
@@ -67,9 +69,5 @@ export function wireUserAgent() {
     if (input()) input().value = DEFAULT_USER_AGENT;
     applyUserAgent("");
   });
-  byId("ua-modal")?.addEventListener("close", () => {
-    if (!getActiveTab()?.isViewingPage) return;
-    invokeQuietly("set_browser_visible", { visible: true });
-    syncBoundsNextFrame();
-  });
+  byId("ua-modal")?.addEventListener("close", () => showTabView());
 }

@@ -161,6 +161,40 @@ TEST_F(ChromeAddressBar, SuggestionsComeFromBookmarksAndHistoryAndShowTitlesAsTe
   EXPECT_FALSE(chrome.shown("omnibox-suggestions"));
 }
 
+// The recent-history chips are drawn only while the new-tab page can be seen;
+// each way of uncovering it must show them up to date.
+TEST_F(ChromeAddressBar, TheRecentHistoryChipsAreUpToDateWheneverTheNewTabPageComesIntoSight) {
+  const auto history_chips = [&] {
+    return chrome.js("return [...document.querySelectorAll('#recent-history button')].map((b) => b.title);");
+  };
+  const auto history_is = [&](const Json& expected) {
+    return gui.run_until([&] { return saved_state()["history"] == expected; });
+  };
+  const Json a_first = Json::array({server.url("/a"), server.url("/b")});
+  const Json b_first = Json::array({server.url("/b"), server.url("/a")});
+
+  chrome.open(server.url("/a"));
+  ASSERT_TRUE(tab_shows("tab-1", "/a"));
+  chrome.open(server.url("/b"));
+  ASSERT_TRUE(tab_shows("tab-1", "/b"));
+  ASSERT_TRUE(history_is(b_first)) << saved_state()["history"];
+  // A new tab asks nothing of the host: the chips it shows were drawn on the way.
+  chrome.js("document.getElementById('new-tab-btn').click(); return true;");
+  ASSERT_TRUE(gui.run_until([&] { return chrome.chip_titles().size() == 2; }));
+  EXPECT_EQ(history_chips(), b_first);
+
+  chrome.js("document.querySelector('#tabs-container [data-tab-id]').click(); return true;");
+  ASSERT_TRUE(gui.run_until([&] { return chrome.js("return document.getElementById('search-input').value;") ==
+                                         server.url("/b"); }));
+  chrome.open(server.url("/a"));
+  ASSERT_TRUE(tab_shows("tab-1", "/a"));
+  ASSERT_TRUE(history_is(a_first)) << saved_state()["history"];
+  // A dialog hides the tab view and shows the page beneath.
+  chrome.js("document.getElementById('ua-btn').click(); return true;");
+  ASSERT_TRUE(gui.run_until([&] { return chrome.js("return document.getElementById('ua-modal').open;") == true; }));
+  EXPECT_EQ(history_chips(), a_first);
+}
+
 TEST_F(ChromeAddressBar, ShortcutKeysActOnceInTheChrome) {
   chrome.open(server.url("/a"));
   ASSERT_TRUE(tab_shows("tab-1", "/a"));
