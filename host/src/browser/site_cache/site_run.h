@@ -30,9 +30,6 @@ struct SiteRun {
   SiteSources& sources;
 };
 
-// Appends new inline parts and sheets to styles.css, adding the url(...)
-// references they hold to the asset list. Fails with "Failed to write CSS
-// cache: {}" or the css_cache folder's error text.
 // The first `most` entries of `list` for which `stored` is false, in order:
 // what a step will request.
 template <class Stored>
@@ -44,6 +41,9 @@ std::vector<std::string> first_not_stored(const std::vector<std::string>& list, 
   return wanted;
 }
 
+// Appends new inline parts and sheets to styles.css, adding the url(...)
+// references they hold to the asset list. Fails with "Failed to write CSS
+// cache: {}" or the css_cache folder's error text.
 Result<CssIndex> store_styles(SiteRun& run);
 // The sheet links store_styles will request: the first ones not indexed.
 std::vector<std::string> sheets_to_fetch(const SiteRun& run);
