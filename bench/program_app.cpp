@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "app/dispatch.h"
 #include "app/window_events.h"
+#include "bench/main_loop.h"
 #include "config/app_context.h"
 #include "shell/gtk/rendering_setup.h"
 
@@ -34,6 +35,13 @@ ProgramApp::ProgramApp(std::string cloud_base_url)
   });
   shell_.set_window_event_handler(
       [this](std::string_view window, shell::WindowEventKind kind) { handle_window_event(app_, window, kind); });
+}
+
+// A task may wait for the main thread (for a tab's cookies, say), and the task
+// runner's destructor waits for every task: the main loop serves them until
+// they are through, instead of leaving each to its time-out.
+ProgramApp::~ProgramApp() {
+  (void)run_until([this] { return tasks_.unfinished() == 0; }, std::chrono::seconds(60));
 }
 
 }  // namespace orvi::bench

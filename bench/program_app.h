@@ -28,6 +28,7 @@ class ProgramApp {
   static void before_gtk();
 
   explicit ProgramApp(std::string cloud_base_url);
+  ~ProgramApp();
   ProgramApp(const ProgramApp&) = delete;
   ProgramApp& operator=(const ProgramApp&) = delete;
 

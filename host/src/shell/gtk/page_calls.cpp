@@ -33,6 +33,14 @@ void on_call_done(GObject* source, GAsyncResult* result, gpointer data) {
 
 void start_call(WebKitWebView* view, std::string_view body, GVariant* arguments, Done done) {
   const std::string source(body);
+  // Without a callback WebKit makes no JavaScript value of the result in
+  // this process: an event sent to the chrome, several on every page load,
+  // then costs the main thread no script work.
+  if (!done) {
+    webkit_web_view_call_async_javascript_function(view, source.c_str(), static_cast<gssize>(source.size()), arguments,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr);
+    return;
+  }
   webkit_web_view_call_async_javascript_function(view, source.c_str(), static_cast<gssize>(source.size()), arguments,
                                                  nullptr, nullptr, nullptr, on_call_done,
                                                  std::make_unique<Done>(std::move(done)).release());
