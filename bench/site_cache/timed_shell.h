@@ -63,6 +63,7 @@ class TimedShell final : public shell::Shell {
                    std::function<void(Result<std::vector<shell::Cookie>>)> done) override {
     inner_.get_cookies(label, url, std::move(done));
   }
+  Result<const void*> cookie_store(std::string_view label) const override { return inner_.cookie_store(label); }
   void delete_cookie(std::string_view label, const shell::Cookie& cookie, std::function<void(Status)> done) override {
     inner_.delete_cookie(label, cookie, std::move(done));
   }

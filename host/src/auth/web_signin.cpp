@@ -52,9 +52,7 @@ std::optional<std::string> session_cookie_of(App& app, const std::string& label)
 
 // The active tab's cookie, else the first any tab web view holds.
 std::optional<std::string> find_session_cookie(App& app) {
-  if (auto found = session_cookie_of(app, tab_label(active_tab_id(app)))) return found;
-  for (const auto& label : webview_labels_from_main(app)) {
-    if (!is_tab_label(label)) continue;
+  for (const auto& label : tab_labels_one_a_cookie_store_from_main(app, tab_label(active_tab_id(app)))) {
     if (auto found = session_cookie_of(app, label)) return found;
   }
   return std::nullopt;

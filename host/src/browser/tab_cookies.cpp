@@ -1,7 +1,10 @@
 #include "browser/tab_cookies.h"
 
+#include <set>
+
 #include "app/app.h"
 #include "app/wait_for_main.h"
+#include "browser/active_tab.h"
 
 namespace orvi {
 
@@ -12,9 +15,22 @@ Result<std::vector<shell::Cookie>> cookies_from_main(App& app, std::string_view 
   });
 }
 
-std::vector<std::string> webview_labels_from_main(App& app) {
+std::vector<std::string> tab_labels_one_a_cookie_store_from_main(App& app, std::string_view first) {
   using Labels = std::vector<std::string>;
-  auto labels = wait_for_main<Labels>(app.shell, [&app](auto answer) { answer(app.shell.webview_labels()); });
+  auto labels = wait_for_main<Labels>(app.shell, [&app, first = std::string(first)](auto answer) {
+    Labels chosen;
+    std::set<const void*> stores;
+    const auto consider = [&](const std::string& label) {
+      if (!is_tab_label(label)) return;
+      auto store = app.shell.cookie_store(label);
+      if (store && stores.insert(*store).second) chosen.push_back(label);
+    };
+    consider(first);
+    for (const auto& label : app.shell.webview_labels()) {
+      if (label != first) consider(label);
+    }
+    answer(std::move(chosen));
+  });
   return labels ? std::move(labels).value() : Labels();
 }
 

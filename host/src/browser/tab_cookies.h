@@ -19,8 +19,10 @@ struct App;
 // fails, or the main thread does not answer within ten seconds.
 Result<std::vector<shell::Cookie>> cookies_from_main(App& app, std::string_view label, std::string_view url);
 
-// Worker threads only. The labels of every web view, or none when the main
-// thread does not answer in time.
-std::vector<std::string> webview_labels_from_main(App& app);
+// Worker threads only. The tab web views whose cookies tell everything the
+// tabs hold: `first`, then the others in the shell's order, leaving out each
+// whose cookie store an earlier one shares (every ordinary tab shares one).
+// None when the main thread does not answer in time.
+std::vector<std::string> tab_labels_one_a_cookie_store_from_main(App& app, std::string_view first);
 
 }  // namespace orvi

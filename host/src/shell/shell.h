@@ -254,6 +254,9 @@ class Shell {
   // to `url` from it would carry).
   virtual void get_cookies(std::string_view label, std::string_view url,
                            std::function<void(Result<std::vector<Cookie>>)> done) = 0;
+  // Which data store holds the cookies of the web view `label`: web views
+  // with the same answer share their cookies. Only compared, never used.
+  virtual Result<const void*> cookie_store(std::string_view label) const = 0;
   // Asynchronous: deletes from the data store of the web view `label` every
   // cookie with the name, domain and path of `cookie`, whatever its value;
   // `done` runs later on the main thread.

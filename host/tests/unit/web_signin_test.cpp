@@ -148,6 +148,24 @@ TEST_F(WebSignInFlow, WhereTheCookieIsLookedFor) {
   EXPECT_EQ(f.cloud.requests_to("GET", "/").at(0).cookie("session"), "found");
 }
 
+TEST_F(WebSignInFlow, TabsThatShareACookieStoreAreReadOnce) {
+  dashboard(PAGE);
+  for (const std::string tab : {"tab-1", "tab-2", "tab-3"}) {
+    tab_with_cookie(tab, "");
+    f.shell().webview(tab_label(tab)).store_name = "ordinary tabs";
+  }
+  tab_with_cookie("tab-4", "found");
+  set_active_tab_id(f.app(), "tab-2");
+  auto session = adopt();
+  ASSERT_TRUE(session.has_value());
+  EXPECT_EQ(session->session_cookie, "found");
+  std::vector<int> reads;
+  for (const std::string tab : {"tab-1", "tab-2", "tab-3", "tab-4"}) {
+    reads.push_back(f.shell().webview(tab_label(tab)).cookie_reads);
+  }
+  EXPECT_EQ(reads, (std::vector<int>{0, 1, 0, 1}));
+}
+
 TEST_F(WebSignInFlow, WithoutACookieOrWithTheStoredOneNothingIsAsked) {
   EXPECT_EQ(adopt(), std::nullopt);
   tab_with_cookie("tab-1", "same");

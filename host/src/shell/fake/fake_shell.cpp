@@ -252,11 +252,19 @@ void FakeShell::get_cookies(std::string_view label, std::string_view url,
   } else if (!parsed) {
     answer = error("invalid address");
   } else {
+    ++it->second.cookie_reads;
     for (const auto& cookie : it->second.cookies) {
       if (sent_to(cookie, *parsed)) answer->push_back(cookie);
     }
   }
   post_to_main([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
+}
+
+Result<const void*> FakeShell::cookie_store(std::string_view label) const {
+  auto it = webviews.find(label);
+  if (it == webviews.end()) return error("webview not found");
+  if (it->second.store_name.empty()) return static_cast<const void*>(&it->second.cookies);
+  return static_cast<const void*>(&*store_names_.insert(it->second.store_name).first);
 }
 
 void FakeShell::delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) {

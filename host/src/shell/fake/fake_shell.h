@@ -27,6 +27,10 @@ struct FakeWebView {
   std::vector<WorldScript> world_scripts;  // evaluated in a script world, in order
   // The view's own store: set_cookie replaces a cookie of the same name, domain and path.
   std::vector<Cookie> cookies;
+  int cookie_reads = 0;  // get_cookies calls
+  // Views given one name here answer cookie_store alike, as the browser's
+  // ordinary tabs do; the cookies each holds stay its own.
+  std::string store_name;
   std::vector<std::string> loads;              // load_url calls, in order
   std::optional<std::string> provisional_url;  // a page-started load not yet committed
   int reloads = 0;
@@ -78,6 +82,8 @@ class FakeShell : public Shell {
   // answered through posted work.
   void get_cookies(std::string_view label, std::string_view url,
                    std::function<void(Result<std::vector<Cookie>>)> done) override;
+  // Each fake web view keeps a store of its own.
+  Result<const void*> cookie_store(std::string_view label) const override;
   void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) override;
   Status set_application_menu(const std::vector<Submenu>& menu,
                               std::function<void(const std::string& id)> on_item) override;
@@ -127,6 +133,8 @@ class FakeShell : public Shell {
   std::optional<Error> failure(std::string_view operation) const;
 
   std::function<void(const std::string&)> on_menu_item_;
+  // Where the store names live: their addresses are the stores' identities.
+  mutable std::set<std::string, std::less<>> store_names_;
   std::mutex posted_mutex_;
   std::deque<std::function<void()>> posted_;
 };

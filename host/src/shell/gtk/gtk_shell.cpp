@@ -314,6 +314,12 @@ void GtkShell::get_cookies(std::string_view label, std::string_view url,
   gtk::get_cookies(found->view(), url, going_.get(), std::move(done));
 }
 
+Result<const void*> GtkShell::cookie_store(std::string_view label) const {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) return webview_not_found();
+  return static_cast<const void*>(webkit_web_view_get_network_session(found->view()));
+}
+
 void GtkShell::delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) {
   const WebView* found = find_webview(label);
   if (found == nullptr) {

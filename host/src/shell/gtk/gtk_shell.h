@@ -68,6 +68,7 @@ class GtkShell final : public Shell {
   Status focus(std::string_view label) override;
   void get_cookies(std::string_view label, std::string_view url,
                    std::function<void(Result<std::vector<Cookie>>)> done) override;
+  Result<const void*> cookie_store(std::string_view label) const override;
   void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) override;
   void clear_tab_data(std::function<void()> done) override;
   bool is_data_dir_in_use(const std::filesystem::path& dir) const override;
