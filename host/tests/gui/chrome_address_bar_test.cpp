@@ -6,11 +6,11 @@
 #include <webkit/webkit.h>
 
 #include <chrono>
-#include <iostream>
 #include <string>
 #include <utility>
 
 #include "browser/active_tab.h"
+#include "click_until.h"
 #include "fixtures/page_server.h"
 #include "gui_app.h"
 #include "own_display.h"
@@ -19,6 +19,7 @@
 namespace orvi {
 namespace {
 
+using test::click_until;
 using test::GuiApp;
 using test::PageServer;
 using test::RealInput;
@@ -85,20 +86,12 @@ class ChromeAddressBar : public testing::Test {
     ASSERT_TRUE(chrome.ready());
   }
 
-  // Clicks a field of the chrome and waits until key presses go to it. On a
-  // loaded display a click now and then never arrives; a person clicks again,
-  // and so does this, once, saying where the focus was.
+  // Clicks a field of the chrome and waits until key presses go to it.
   bool click_into(const std::string& id) {
-    const auto focused = [&] {
-      return chrome.js("return document.hasFocus() && document.activeElement.id === '" + id + "';") == true;
-    };
     const auto [x, y] = chrome.centre_of(id);
-    if (!input.click("ui", x, y)) return false;
-    if (gui.run_until(focused, std::chrono::seconds(10))) return true;
-    std::cerr << "click into " << id << " not taken; the chrome had "
-              << chrome.js("return [document.hasFocus(), document.activeElement && document.activeElement.id];")
-              << ", clicking again\n";
-    return input.click("ui", x, y) && gui.run_until(focused);
+    return click_until(gui, input, "ui", x, y, [&] {
+      return chrome.js("return document.hasFocus() && document.activeElement.id === '" + id + "';") == true;
+    });
   }
 
   bool tab_shows(const std::string& tab, const std::string& path) {

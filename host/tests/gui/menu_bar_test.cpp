@@ -4,6 +4,7 @@
 
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
+#include "click_until.h"
 #include "fixtures/page_server.h"
 #include "gui_app.h"
 #include "own_display.h"
@@ -14,6 +15,7 @@ namespace orvi {
 namespace {
 
 using shell::gtk::GRef;
+using test::click_until;
 using test::GuiApp;
 using test::PageServer;
 using test::RealInput;
@@ -44,6 +46,11 @@ class MenuBar : public testing::Test {
     ASSERT_TRUE(gui.wait_for_page(LABEL, "window.pageKeys"));
   }
 
+  bool click_into_page() {
+    return click_until(gui, input, LABEL, 20, 20,
+                       [&] { return gui.value_of(LABEL, "return document.hasFocus();") == Json(true); });
+  }
+
   // Waits a little longer than a second delivery would take.
   void settle() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
@@ -64,8 +71,7 @@ TEST_F(MenuBar, ItsKeysReachTheChromeOnceWhileAPageHasTheFocus) {
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(g_menu_model_get_n_items(bar), 8);
 
-  ASSERT_TRUE(input.click(LABEL, 20, 20));
-  ASSERT_TRUE(gui.run_until([&] { return gui.value_of(LABEL, "return document.hasFocus();") == Json(true); }));
+  ASSERT_TRUE(click_into_page());
 
   ASSERT_TRUE(input.key("ctrl+t"));
   ASSERT_TRUE(gui.run_until([&] { return !gui.heard("browser-shortcut").empty(); }));
@@ -79,12 +85,15 @@ TEST_F(MenuBar, ItsKeysReachTheChromeOnceWhileAPageHasTheFocus) {
   EXPECT_EQ(gui.value_of(LABEL, "return window.pageKeys.filter((k) => k !== 'Control');"), Json::array());
 
   // Keys without a menu item, Ctrl+C included, still reach the page. The
-  // chrome opened a tab for Ctrl+T; the page's tab comes to the front again.
+  // chrome opened a tab for Ctrl+T; once that tab has taken the window (its
+  // hiding of the page's view may come late), the page's tab comes to the
+  // front again.
+  ASSERT_TRUE(gui.run_until(
+      [&] { return gui.value_of(LABEL, "return document.visibilityState;") == Json("hidden"); }));
   ASSERT_TRUE(gui.invoke("switch_tab", {{"tabId", "tab-1"}, {"showContent", true}}).ok());
   ASSERT_TRUE(gui.run_until(
       [&] { return gui.value_of(LABEL, "return document.visibilityState;") == Json("visible"); }));
-  ASSERT_TRUE(input.click(LABEL, 20, 20));
-  ASSERT_TRUE(gui.run_until([&] { return gui.value_of(LABEL, "return document.hasFocus();") == Json(true); }));
+  ASSERT_TRUE(click_into_page());
   ASSERT_TRUE(input.key("ctrl+c"));
   ASSERT_TRUE(
       gui.run_until([&] { return gui.value_of(LABEL, "return window.pageKeys.includes('c');") == Json(true); }));

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "gui_app.h"
+#include "real_input.h"
+
+namespace orvi::test {
+
+// Clicks a point of a web view and waits until the click has had its effect.
+// On a loaded display a click now and then never arrives; a person clicks
+// again, and so does this, once, saying which click was lost.
+bool click_until(GuiApp& gui, RealInput& input, std::string_view label, double x, double y,
+                 const std::function<bool()>& taken);
+
+}  // namespace orvi::test
