@@ -1179,6 +1179,10 @@ function fieldsOf(list2, item) {
 var filterQuery = (filter) => text2(filter).trim().toLowerCase();
 var searchTexts = (list2, item) => fieldsOf(list2, item).map((f) => f.toLowerCase());
 var matchesQuery = (texts, query) => !query || texts.some((t) => t.includes(query));
+function matchingEntries(entries, filter) {
+  const query = filterQuery(filter);
+  return entries.filter((entry) => matchesQuery(entry.texts, query));
+}
 function highlightsOf(answer) {
   if (Array.isArray(answer)) return answer;
   if (answer && typeof answer === "object" && Array.isArray(answer.highlights)) return answer.highlights;
@@ -1441,11 +1445,8 @@ function renderLibraryList() {
   show(byId("library-clear-downloads"), list2 === "downloads");
   const container = byId("library-list");
   if (!container) return;
-  const query = filterQuery(byId("library-filter")?.value);
-  const rows = [];
-  for (const entry of keptLists[list2](listOf(sourceOf(list2)))) {
-    if (matchesQuery(entry.texts, query)) rows.push(entry.row);
-  }
+  const entries = keptLists[list2](listOf(sourceOf(list2)));
+  const rows = matchingEntries(entries, byId("library-filter")?.value).map((entry) => entry.row);
   showRows(container, rows.length ? rows : [emptyLine(list2)]);
 }
 function renderLibraryIfOpen() {

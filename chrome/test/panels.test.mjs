@@ -11,7 +11,9 @@ import {
   cachedDetail,
 } from "../panels/side_menu/site_rules.js";
 import {
-  matchingItems,
+  listOf,
+  searchTexts,
+  matchingEntries,
   highlightsOf,
   historyChipText,
   bookmarkBarText,
@@ -91,6 +93,9 @@ test("the cache domain and connection line follow what the tab shows", () => {
 });
 
 test("the library filter trims, ignores case and looks at each list's fields", () => {
+  // The items kept, as the library keeps them beside their rows.
+  const matchingItems = (list, source, filter) =>
+    matchingEntries(listOf(source).map((item) => ({ item, texts: searchTexts(list, item) })), filter).map((e) => e.item);
   const history = ["https://GitHub.com/a", "https://example.com", "https://gist.github.com"];
   assert.deepEqual(matchingItems("history", history, "  GitHub "), [history[0], history[2]]);
   assert.deepEqual(matchingItems("history", history, "   "), history);

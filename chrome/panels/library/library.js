@@ -13,9 +13,8 @@ import {
   LIBRARY_LISTS,
   EMPTY_TEXTS,
   listOf,
-  filterQuery,
   searchTexts,
-  matchesQuery,
+  matchingEntries,
   highlightsOf,
   highlightFields,
   downloadTitle,
@@ -133,11 +132,8 @@ export function renderLibraryList() {
   show(byId("library-clear-downloads"), list === "downloads");
   const container = byId("library-list");
   if (!container) return;
-  const query = filterQuery(byId("library-filter")?.value);
-  const rows = [];
-  for (const entry of keptLists[list](listOf(sourceOf(list)))) {
-    if (matchesQuery(entry.texts, query)) rows.push(entry.row);
-  }
+  const entries = keptLists[list](listOf(sourceOf(list)));
+  const rows = matchingEntries(entries, byId("library-filter")?.value).map((entry) => entry.row);
   showRows(container, rows.length ? rows : [emptyLine(list)]);
 }
 

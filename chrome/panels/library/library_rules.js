@@ -34,22 +34,20 @@ function fieldsOf(list, item) {
 }
 
 // What a filter text looks for: blanks around it dropped, case ignored.
-export const filterQuery = (filter) => text(filter).trim().toLowerCase();
+const filterQuery = (filter) => text(filter).trim().toLowerCase();
 
 // The texts of an item that a filter is matched against, in lower case.
 export const searchTexts = (list, item) => fieldsOf(list, item).map((f) => f.toLowerCase());
 
 // Whether an item with these search texts matches the query; an empty query
 // matches everything.
-export const matchesQuery = (texts, query) => !query || texts.some((t) => t.includes(query));
+const matchesQuery = (texts, query) => !query || texts.some((t) => t.includes(query));
 
-// The items of `list` whose fields contain the filter text, in the order of
-// the source.
-export function matchingItems(list, source, filter) {
-  const q = filterQuery(filter);
-  const items = listOf(source);
-  if (!q) return items;
-  return items.filter((item) => matchesQuery(searchTexts(list, item), q));
+// The entries (each with the `texts` of its item) whose item's fields
+// contain the filter text, in order.
+export function matchingEntries(entries, filter) {
+  const query = filterQuery(filter);
+  return entries.filter((entry) => matchesQuery(entry.texts, query));
 }
 
 // The list an answer of `list_highlights` holds: a list, or the `highlights`

@@ -17,7 +17,10 @@ bool stored(const AssetIndex& index, const std::filesystem::path& folder, const 
   return entry != nullptr && stored_file_exists(folder / entry->file);
 }
 
-std::size_t assets_considered(const SiteRun& run) { return std::min(run.sources.asset_urls.size(), ASSETS_PER_RUN); }
+std::vector<std::string> not_stored(const SiteRun& run, const AssetIndex& index, const std::filesystem::path& folder) {
+  return first_not_stored(run.sources.asset_urls, ASSETS_PER_RUN,
+                          [&](const std::string& url) { return stored(index, folder, url); });
+}
 
 std::string response_mime(const HttpResponse& response) {
   const auto types = response.header_values("Content-Type");
@@ -27,19 +30,17 @@ std::string response_mime(const HttpResponse& response) {
 }  // namespace
 
 std::vector<std::string> assets_to_fetch(const SiteRun& run) {
-  const AssetIndex index = read_asset_index(run.folder / ASSETS_INDEX_FILE);
-  const auto folder = run.folder / ASSETS_FOLDER;
-  return first_not_stored(run.sources.asset_urls, ASSETS_PER_RUN,
-                          [&](const std::string& url) { return stored(index, folder, url); });
+  return not_stored(run, read_asset_index(run.folder / ASSETS_INDEX_FILE), run.folder / ASSETS_FOLDER);
 }
 
 AssetIndex store_assets(SiteRun& run) {
-  run.fetches.queue(assets_to_fetch(run), STORED_BODY_LIMIT);
   const auto folder = run.folder / ASSETS_FOLDER;
   const auto index_file = run.folder / ASSETS_INDEX_FILE;
   AssetIndex index = read_asset_index(index_file);
+  run.fetches.queue(not_stored(run, index, folder), STORED_BODY_LIMIT);
 
-  for (std::size_t i = 0; i < assets_considered(run); ++i) {
+  const auto count = std::min(run.sources.asset_urls.size(), ASSETS_PER_RUN);
+  for (std::size_t i = 0; i < count; ++i) {
     const std::string& url = run.sources.asset_urls[i];
     if (stored(index, folder, url)) continue;
     auto response = run.fetches.get(url, STORED_BODY_LIMIT);

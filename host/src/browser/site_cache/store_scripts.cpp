@@ -22,8 +22,6 @@ bool already_stored(const ScriptIndex& index, const std::filesystem::path& folde
 
 std::string link_file(const std::string& link) { return fnv1a_hex(link) + ".js"; }
 
-std::size_t links_considered(const SiteRun& run) { return std::min(run.sources.js_links.size(), SCRIPTS_PER_RUN); }
-
 void store(ScriptIndex& index, const std::filesystem::path& folder, const std::string& file,
            std::optional<std::string> url, std::string_view content) {
   if (!write_stored_file(folder / file, content)) return;
@@ -53,7 +51,8 @@ ScriptIndex store_scripts(SiteRun& run) {
     store(index, folder, file, std::nullopt, trimmed);
   }
 
-  for (std::size_t i = 0; i < links_considered(run); ++i) {
+  const auto links = std::min(run.sources.js_links.size(), SCRIPTS_PER_RUN);
+  for (std::size_t i = 0; i < links; ++i) {
     const std::string& link = run.sources.js_links[i];
     const std::string file = link_file(link);
     if (already_stored(index, folder, file, link)) continue;

@@ -29,8 +29,6 @@ std::string stored_css(const std::filesystem::path& file) {
   return std::move(*text);
 }
 
-std::size_t sheets_considered(const SiteRun& run) { return std::min(run.sources.sheet_links.size(), SHEETS_PER_RUN); }
-
 }  // namespace
 
 std::vector<std::string> sheets_to_fetch(const SiteRun& run) {
@@ -59,7 +57,8 @@ Result<CssIndex> store_styles(SiteRun& run) {
     add_asset_urls(run, trimmed, run.page);
   }
 
-  for (std::size_t i = 0; i < sheets_considered(run); ++i) {
+  const auto sheets = std::min(run.sources.sheet_links.size(), SHEETS_PER_RUN);
+  for (std::size_t i = 0; i < sheets; ++i) {
     const std::string link = run.sources.sheet_links[i];
     if (listed(index, link)) continue;
     auto response = run.fetches.get(link, SHEET_BODY_LIMIT);

@@ -82,7 +82,7 @@ class FakeShell : public Shell {
   // answered through posted work.
   void get_cookies(std::string_view label, std::string_view url,
                    std::function<void(Result<std::vector<Cookie>>)> done) override;
-  // Each fake web view keeps a store of its own.
+  // A store of the view's own, unless views were given one `store_name`.
   Result<const void*> cookie_store(std::string_view label) const override;
   void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) override;
   Status set_application_menu(const std::vector<Submenu>& menu,

@@ -36,14 +36,10 @@ void start_call(WebKitWebView* view, std::string_view body, GVariant* arguments,
   // Without a callback WebKit makes no JavaScript value of the result in
   // this process: an event sent to the chrome, several on every page load,
   // then costs the main thread no script work.
-  if (!done) {
-    webkit_web_view_call_async_javascript_function(view, source.c_str(), static_cast<gssize>(source.size()), arguments,
-                                                   nullptr, nullptr, nullptr, nullptr, nullptr);
-    return;
-  }
+  const GAsyncReadyCallback callback = done ? on_call_done : nullptr;
+  void* data = done ? std::make_unique<Done>(std::move(done)).release() : nullptr;
   webkit_web_view_call_async_javascript_function(view, source.c_str(), static_cast<gssize>(source.size()), arguments,
-                                                 nullptr, nullptr, nullptr, on_call_done,
-                                                 std::make_unique<Done>(std::move(done)).release());
+                                                 nullptr, nullptr, nullptr, callback, data);
 }
 
 }  // namespace
