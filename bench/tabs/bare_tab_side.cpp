@@ -8,7 +8,7 @@ namespace {
 using shell::gtk::GRef;
 
 // Where the browser's layout puts the tab area in a window of the default size.
-constexpr int TOOLBAR_HEIGHT = 112;
+constexpr int TOOLBAR_HEIGHT = 84;
 
 // Stored in the user's data folder, with cookies kept on disk.
 GRef<WebKitNetworkSession> persistent_session() {

@@ -30,8 +30,8 @@ Result<shell::Rect> content_rect(App& app, std::string_view window) {
   if (!size) return Error{size.error()};
   const double toolbar = app.browser.toolbar_height.load();
   const double side_menu = app.browser.side_menu_width.load();
-  return shell::Rect{0, toolbar + TAB_BAND_HEIGHT, std::max(size->width - side_menu, MIN_VIEW_EXTENT),
-                     std::max(size->height - toolbar - TAB_BAND_HEIGHT, MIN_VIEW_EXTENT)};
+  return shell::Rect{0, toolbar, std::max(size->width - side_menu, MIN_VIEW_EXTENT),
+                     std::max(size->height - toolbar, MIN_VIEW_EXTENT)};
 }
 
 void sync_bounds(App& app, std::string_view window) {

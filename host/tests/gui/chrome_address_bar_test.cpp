@@ -51,8 +51,9 @@ class Chrome {
   }
 
   Json chip_titles() {
-    return js("return [...document.querySelectorAll('#tabs-container [data-tab-id]')]"
-              ".map((chip) => chip.querySelector('.tab-title').textContent);");
+    return js(
+        "return [...document.querySelectorAll('#tabs-container [data-tab-id]')]"
+        ".map((chip) => chip.querySelector('.tab-title').textContent);");
   }
 
   std::string text_of(const std::string& id) {
@@ -115,6 +116,15 @@ TEST_F(ChromeAddressBar, ATypedAddressOpensInTheTabAndTheStripShowsThePagesTitle
   ASSERT_TRUE(gui.run_until([&] { return chrome.chip_titles() == Json::array({"Page A"}); }));
   EXPECT_EQ(chrome.js("return document.getElementById('search-input').value;"), server.url("/a"));
   EXPECT_EQ(chrome.js("return document.getElementById('security-btn').title;"), "Connection is not secure");
+  // The page begins where the chrome's toolbar ends: no strip of the chrome
+  // shows between them.
+  const double toolbar_bottom =
+      chrome.js("return document.getElementById('browser-toolbar').getBoundingClientRect().bottom;").get<double>();
+  EXPECT_TRUE(gui.run_until([&] {
+    const auto view = gui.shell().allocation("browser-tab-tab-1");
+    return view && view->y == toolbar_bottom;
+  })) << toolbar_bottom
+      << " " << *gui.shell().allocation("browser-tab-tab-1");
 
   // A search goes to the default engine with the query encoded as one component.
   ASSERT_TRUE(click_into("search-input"));
@@ -177,8 +187,8 @@ TEST_F(ChromeAddressBar, TheRecentHistoryChipsAreUpToDateWheneverTheNewTabPageCo
   EXPECT_EQ(history_chips(), b_first);
 
   chrome.js("document.querySelector('#tabs-container [data-tab-id]').click(); return true;");
-  ASSERT_TRUE(gui.run_until([&] { return chrome.js("return document.getElementById('search-input').value;") ==
-                                         server.url("/b"); }));
+  ASSERT_TRUE(gui.run_until(
+      [&] { return chrome.js("return document.getElementById('search-input').value;") == server.url("/b"); }));
   chrome.open(server.url("/a"));
   ASSERT_TRUE(tab_shows("tab-1", "/a"));
   ASSERT_TRUE(history_is(a_first)) << saved_state()["history"];
@@ -216,14 +226,15 @@ TEST_F(ChromeAddressBar, ShortcutKeysActOnceInTheChrome) {
   ASSERT_TRUE(input.key("ctrl+l"));
   ASSERT_TRUE(gui.run_until([&] { return chrome.js("return document.activeElement.id;") == "search-input"; }));
   ASSERT_TRUE(input.key("ctrl+1"));
-  ASSERT_TRUE(gui.run_until([&] { return chrome.js("return document.getElementById('search-input').value;") == server.url("/a"); }));
+  ASSERT_TRUE(gui.run_until(
+      [&] { return chrome.js("return document.getElementById('search-input').value;") == server.url("/a"); }));
   ASSERT_TRUE(input.key("ctrl+w"));
   ASSERT_TRUE(gui.run_until([&] { return chrome.chip_titles() == Json::array({"New Tab"}); }));
 }
 
 TEST_F(ChromeAddressBar, TheBackgroundAddressStaysOneImageAddressWithClampedValues) {
-  const Json background = {{"enabled", true}, {"preset", ""}, {"custom_url", server.url("/img\"x\\")},
-                           {"blur", -3}, {"opacity", 250}};
+  const Json background = {
+      {"enabled", true}, {"preset", ""}, {"custom_url", server.url("/img\"x\\")}, {"blur", -3}, {"opacity", 250}};
   ASSERT_TRUE(gui.invoke("set_background", {{"background", background}}).ok());
   chrome.js("document.getElementById('nav-home').click(); return true;");
   ASSERT_TRUE(gui.run_until([&] { return chrome.shown("home-bg-layer"); }));

@@ -15,7 +15,7 @@ using test::GuiApp;
 using test::PageServer;
 using test::WidgetPixels;
 
-const Rect CONTENT{0, 112, 1100, 608};
+const Rect CONTENT{0, 84, 1100, 636};
 
 // Text, a turned box, an image and a box that keeps moving, each in a colour of
 // its own on white.

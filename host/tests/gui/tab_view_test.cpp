@@ -30,7 +30,7 @@ class TabViews : public testing::Test {
 
   // Opens a tab web view and waits for its first page.
   void open(const std::string& label, const std::string& path, bool is_private = false,
-            const Rect& bounds = {0, 112, 1100, 608}) {
+            const Rect& bounds = {0, 84, 1100, 636}) {
     shell::TabViewOptions tab;
     tab.label = label;
     tab.url = server.url(path);

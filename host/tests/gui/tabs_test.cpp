@@ -23,7 +23,7 @@ using test::PageServer;
 
 using Payload = nlohmann::json;
 
-const Rect CONTENT{0, 112, 1100, 608};
+const Rect CONTENT{0, 84, 1100, 636};
 
 constexpr const char* PAGE_A = R"(<!doctype html><title>Page A</title>
   <a id="next" href="/b">next</a>

@@ -47,7 +47,7 @@ TEST(MainWindow, EveryResizeLaysOutTheChromeAndTheActiveTab) {
   tab.label = "browser-tab-tab-1";
   tab.url = "about:blank";
   tab.is_private = true;
-  tab.bounds = {0, 112, 1100, 608};
+  tab.bounds = {0, 84, 1100, 636};
   ASSERT_TRUE(gui.shell().add_tab_view("main", tab).ok());
 
   struct Case {
@@ -55,9 +55,9 @@ TEST(MainWindow, EveryResizeLaysOutTheChromeAndTheActiveTab) {
     Rect ui, tab;
   };
   const std::vector<Case> cases = {
-      {900, 600, {0, 0, 900, 600}, {0, 112, 900, 488}},
-      {1200, 800, {0, 0, 1200, 800}, {0, 112, 1200, 688}},
-      {300, 200, {0, 0, 480, 360}, {0, 112, 480, 248}},  // never below the minimum
+      {900, 600, {0, 0, 900, 600}, {0, 84, 900, 516}},
+      {1200, 800, {0, 0, 1200, 800}, {0, 84, 1200, 716}},
+      {300, 200, {0, 0, 480, 360}, {0, 84, 480, 276}},  // never below the minimum
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(gui.shell().resize_window("main", c.width, c.height).ok());

@@ -25,11 +25,11 @@ TEST(Layout, ContentRectangleFollowsWindowToolbarAndSideMenu) {
     Rect expected;
   };
   const std::vector<Case> cases = {
-      {1100, 720, 1, Json::object(), {0, 112, 1100, 608}},
-      {1100, 720, 1, {{"sideMenuWidth", 280}}, {0, 112, 820, 608}},
-      {1100, 720, 2, Json::object(), {0, 112, 1100, 608}},  // 2200 x 1440 physical
-      {1100, 150, 1, Json::object(), {0, 112, 1100, 100}},  // reaches past the bottom
-      {480, 360, 1, {{"toolbarHeight", 360}, {"sideMenuWidth", 480}}, {0, 388, 100, 100}},
+      {1100, 720, 1, Json::object(), {0, 84, 1100, 636}},
+      {1100, 720, 1, {{"sideMenuWidth", 280}}, {0, 84, 820, 636}},
+      {1100, 720, 2, Json::object(), {0, 84, 1100, 636}},  // 2200 x 1440 physical
+      {1100, 150, 1, Json::object(), {0, 84, 1100, 100}},  // reaches past the bottom
+      {480, 360, 1, {{"toolbarHeight", 360}, {"sideMenuWidth", 480}}, {0, 360, 100, 100}},
   };
   for (const auto& c : cases) {
     FakeApp f;
@@ -79,7 +79,7 @@ TEST(Layout, SyncBoundsLaysOutChromeAndOnlyTheActiveTab) {
 
   sync_bounds(f.app(), "main");
   EXPECT_EQ(f.shell().webview("ui").bounds, (Rect{0, 0, 200, 100}));
-  EXPECT_EQ(f.shell().webview("browser-tab-tab-2").bounds, (Rect{0, 112, 200, 100}));
+  EXPECT_EQ(f.shell().webview("browser-tab-tab-2").bounds, (Rect{0, 84, 200, 100}));
   EXPECT_EQ(f.shell().webview("browser-tab-tab-3").bounds, (Rect{0, 0, 1, 1}));
 
   f.shell().windows.at("main").size = {1100, 720};

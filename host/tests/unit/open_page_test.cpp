@@ -14,7 +14,7 @@ namespace {
 using shell::Rect;
 using test::FakeApp;
 
-const Rect CONTENT{0, 112, 1100, 608};
+const Rect CONTENT{0, 84, 1100, 636};
 
 std::vector<std::string> navigated(FakeApp& f) {
   std::vector<std::string> out;
@@ -178,7 +178,7 @@ TEST(NavigateTo, ReusesTheTabsWebViewAndShowsOnlyIt) {
   EXPECT_EQ(f.shell().webviews.size(), 3u);
   EXPECT_TRUE(one.visible);
   EXPECT_FALSE(f.shell().webview("browser-tab-tab-2").visible);
-  EXPECT_EQ(one.bounds, (Rect{0, 112, 820, 608}));
+  EXPECT_EQ(one.bounds, (Rect{0, 84, 820, 636}));
   EXPECT_EQ(one.loads, (std::vector<std::string>{"https://one.test/again"}));
   EXPECT_EQ(one.options.init_scripts.size(), 1u);  // as created, before the highlighter hook: nothing added
   EXPECT_EQ(hooks.cookies, (std::vector<std::string>{"browser-tab-tab-1 hidden"}));

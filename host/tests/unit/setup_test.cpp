@@ -75,7 +75,7 @@ TEST(WindowEvents, SizeScaleAndRegainedFocusLayOutAgainLostFocusDoesNot) {
     handle_window_event(f.app(), c.window, c.kind);
 
     const Rect ui = c.lays_out ? Rect{0, 0, 900, 600} : Rect{0, 0, 1100, 720};
-    const Rect active = c.lays_out ? Rect{0, 112, 900, 488} : Rect{};
+    const Rect active = c.lays_out ? Rect{0, 84, 900, 516} : Rect{};
     EXPECT_EQ(f.shell().webview("ui").bounds, ui) << c.window << " " << static_cast<int>(c.kind);
     EXPECT_EQ(f.shell().webview("browser-tab-tab-1").bounds, active) << c.window << " " << static_cast<int>(c.kind);
   }

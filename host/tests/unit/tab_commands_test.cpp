@@ -12,7 +12,7 @@ namespace {
 using shell::Rect;
 using test::FakeApp;
 
-const Rect CONTENT{0, 112, 1100, 608};
+const Rect CONTENT{0, 84, 1100, 636};
 
 // What one active-tab command asks of the active tab's web view.
 struct ActiveTabCase {
