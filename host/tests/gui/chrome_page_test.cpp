@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,31 @@ std::vector<std::string> saved_ids(App& app) {
   return ids;
 }
 
-// Writes a PNG of the main window beside the test's other output, to be kept
-// as an artifact of the run.
+// Whether the picture holds more than one colour: a web view's picture is
+// blank for a while after its page has changed, until it has drawn again.
+bool drawn(const WidgetPixels& pixels) {
+  const test::Colour first = pixels.at(0, 0);
+  for (int y = 0; y < pixels.height(); y += 4) {
+    for (int x = 0; x < pixels.width(); x += 4) {
+      if (!pixels.at(x, y).near(first, 8)) return true;
+    }
+  }
+  return false;
+}
+
+// Writes a PNG of the chrome as drawn beside the test's other output, to be
+// kept as an artifact of the run.
 void keep_screenshot(GuiApp& gui, const std::string& name) {
   GtkWidget* chrome = GTK_WIDGET(gui.shell().web_view("ui"));
-  auto pixels = WidgetPixels::of(GTK_WIDGET(gtk_widget_get_root(chrome)));
+  std::optional<WidgetPixels> pixels;
+  // The picture is for a person to look at; a blank one fails nothing.
+  const bool seen = gui.run_until(
+      [&] {
+        pixels = WidgetPixels::of(chrome);
+        return pixels && drawn(*pixels);
+      },
+      std::chrono::seconds(10));
+  if (!seen) std::cerr << "the screenshot " << name << " shows one colour\n";
   ASSERT_TRUE(pixels.has_value());
   const auto folder = std::filesystem::current_path() / "artifacts";
   std::filesystem::create_directories(folder);
