@@ -6,6 +6,7 @@
 #include <webkit/webkit.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -122,7 +123,7 @@ TEST_F(ChromeAddressBar, ATypedAddressOpensInTheTabAndTheStripShowsThePagesTitle
       chrome.js("return document.getElementById('browser-toolbar').getBoundingClientRect().bottom;").get<double>();
   EXPECT_TRUE(gui.run_until([&] {
     const auto view = gui.shell().allocation("browser-tab-tab-1");
-    return view && view->y == toolbar_bottom;
+    return view && std::abs(view->y - toolbar_bottom) < 1;  // allocations are whole pixels
   })) << toolbar_bottom
       << " " << *gui.shell().allocation("browser-tab-tab-1");
 
