@@ -1224,33 +1224,35 @@ function renderBookmarksBar(bookmarks = state.browserState?.bookmarks) {
     () => list2.map((b) => chip2("btn btn-ghost btn-xs font-normal shrink-0 max-w-48 truncate", bookmarkBarText(b), b?.url))
   );
 }
+function drawChips(list2, id, items, most, chipOf) {
+  newTabLists.draw(list2, () => {
+    const chips = byId(id);
+    show(chips, items.length > 0);
+    const shown = items.slice(0, most);
+    replaceChildrenFrom(chips, shown, () => shown.map(chipOf));
+  });
+}
 function renderBookmarks(bookmarks = state.browserState?.bookmarks) {
   hooks.syncBookmarkStar();
   const list2 = listOf2(bookmarks);
   renderBookmarksBar(list2);
-  newTabLists.draw("bookmarks", () => {
-    const chips = byId("bookmarks-list");
-    show(chips, list2.length > 0);
-    const shown = list2.slice(0, NEW_TAB_BOOKMARKS);
-    replaceChildrenFrom(
-      chips,
-      shown,
-      () => shown.map((b) => chip2("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url))
-    );
-  });
+  drawChips(
+    "bookmarks",
+    "bookmarks-list",
+    list2,
+    NEW_TAB_BOOKMARKS,
+    (b) => chip2("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url)
+  );
 }
 function renderHistory(history = state.browserState?.history) {
   const list2 = listOf2(history).filter((a) => typeof a === "string");
-  newTabLists.draw("history", () => {
-    const chips = byId("recent-history");
-    show(chips, list2.length > 0);
-    const shown = list2.slice(0, NEW_TAB_HISTORY);
-    replaceChildrenFrom(
-      chips,
-      shown,
-      () => shown.map((address) => chip2("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address))
-    );
-  });
+  drawChips(
+    "history",
+    "recent-history",
+    list2,
+    NEW_TAB_HISTORY,
+    (address) => chip2("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address)
+  );
 }
 function setBookmarksBarVisible(visible, store = true) {
   const changed = state.bookmarksBarVisible !== Boolean(visible);

@@ -32,30 +32,31 @@ export function renderBookmarksBar(bookmarks = state.browserState?.bookmarks) {
   );
 }
 
+// One of the new-tab page's chip lists, in the element `id`: its first
+// `most` items, the element hidden while the list is empty.
+function drawChips(list, id, items, most, chipOf) {
+  newTabLists.draw(list, () => {
+    const chips = byId(id);
+    show(chips, items.length > 0);
+    const shown = items.slice(0, most);
+    replaceChildrenFrom(chips, shown, () => shown.map(chipOf));
+  });
+}
+
 export function renderBookmarks(bookmarks = state.browserState?.bookmarks) {
   hooks.syncBookmarkStar();
   const list = listOf(bookmarks);
   renderBookmarksBar(list);
-  newTabLists.draw("bookmarks", () => {
-    const chips = byId("bookmarks-list");
-    show(chips, list.length > 0);
-    const shown = list.slice(0, NEW_TAB_BOOKMARKS);
-    replaceChildrenFrom(chips, shown, () =>
-      shown.map((b) => chip("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url)),
-    );
-  });
+  drawChips("bookmarks", "bookmarks-list", list, NEW_TAB_BOOKMARKS, (b) =>
+    chip("btn btn-sm font-normal max-w-56 truncate", bookmarkChipText(b), b?.url),
+  );
 }
 
 export function renderHistory(history = state.browserState?.history) {
   const list = listOf(history).filter((a) => typeof a === "string");
-  newTabLists.draw("history", () => {
-    const chips = byId("recent-history");
-    show(chips, list.length > 0);
-    const shown = list.slice(0, NEW_TAB_HISTORY);
-    replaceChildrenFrom(chips, shown, () =>
-      shown.map((address) => chip("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address)),
-    );
-  });
+  drawChips("history", "recent-history", list, NEW_TAB_HISTORY, (address) =>
+    chip("btn btn-sm btn-ghost font-normal max-w-56 truncate", historyChipText(address), address),
+  );
 }
 
 export function setBookmarksBarVisible(visible, store = true) {
