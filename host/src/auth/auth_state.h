@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "auth/http_client.h"
+#include "net/http_client.h"
 
 namespace orvi {
 

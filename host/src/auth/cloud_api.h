@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "auth/http_client.h"
+#include "net/http_client.h"
 #include "auth/session.h"
 #include "common/form_query.h"
 #include "common/json.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "auth/http_client.h"
+#include "net/http_client.h"
 #include "auth/session.h"
 
 namespace orvi {

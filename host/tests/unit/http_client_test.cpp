@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "auth/auth_state.h"
-#include "auth/http_client.h"
+#include "net/http_client.h"
 #include "fixtures/fake_cloud.h"
 #include "fixtures/local_server.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "auth/http_client.h"
+#include "net/http_client.h"
 #include "fixtures/fake_site.h"
 
 namespace orvi {
