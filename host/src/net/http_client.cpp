@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/c_ptr.h"
+#include "net/cookie_jar.h"
 
 namespace orvi {
 namespace {
@@ -236,15 +237,6 @@ Result<std::unique_ptr<HttpClient>> HttpClient::create(Options options) {
 
 Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const Hop& hop,
                                                std::optional<std::string>& redirect_to) const {
-  struct Lease {
-    const Impl& impl;
-    EasyHandle handle;
-    ~Lease() { impl.give_back(std::move(handle)); }
-  };
-  const Lease easy{*this, take_handle()};
-  if (!easy.handle) return error(std::string(http_failure::BUILDER));
-  CURL* h = easy.handle.get();
-
   HeaderList headers;
   std::string cookie_line;
   bool own_agent = false;
@@ -273,6 +265,32 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   if (!add_line("Expect:")) return error(std::string(http_failure::BUILDER));
   if (!has_content_type && !add_line("Content-Type:")) return error(std::string(http_failure::BUILDER));
 
+  // A request with cookies of its own sends them in place of the jar's
+  // cookies of the same names, which libcurl would put first on the line
+  // (and a server takes the first of two). It runs with a private copy of
+  // the jar that lacks those names, on a handle that never goes back to the
+  // pool; what the server changes in the copy goes back to the shared jar.
+  const bool own_cookies_win = options.cookie_jar && !cookie_line.empty();
+  struct Lease {
+    const Impl& impl;
+    EasyHandle handle;
+    bool pooled;
+    ~Lease() {
+      if (pooled) impl.give_back(std::move(handle));
+    }
+  };
+  const Lease easy{*this, own_cookies_win ? EasyHandle(curl_easy_init()) : take_handle(), !own_cookies_win};
+  if (!easy.handle) return error(std::string(http_failure::BUILDER));
+  CURL* h = easy.handle.get();
+  std::vector<std::string> jar_copy;
+  if (own_cookies_win) {
+    jar_copy =
+        cookie_jar::without_names(cookie_jar::lines_of_share(share.get()), cookie_jar::names_in_header(cookie_line));
+    cookie_jar::fill(h, jar_copy);
+  } else {
+    curl_easy_setopt(h, CURLOPT_SHARE, share.get());
+  }
+
   HttpResponse response;
   HopHeaders received;
   curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
@@ -286,7 +304,6 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connect_timeout.count()));
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_timeout.count()));
-  curl_easy_setopt(h, CURLOPT_SHARE, share.get());
   if (!own_agent && !options.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
   if (options.cookie_jar) curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // the engine on, in memory only
   // The jar's cookies and these share one Cookie line.
@@ -297,6 +314,11 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   } else if (hop.method == "HEAD") {
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
   } else {
+    // libcurl sends a request again, on a new connection, when a kept-open
+    // one turns out closed before any answer came: the server may well have
+    // acted on the first. A request that changes data takes a new connection
+    // of its own, where such a failure is final.
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     if (hop.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
     if (hop.method == "POST" || *hop.body) {
       const std::string_view body = *hop.body ? std::string_view(**hop.body) : std::string_view("");
@@ -311,6 +333,7 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &received);
 
   const CURLcode code = curl_easy_perform(h);
+  if (own_cookies_win) cookie_jar::merge_changes(share.get(), jar_copy, cookie_jar::lines_of(h));
   if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) {
     return error(std::string(http_failure::BUILDER));
   }
@@ -323,6 +346,10 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   redirect_to.reset();
   if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) redirect_to = location;
   return response;
+}
+
+void HttpClient::clear_cookies() const {
+  if (impl_->options.cookie_jar) cookie_jar::clear(impl_->share.get());
 }
 
 Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {

@@ -19,7 +19,8 @@ struct HttpRequest {
   std::string method = "GET";
   std::string url;
   // Sent in this order. Every Cookie header goes out on one Cookie line,
-  // together with the jar's cookies.
+  // together with the jar's cookies of other names: a request's own cookie
+  // stands in for the jar's of the same name.
   HttpHeaders headers;
   std::optional<std::string> body;
   // A response body longer than this is not read on: the transfer stops and
@@ -69,7 +70,9 @@ std::string body(std::string_view url);
 // are followed; one to another scheme, host or port carries no Authorization
 // or Cookie header of the request's own. A request never hangs a worker for
 // good: the connection must open within `connect_timeout`, and a transfer
-// that moves not one byte per second for `stall_timeout` is given up.
+// that moves not one byte per second for `stall_timeout` is given up. A
+// request other than GET or HEAD is sent at most once: it never goes on a
+// kept-open connection, where a silent close would have it sent again.
 class HttpClient {
  public:
   struct Options {
@@ -89,6 +92,9 @@ class HttpClient {
   // token, or a value with a control character other than tab, fails the
   // request as a builder error before anything is sent.
   Result<HttpResponse> send(const HttpRequest& request) const;
+
+  // Forgets every cookie of the jar, such as a signed-out web session.
+  void clear_cookies() const;
 
  private:
   struct Impl;

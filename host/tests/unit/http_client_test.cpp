@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "auth/auth_state.h"
-#include "net/http_client.h"
 #include "fixtures/fake_cloud.h"
 #include "fixtures/local_server.h"
+#include "net/http_client.h"
 
 namespace orvi {
 namespace {
@@ -26,6 +26,17 @@ class EchoServer {
             ++requests_;
             response.set_header("Set-Cookie", "session=s3cr3t; Path=/");
             response.set_content("set", "text/plain");
+          });
+          server.Get("/set-theme", [this](const httplib::Request&, httplib::Response& response) {
+            ++requests_;
+            response.set_header("Set-Cookie", "theme=dark; Path=/");
+            response.set_content("set", "text/plain");
+          });
+          server.Get("/renew", [this](const httplib::Request&, httplib::Response& response) {
+            ++requests_;
+            response.set_header("Set-Cookie", "fresh=1; Path=/");
+            response.set_header("Set-Cookie", "theme=gone; Path=/; Max-Age=0");
+            response.set_content("renewed", "text/plain");
           });
           server.Get("/echo", [this](const httplib::Request& request, httplib::Response& response) {
             ++requests_;
@@ -90,6 +101,25 @@ TEST(HttpClient, ARequestsOwnCookiesShareOneLineWithTheJars) {
             "Cookie: session=s3cr3t; a=1; b=2\nUser-Agent: RedeVazezir/0.1.0\nX-Extra: x\n");
   EXPECT_EQ(get(*client(false), server.url("/echo"), request),
             "Cookie: a=1; b=2\nUser-Agent: RedeVazezir/0.1.0\nX-Extra: x\n");
+}
+
+// The server would take the first of two cookies of one name: a request's
+// own stands in for the jar's. The jar keeps its own for later requests, and
+// what the server sets or ends meanwhile; sign-out empties it.
+TEST(HttpClient, ARequestsOwnCookieStandsInForTheJarsOfTheSameName) {
+  EchoServer server;
+  auto http = client(true);
+  ASSERT_EQ(get(*http, server.url("/set-cookie")), "set");
+  ASSERT_EQ(get(*http, server.url("/set-theme")), "set");
+  HttpRequest own;
+  own.headers = {{"Cookie", "session=mine"}};
+  EXPECT_EQ(get(*http, server.url("/echo"), own), "Cookie: theme=dark; session=mine\nUser-Agent: RedeVazezir/0.1.0\n");
+  EXPECT_EQ(get(*http, server.url("/renew"), own), "renewed");
+  EXPECT_EQ(get(*http, server.url("/echo")), "Cookie: session=s3cr3t; fresh=1\nUser-Agent: RedeVazezir/0.1.0\n");
+
+  http->clear_cookies();
+  EXPECT_EQ(get(*http, server.url("/echo")), "User-Agent: RedeVazezir/0.1.0\n");
+  EXPECT_EQ(get(*http, server.url("/echo"), own), "Cookie: session=mine\nUser-Agent: RedeVazezir/0.1.0\n");
 }
 
 TEST(HttpClient, ARequestsOwnUserAgentReplacesTheClients) {
