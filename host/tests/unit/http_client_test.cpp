@@ -259,23 +259,26 @@ TEST(HttpClient, AServerWhoseCertificateNoAuthorityVouchesForIsNeverSentTheReque
   EXPECT_TRUE(untrusted.requests().empty());
 }
 
-// A server that sends its headers and the start of a body, then nothing
-// until the test lets it go.
-class StallingServer {
+// A server that sends its headers and the start of a body, then, until the
+// test lets it go, nothing (/slow) or a byte every half second (/trickle):
+// the second is never slow enough for the stall limit.
+class SlowServer {
  public:
-  StallingServer()
+  SlowServer()
       : server_([this](httplib::Server& server) {
           server.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
             response.set_chunked_content_provider("text/plain", [this](std::size_t offset, httplib::DataSink& sink) {
               if (offset == 0) return sink.write("partial", 7);
-              std::unique_lock lock(mutex_);
-              released_.wait_for(lock, std::chrono::seconds(60), [this] { return release_; });
-              sink.done();
-              return true;
+              return wait_then(std::chrono::seconds(60), sink);
+            });
+          });
+          server.Get("/trickle", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
+              return wait_then(std::chrono::milliseconds(500), sink);
             });
           });
         }) {}
-  ~StallingServer() { release(); }
+  ~SlowServer() { release(); }
   void release() {
     const std::lock_guard lock(mutex_);
     release_ = true;
@@ -284,6 +287,16 @@ class StallingServer {
   std::string url(const std::string& path) const { return server_.url(path); }
 
  private:
+  // Ends the body once let go, else sends one more byte after `wait`.
+  bool wait_then(std::chrono::milliseconds wait, httplib::DataSink& sink) {
+    std::unique_lock lock(mutex_);
+    if (released_.wait_for(lock, wait, [this] { return release_; })) {
+      sink.done();
+      return true;
+    }
+    return sink.write("x", 1);
+  }
+
   std::mutex mutex_;
   std::condition_variable released_;
   bool release_ = false;
@@ -291,7 +304,7 @@ class StallingServer {
 };
 
 TEST(HttpClient, ATransferThatStallsIsGivenUpAsABodyError) {
-  StallingServer server;
+  SlowServer server;
   HttpRequest request;
   request.url = server.url("/slow");
   auto response = client(false, std::chrono::seconds(1))->send(request);
@@ -302,40 +315,8 @@ TEST(HttpClient, ATransferThatStallsIsGivenUpAsABodyError) {
   EXPECT_EQ(response->text().error(), "request or response body error for url (" + request.url + ")");
 }
 
-// A server that sends its headers, then a byte every half second: never slow
-// enough for the stall limit, until the test lets it go.
-class TricklingServer {
- public:
-  TricklingServer()
-      : server_([this](httplib::Server& server) {
-          server.Get("/trickle", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
-              std::unique_lock lock(mutex_);
-              if (released_.wait_for(lock, std::chrono::milliseconds(500), [this] { return release_; })) {
-                sink.done();
-                return true;
-              }
-              return sink.write("x", 1);
-            });
-          });
-        }) {}
-  ~TricklingServer() { release(); }
-  void release() {
-    const std::lock_guard lock(mutex_);
-    release_ = true;
-    released_.notify_all();
-  }
-  std::string url(const std::string& path) const { return server_.url(path); }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool release_ = false;
-  test::LocalServer server_;
-};
-
 TEST(HttpClient, ADeadlineEndsATransferThatTricklesOn) {
-  TricklingServer server;
+  SlowServer server;
   HttpRequest request;
   request.url = server.url("/trickle");
   request.deadline = std::chrono::milliseconds(1500);
