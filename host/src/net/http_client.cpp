@@ -1,6 +1,9 @@
 #include "net/http_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -108,6 +111,32 @@ size_t write_header(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// Opens the socket of one connection attempt unless the request's address
+// filter refuses its address: the check is on the address really connected
+// to, after any name resolution, so a name that resolves there is caught.
+curl_socket_t open_allowed_socket(void* user, curlsocktype purpose, curl_sockaddr* address) {
+  const auto& allow = *static_cast<const std::function<bool(std::string_view)>*>(user);
+  if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKET_BAD;
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* raw = nullptr;
+  if (address->family == AF_INET) {
+    raw = &reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_addr;
+  } else if (address->family == AF_INET6) {
+    raw = &reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_addr;
+  }
+  if (raw == nullptr || inet_ntop(address->family, raw, text, sizeof text) == nullptr || !allow(text)) {
+    return CURL_SOCKET_BAD;
+  }
+  return socket(address->family, address->socktype, address->protocol);
+}
+
+// The same check on the connection a request is about to use, which may be
+// one an earlier request of the handle opened.
+int check_connection(void* user, char* primary_ip, char*, int, int) {
+  const auto& allow = *static_cast<const std::function<bool(std::string_view)>*>(user);
+  return primary_ip != nullptr && allow(primary_ip) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
 void global_init_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -141,6 +170,7 @@ struct Hop {
   std::string url;
   const std::optional<std::string>* body;
   bool with_credentials;  // the request's own Authorization and Cookie go along
+  std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 }  // namespace
@@ -304,6 +334,19 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connect_timeout.count()));
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_timeout.count()));
+  if (hop.deadline) {
+    // Rounded up, so that a request given up for its deadline ends at or
+    // after it.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*hop.deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return error(http_failure::sending(hop.url));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+  }
+  if (request.allow_address) {
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &open_allowed_socket);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &request.allow_address);
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &check_connection);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, &request.allow_address);
+  }
   if (!own_agent && !options.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
   if (options.cookie_jar) curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // the engine on, in memory only
   // The jar's cookies and these share one Cookie line.
@@ -342,6 +385,10 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   response.status = received.status;
   response.headers = std::move(received.headers);
   response.final_url = hop.url;
+  char* connected = nullptr;
+  if (curl_easy_getinfo(h, CURLINFO_PRIMARY_IP, &connected) == CURLE_OK && connected != nullptr) {
+    response.connected_address = connected;
+  }
   char* location = nullptr;
   redirect_to.reset();
   if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) redirect_to = location;
@@ -359,7 +406,8 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
   const auto first_origin = origin_of(request.url);
   if (!first_origin || !is_web_url(request.url)) return error(std::string(http_failure::BUILDER));
 
-  Hop hop{request.method, request.url, &request.body, true};
+  Hop hop{request.method, request.url, &request.body, true, std::nullopt};
+  if (request.deadline) hop.deadline = std::chrono::steady_clock::now() + *request.deadline;
   const std::optional<std::string> no_body;
   for (long redirects = 0;; ++redirects) {
     std::optional<std::string> next;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,13 @@ struct HttpRequest {
   // A response body longer than this is not read on: the transfer stops and
   // the body counts as broken off (HttpResponse::body_error).
   std::optional<std::size_t> max_body_bytes;
+  // The whole exchange, redirects included, must end within this; past it
+  // the request fails as unanswered (or its body as broken off).
+  std::optional<std::chrono::milliseconds> deadline;
+  // Asked with each numeric address (IPv4 dotted or IPv6 text) before a
+  // connection to it is opened, at every hop; false refuses that address,
+  // and a request left with no address fails as unanswered.
+  std::function<bool(std::string_view address)> allow_address;
 };
 
 struct HttpResponse {
@@ -34,6 +42,8 @@ struct HttpResponse {
   // name may repeat (Set-Cookie).
   HttpHeaders headers;
   std::string final_url;  // after redirects
+  // The numeric address the final response came from; empty when unknown.
+  std::string connected_address;
   std::string body;
   // Set when the headers came but the body did not arrive whole.
   std::optional<std::string> body_error;

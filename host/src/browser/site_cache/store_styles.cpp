@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "browser/site_cache/asset_types.h"
 #include "browser/site_cache/scan.h"
 #include "browser/site_cache/store.h"
 #include "common/atomic_file.h"
@@ -62,7 +63,7 @@ Result<CssIndex> store_styles(SiteRun& run) {
     const std::string link = run.sources.sheet_links[i];
     if (listed(index, link)) continue;
     auto response = run.fetches.get(link, SHEET_BODY_LIMIT);
-    if (!response || !response->success()) continue;
+    if (!response || !storable_response(*response, link) || !is_style_sheet_mime(response_mime(*response))) continue;
     auto body = body_text(*response);
     if (!body || trim(*body).empty()) continue;
     index.push_back(link);
