@@ -47,8 +47,8 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
                                                      const std::optional<std::filesystem::path>& path, bool succeeded) {
     handle_download_finished(app, is_private, url, path, succeeded);
   };
-  handlers.on_permission_request = [&app, label](const std::vector<shell::PermissionKind>& kinds) {
-    return handle_tab_permission_request(app, label, kinds);
+  handlers.on_permission_request = [&app, label, is_private](const std::vector<shell::PermissionKind>& kinds) {
+    return answer_tab_permission_request(app, label, is_private, kinds);
   };
   // Only the worlds whose channels the tab opened can post here: private tabs
   // have the capture's alone.

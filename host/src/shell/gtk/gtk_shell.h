@@ -83,6 +83,9 @@ class GtkShell final : public Shell {
   // logical pixels, and whether it is on screen.
   std::optional<Rect> allocation(std::string_view label) const;
   bool is_mapped(std::string_view label) const;
+  // For tests: the question put to the user over the page of a tab web view,
+  // or null.
+  GtkWidget* permission_prompt(std::string_view label) const;
   // For tests: the bounds last set for a web view.
   std::optional<Rect> bounds(std::string_view label) const;
   // For tests: a window's title.
