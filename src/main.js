@@ -2295,7 +2295,7 @@ function setAddressText(text3) {
   const input2 = addressInput();
   if (input2) input2.value = text3 || "";
 }
-var addressHasFocus = () => Boolean(addressInput()) && document.activeElement === addressInput();
+var addressHasFocus = () => Boolean(addressInput()) && document.hasFocus() && document.activeElement === addressInput();
 function syncClearButton() {
   show(byId("search-clear"), Boolean(addressInput()?.value));
 }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +12,7 @@
 #include "gui_app.h"
 #include "own_display.h"
 #include "real_input.h"
-#include "widget_pixels.h"
+#include "screenshot.h"
 
 namespace orvi {
 namespace {
@@ -22,7 +20,7 @@ namespace {
 using test::GuiApp;
 using test::PageServer;
 using test::RealInput;
-using test::WidgetPixels;
+using test::keep_screenshot;
 
 // The title a hostile page gives itself: markup that runs a script in
 // whatever page draws it as markup.
@@ -37,37 +35,6 @@ std::vector<std::string> saved_ids(App& app) {
   std::vector<std::string> ids;
   for (const auto& tab : load_state(app).saved_tabs) ids.push_back(tab.id);
   return ids;
-}
-
-// Whether the picture holds more than one colour: a web view's picture is
-// blank for a while after its page has changed, until it has drawn again.
-bool drawn(const WidgetPixels& pixels) {
-  const test::Colour first = pixels.at(0, 0);
-  for (int y = 0; y < pixels.height(); y += 4) {
-    for (int x = 0; x < pixels.width(); x += 4) {
-      if (!pixels.at(x, y).near(first, 8)) return true;
-    }
-  }
-  return false;
-}
-
-// Writes a PNG of the chrome as drawn beside the test's other output, to be
-// kept as an artifact of the run.
-void keep_screenshot(GuiApp& gui, const std::string& name) {
-  GtkWidget* chrome = GTK_WIDGET(gui.shell().web_view("ui"));
-  std::optional<WidgetPixels> pixels;
-  // The picture is for a person to look at; a blank one fails nothing.
-  const bool seen = gui.run_until(
-      [&] {
-        pixels = WidgetPixels::of(chrome);
-        return pixels && drawn(*pixels);
-      },
-      std::chrono::seconds(10));
-  if (!seen) std::cerr << "the screenshot " << name << " shows one colour\n";
-  ASSERT_TRUE(pixels.has_value());
-  const auto folder = std::filesystem::current_path() / "artifacts";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(pixels->save_png((folder / (name + ".png")).string()));
 }
 
 class ChromePage : public testing::Test {
@@ -149,7 +116,7 @@ TEST_F(ChromePage, AHostileTitleIsShownAsTextAndRunsNothing) {
     const auto saved = load_state(gui.app()).saved_tabs;
     return saved.size() == 1 && saved[0].title == HOSTILE_TITLE;
   }));
-  keep_screenshot(gui, "chrome_hostile_title");
+  keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "chrome_hostile_title");
 }
 
 class ChromePageInput : public ChromePage {
@@ -173,7 +140,7 @@ TEST_F(ChromePageInput, AClickOnAChipsCloseButtonClosesThatTab) {
   EXPECT_EQ(chips(), Json::parse(R"([["tab-7", "Seven", "true"]])"));
   EXPECT_NE(std::find(commands.begin(), commands.end(), "close_tab"), commands.end());
   EXPECT_TRUE(gui.run_until([&] { return saved_ids(gui.app()) == std::vector<std::string>{"tab-7"}; }));
-  keep_screenshot(gui, "chrome_after_close");
+  keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "chrome_after_close");
 }
 
 }  // namespace
