@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,17 +10,17 @@
 #include "browser/open_page.h"
 #include "fixtures/page_server.h"
 #include "gui_app.h"
+#include "keep_screenshot.h"
 #include "own_display.h"
 #include "real_input.h"
-#include "widget_pixels.h"
 
 namespace orvi {
 namespace {
 
 using test::GuiApp;
+using test::keep_screenshot;
 using test::PageServer;
 using test::RealInput;
-using test::WidgetPixels;
 
 // The title a hostile page gives itself: markup that runs a script in
 // whatever page draws it as markup.
@@ -37,37 +35,6 @@ std::vector<std::string> saved_ids(App& app) {
   std::vector<std::string> ids;
   for (const auto& tab : load_state(app).saved_tabs) ids.push_back(tab.id);
   return ids;
-}
-
-// Whether the picture holds more than one colour: a web view's picture is
-// blank for a while after its page has changed, until it has drawn again.
-bool drawn(const WidgetPixels& pixels) {
-  const test::Colour first = pixels.at(0, 0);
-  for (int y = 0; y < pixels.height(); y += 4) {
-    for (int x = 0; x < pixels.width(); x += 4) {
-      if (!pixels.at(x, y).near(first, 8)) return true;
-    }
-  }
-  return false;
-}
-
-// Writes a PNG of the chrome as drawn beside the test's other output, to be
-// kept as an artifact of the run.
-void keep_screenshot(GuiApp& gui, const std::string& name) {
-  GtkWidget* chrome = GTK_WIDGET(gui.shell().web_view("ui"));
-  std::optional<WidgetPixels> pixels;
-  // The picture is for a person to look at; a blank one fails nothing.
-  const bool seen = gui.run_until(
-      [&] {
-        pixels = WidgetPixels::of(chrome);
-        return pixels && drawn(*pixels);
-      },
-      std::chrono::seconds(10));
-  if (!seen) std::cerr << "the screenshot " << name << " shows one colour\n";
-  ASSERT_TRUE(pixels.has_value());
-  const auto folder = std::filesystem::current_path() / "artifacts";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(pixels->save_png((folder / (name + ".png")).string()));
 }
 
 class ChromePage : public testing::Test {
