@@ -1159,6 +1159,10 @@ var permitted = (status) => status?.allowed !== false;
 function isWebAddress(address) {
   return typeof address === "string" && /^https?:/i.test(address);
 }
+function pageHighlightsAddress(tab) {
+  if (!tab || tab.isPrivate || !isWebAddress(tab.url)) return null;
+  return tab.url;
+}
 function summaryText(answer) {
   const text3 = answer?.summary?.summary_markdown;
   return typeof text3 === "string" && text3 ? text3 : null;
@@ -1754,8 +1758,8 @@ function setHighlightsBadgeCount(count) {
   show(badge, count > 0);
 }
 async function updateHighlightsBadge() {
-  const address = getActiveTab()?.url;
-  if (!isWebAddress(address) || !isSignedIn()) {
+  const address = pageHighlightsAddress(getActiveTab());
+  if (address === null || !isSignedIn()) {
     setHighlightsBadgeCount(0);
     return;
   }
@@ -1846,9 +1850,9 @@ function renderActivePageHighlights(list2) {
   showRows(container, list2.map(card));
 }
 async function loadActivePageHighlights() {
-  const address = getActiveTab()?.url;
+  const address = pageHighlightsAddress(getActiveTab());
   const section = byId("hl-page-section");
-  if (!isWebAddress(address)) {
+  if (address === null) {
     show(section, false);
     return;
   }
@@ -1924,8 +1928,9 @@ async function openHighlightsModal() {
   await refreshHighlightsModal();
 }
 async function summarize() {
-  const address = getActiveTab()?.url;
-  if (!address) return;
+  const tab = getActiveTab();
+  const address = tab?.url;
+  if (!address || tab.isPrivate) return;
   const button2 = byId("hl-summarize-btn");
   if (button2) button2.disabled = true;
   statusLine("Generating summary…");

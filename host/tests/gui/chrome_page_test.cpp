@@ -20,9 +20,9 @@ namespace orvi {
 namespace {
 
 using test::GuiApp;
+using test::keep_screenshot;
 using test::PageServer;
 using test::RealInput;
-using test::keep_screenshot;
 
 // The title a hostile page gives itself: markup that runs a script in
 // whatever page draws it as markup.
