@@ -111,7 +111,7 @@ class SiteCache : public testing::Test {
 };
 
 TEST_F(SiteCache, CapturesWhatTheLivePageUsesButNotWhatTheCacheAddedToIt) {
-  open("tab-1", "/shop", "window.appRan && document.getElementById('orvi-hl-styles')");
+  open("tab-1", "/shop", "window.appRan");
   const auto captured = capture("tab-1", "127.0.0.1");
   ASSERT_TRUE(captured);
   // The style added by the page's script is there; the re-applied one and
@@ -190,7 +190,7 @@ TEST_F(SiteCache, ACachedSiteGetsItsStylesImagesAndScriptsBackAtEveryLoad) {
 TEST_F(SiteCache, CachingTheActiveTabTakesItsLivePageAndAReloadGetsItBack) {
   // The program's own hooks, end to end: the capture's pieces go to its list.
   gui.app().browser.hooks = make_browser_hooks();
-  open("tab-1", "/shop", "window.appRan && document.getElementById('orvi-hl-styles')");
+  open("tab-1", "/shop", "window.appRan");
   auto cached = gui.invoke("cache_page_css", {{"url", server.url("/shop")}});
   ASSERT_TRUE(cached.ok()) << cached.error();
   EXPECT_EQ((*cached)["cached_css_domains"], Json::array({"127.0.0.1"}));

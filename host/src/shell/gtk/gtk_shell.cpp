@@ -377,13 +377,14 @@ bool GtkShell::is_data_dir_in_use(const std::filesystem::path& dir) const {
   return *shared == dir || std::filesystem::equivalent(*shared, dir, failure);
 }
 
-void GtkShell::call_function(std::string_view label, std::string_view body, std::function<void(Result<Json>)> done) {
+void GtkShell::call_function(std::string_view label, std::string_view body, std::function<void(Result<Json>)> done,
+                             std::string_view world) {
   const WebView* found = find_webview(label);
   if (found == nullptr) {
     done(webview_not_found());
     return;
   }
-  gtk::call_function(found->view(), body, std::move(done));
+  gtk::call_function(found->view(), body, std::move(done), world);
 }
 
 WebKitWebView* GtkShell::web_view(std::string_view label) const {
