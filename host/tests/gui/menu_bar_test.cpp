@@ -14,28 +14,10 @@
 namespace orvi {
 namespace {
 
-using shell::gtk::GRef;
 using test::click_until;
 using test::GuiApp;
 using test::PageServer;
 using test::RealInput;
-
-constexpr const char* PAGE = R"(<!doctype html><title>Page</title><textarea id="field"></textarea><script>
-  window.pageKeys = [];
-  window.addEventListener('keydown', (e) => window.pageKeys.push(e.key), true);
-</script>)";
-
-// One a process, as in the program: a second application in the same
-// process would not show its menu bar.
-GtkApplication* registered_application() {
-  static const GRef<GtkApplication> application = [] {
-    test::start_gtk();
-    auto made = GRef<GtkApplication>::adopt(gtk_application_new("app.orvi.browser.menutest", G_APPLICATION_NON_UNIQUE));
-    g_application_register(G_APPLICATION(made.get()), nullptr, nullptr);
-    return made;
-  }();
-  return application.get();
-}
 
 class MenuBar : public testing::Test {
  protected:
@@ -60,10 +42,10 @@ class MenuBar : public testing::Test {
   static constexpr const char* LABEL = "browser-tab-tab-1";
   // Real keys need a display no other test's windows share.
   const bool own_display_ = (test::use_own_display(), true);
-  GtkApplication* application = registered_application();
+  GtkApplication* application = test::registered_application();
   GuiApp gui{{}, application};
   RealInput input{gui.shell()};
-  PageServer server{{{"/page", PAGE}}};
+  PageServer server{{{"/page", test::key_noting_page("Page")}}};
 };
 
 TEST_F(MenuBar, ItsKeysReachTheChromeOnceWhileAPageHasTheFocus) {

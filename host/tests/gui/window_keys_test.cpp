@@ -13,35 +13,14 @@
 #include "gui_app.h"
 #include "own_display.h"
 #include "real_input.h"
-#include "shell/gtk/g_ref.h"
 
 namespace orvi {
 namespace {
 
-using shell::gtk::GRef;
 using test::click_until;
 using test::GuiApp;
 using test::PageServer;
 using test::RealInput;
-
-// A page that notes the keys it sees, with a field to type into at its top.
-std::string page(const std::string& title) {
-  return "<!doctype html><title>" + title + R"(</title><textarea id="field"></textarea><script>
-    window.pageKeys = [];
-    window.addEventListener('keydown', (e) => window.pageKeys.push(e.key), true);
-  </script>)";
-}
-
-// One a process, as in the program: the menu bar's keys are the window's.
-GtkApplication* registered_application() {
-  static const GRef<GtkApplication> application = [] {
-    test::start_gtk();
-    auto made = GRef<GtkApplication>::adopt(gtk_application_new("app.orvi.browser.keystest", G_APPLICATION_NON_UNIQUE));
-    g_application_register(G_APPLICATION(made.get()), nullptr, nullptr);
-    return made;
-  }();
-  return application.get();
-}
 
 class WindowKeys : public testing::Test {
  protected:
@@ -132,9 +111,11 @@ class WindowKeys : public testing::Test {
 
   // Real keys need a display no other test's windows share.
   const bool own_display_ = (test::use_own_display(), true);
-  GuiApp gui{{}, registered_application()};
+  GuiApp gui{{}, test::registered_application()};
   RealInput input{gui.shell()};
-  PageServer server{{{"/1", page("One")}, {"/2", page("Two")}, {"/3", page("Three")}}};
+  PageServer server{{{"/1", test::key_noting_page("One")},
+                     {"/2", test::key_noting_page("Two")},
+                     {"/3", test::key_noting_page("Three")}}};
 };
 
 TEST_F(WindowKeys, CtrlTabSwitchesTabOnEveryPressFromInsideAPage) {
