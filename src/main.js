@@ -2644,10 +2644,16 @@ function shortcutAction(key, shift = false, alt = false) {
 var CTRL_KEYS = /* @__PURE__ */ new Set([..."ltwhjfpr[]=+-0123456789"]);
 var CTRL_SHIFT_KEYS = /* @__PURE__ */ new Set([..."ncbrh"]);
 var CTRL_ALT_KEYS = /* @__PURE__ */ new Set(["arrowleft", "arrowright", "i"]);
-function routeKeydown({ key, ctrlKey, metaKey, altKey, shiftKey }) {
+var ALT_ARROW_KEYS = { arrowleft: "[", arrowright: "]" };
+function routeKeydown({ key, code, ctrlKey, metaKey, altKey, shiftKey }) {
   if (key === "F12") return { step: "devtools" };
   if (key === "Escape") return { step: "escape" };
-  if (key === "Tab" && ctrlKey && !metaKey && !altKey) return { step: "cycle", by: shiftKey ? -1 : 1 };
+  const tab = key === "Tab" || code === "Tab";
+  if (tab && ctrlKey && !metaKey && !altKey) return { step: "cycle", by: shiftKey ? -1 : 1 };
+  if (altKey && !ctrlKey && !metaKey && !shiftKey) {
+    const press = ALT_ARROW_KEYS[String(key).toLowerCase()];
+    return press ? { step: "shortcut", key: press, shift: false, alt: false } : null;
+  }
   if (!ctrlKey && !metaKey) return null;
   const k = String(key).toLowerCase();
   if (altKey && CTRL_ALT_KEYS.has(k)) return { step: "shortcut", key: k, shift: Boolean(shiftKey), alt: true };

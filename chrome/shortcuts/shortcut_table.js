@@ -44,13 +44,23 @@ const CTRL_KEYS = new Set([..."ltwhjfpr[]=+-0123456789"]);
 const CTRL_SHIFT_KEYS = new Set([..."ncbrh"]);
 const CTRL_ALT_KEYS = new Set(["arrowleft", "arrowright", "i"]);
 
+// This desktop's back and forward keys, Alt with an arrow, stand for these
+// presses. The window hands them to the chrome while it has the keyboard.
+const ALT_ARROW_KEYS = { arrowleft: "[", arrowright: "]" };
+
 // Returns the step to take for a key-down event of the chrome page:
 //   { step: 'devtools' } | { step: 'escape' } | { step: 'cycle', by }
 //   | { step: 'shortcut', key, shift, alt } | null (leave the key alone).
-export function routeKeydown({ key, ctrlKey, metaKey, altKey, shiftKey }) {
+export function routeKeydown({ key, code, ctrlKey, metaKey, altKey, shiftKey }) {
   if (key === "F12") return { step: "devtools" };
   if (key === "Escape") return { step: "escape" };
-  if (key === "Tab" && ctrlKey && !metaKey && !altKey) return { step: "cycle", by: shiftKey ? -1 : 1 };
+  // With Control and Shift the engine may name the key "Unidentified".
+  const tab = key === "Tab" || code === "Tab";
+  if (tab && ctrlKey && !metaKey && !altKey) return { step: "cycle", by: shiftKey ? -1 : 1 };
+  if (altKey && !ctrlKey && !metaKey && !shiftKey) {
+    const press = ALT_ARROW_KEYS[String(key).toLowerCase()];
+    return press ? { step: "shortcut", key: press, shift: false, alt: false } : null;
+  }
   if (!ctrlKey && !metaKey) return null;
   const k = String(key).toLowerCase();
   if (altKey && CTRL_ALT_KEYS.has(k)) return { step: "shortcut", key: k, shift: Boolean(shiftKey), alt: true };

@@ -51,14 +51,22 @@ test("the shortcut table picks the first matching row", () => {
 });
 
 test("the chrome key handler routes each key press", () => {
-  const press = (key, mods = "") => ({
-    key, ctrlKey: mods.includes("c"), metaKey: mods.includes("m"), altKey: mods.includes("a"), shiftKey: mods.includes("s"),
+  const press = (key, mods = "", code = undefined) => ({
+    key, code, ctrlKey: mods.includes("c"), metaKey: mods.includes("m"), altKey: mods.includes("a"), shiftKey: mods.includes("s"),
   });
   const cases = [
     [press("F12"), { step: "devtools" }],
     [press("Escape", "c"), { step: "escape" }],
     [press("Tab", "c"), { step: "cycle", by: 1 }],
     [press("Tab", "cs"), { step: "cycle", by: -1 }],
+    [press("Unidentified", "cs", "Tab"), { step: "cycle", by: -1 }],
+    [press("Unidentified", "c", "KeyQ"), null],
+    [press("ArrowLeft", "a"), { step: "shortcut", key: "[", shift: false, alt: false }],
+    [press("ArrowRight", "a"), { step: "shortcut", key: "]", shift: false, alt: false }],
+    [press("ArrowLeft", "as"), null],
+    [press("ArrowUp", "a"), null],
+    [press("ArrowLeft"), null],
+    [press("t", "a"), null],
     [press("Tab", "ca"), null],
     [press("Tab", "cm"), null],
     [press("Tab"), null],

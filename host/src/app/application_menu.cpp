@@ -11,6 +11,17 @@ std::vector<shell::Submenu> application_menu() {
   const auto item = [](std::string id, std::string label, std::string accelerator = {}) {
     return MenuEntry::custom(std::move(id), std::move(label), std::move(accelerator));
   };
+  // An item that this desktop's own keys choose too: the menu shows the
+  // first of them.
+  const auto platform_keys = [](MenuEntry entry, std::vector<std::string> keys) {
+    entry.platform_accelerators = std::move(keys);
+    return entry;
+  };
+  // An item that keys the menu does not show choose too.
+  const auto unlisted_keys = [](MenuEntry entry, std::vector<std::string> keys) {
+    entry.unlisted_accelerators = std::move(keys);
+    return entry;
+  };
   const auto standard = MenuEntry::standard;
   const auto separator = MenuEntry::separator;
   return {
@@ -36,8 +47,9 @@ std::vector<shell::Submenu> application_menu() {
         item("zoom_out", "Zoom Out", "CmdOrCtrl+-"), item("zoom_reset", "Actual Size", "CmdOrCtrl+0"), separator(),
         item("devtools", "Developer Tools", "Alt+CmdOrCtrl+I")}},
       {"History",
-       {item("nav_back", "Back", "CmdOrCtrl+["), item("nav_forward", "Forward", "CmdOrCtrl+]"),
-        item("nav_home", "Home"), separator(), item("show_history", "Show History", "CmdOrCtrl+H"),
+       {platform_keys(item("nav_back", "Back", "CmdOrCtrl+["), {"Alt+Left"}),
+        platform_keys(item("nav_forward", "Forward", "CmdOrCtrl+]"), {"Alt+Right"}), item("nav_home", "Home"),
+        separator(), item("show_history", "Show History", "CmdOrCtrl+H"),
         item("show_downloads", "Show Downloads", "CmdOrCtrl+J")}},
       {"Bookmarks",
        {item("toggle_bookmark", "Bookmark This Page", "CmdOrCtrl+D"), separator(),
@@ -47,8 +59,9 @@ std::vector<shell::Submenu> application_menu() {
         separator(), item("user_agent", "User-Agent Settings..."), item("open_external", "Open in System Browser")}},
       {"Window",
        {standard(StandardAction::Minimize), standard(StandardAction::Maximize), separator(),
-        item("prev_tab", "Select Previous Tab", "Alt+CmdOrCtrl+Left"),
-        item("next_tab", "Select Next Tab", "Alt+CmdOrCtrl+Right"), separator(),
+        // Ctrl+Tab is the Control key on every platform, never the Command key.
+        unlisted_keys(item("prev_tab", "Select Previous Tab", "Alt+CmdOrCtrl+Left"), {"Ctrl+Shift+Tab"}),
+        unlisted_keys(item("next_tab", "Select Next Tab", "Alt+CmdOrCtrl+Right"), {"Ctrl+Tab"}), separator(),
         standard(StandardAction::CloseWindow)}},
   };
 }

@@ -186,11 +186,16 @@ struct MenuEntry {
   // none. A text the platform cannot read leaves the item without a key.
   std::string accelerator;
   StandardAction action = StandardAction::About;  // standard items
+  // Keys of this platform that choose a custom item as well, read like
+  // `accelerator`. The menu shows the first of them in place of `accelerator`.
+  std::vector<std::string> platform_accelerators;
+  // Keys that choose a custom item without the menu showing them.
+  std::vector<std::string> unlisted_accelerators;
 
   static MenuEntry custom(std::string id, std::string label, std::string accelerator = {}) {
-    return {Kind::Custom, std::move(id), std::move(label), std::move(accelerator), StandardAction::About};
+    return {Kind::Custom, std::move(id), std::move(label), std::move(accelerator), StandardAction::About, {}, {}};
   }
-  static MenuEntry standard(StandardAction action) { return {Kind::Standard, {}, {}, {}, action}; }
+  static MenuEntry standard(StandardAction action) { return {Kind::Standard, {}, {}, {}, action, {}, {}}; }
   static MenuEntry separator() { return {}; }
   bool operator==(const MenuEntry&) const = default;
 };

@@ -21,6 +21,24 @@ const shell::RenderingChoice& start_gtk() {
   return rendering;
 }
 
+GtkApplication* registered_application() {
+  static const shell::gtk::GRef<GtkApplication> application = [] {
+    start_gtk();
+    auto made = shell::gtk::GRef<GtkApplication>::adopt(
+        gtk_application_new("app.orvi.browser.guitest", G_APPLICATION_NON_UNIQUE));
+    g_application_register(G_APPLICATION(made.get()), nullptr, nullptr);
+    return made;
+  }();
+  return application.get();
+}
+
+std::string key_noting_page(const std::string& title) {
+  return "<!doctype html><title>" + title + R"(</title><textarea id="field"></textarea><script>
+    window.pageKeys = [];
+    window.addEventListener('keydown', (e) => window.pageKeys.push(e.key), true);
+  </script>)";
+}
+
 GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands, GtkApplication* application)
     : shell_((start_gtk(), application)), parts_(shell_, paths_) {
   shell_.set_accelerated_tabs(start_gtk().accelerated_tabs);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "fixtures/app_parts.h"
@@ -14,6 +15,16 @@ namespace orvi::test {
 // Chooses how to draw as the program does, then starts GTK; once a process,
 // by the first GuiApp. Answers the choice.
 const shell::RenderingChoice& start_gtk();
+
+// The process's GtkApplication, registered: windows of a GuiApp made with it
+// show the program's menu bar, whose keys are the window's. One a process, as
+// in the program: a second application in the same process would not show
+// its menu bar.
+GtkApplication* registered_application();
+
+// A page titled `title` with a text field at its top left that notes every
+// key it sees in `window.pageKeys`.
+std::string key_noting_page(const std::string& title);
 
 // The real GTK shell with the application wired to it as the program wires it,
 // over the product's command table and the rows a test adds.

@@ -14,28 +14,10 @@
 namespace orvi {
 namespace {
 
-using shell::gtk::GRef;
 using test::click_until;
 using test::GuiApp;
 using test::PageServer;
 using test::RealInput;
-
-constexpr const char* PAGE = R"(<!doctype html><title>Page</title><textarea id="field"></textarea><script>
-  window.pageKeys = [];
-  window.addEventListener('keydown', (e) => window.pageKeys.push(e.key), true);
-</script>)";
-
-// One a process, as in the program: a second application in the same
-// process would not show its menu bar.
-GtkApplication* registered_application() {
-  static const GRef<GtkApplication> application = [] {
-    test::start_gtk();
-    auto made = GRef<GtkApplication>::adopt(gtk_application_new("app.orvi.browser.menutest", G_APPLICATION_NON_UNIQUE));
-    g_application_register(G_APPLICATION(made.get()), nullptr, nullptr);
-    return made;
-  }();
-  return application.get();
-}
 
 class MenuBar : public testing::Test {
  protected:
@@ -60,10 +42,10 @@ class MenuBar : public testing::Test {
   static constexpr const char* LABEL = "browser-tab-tab-1";
   // Real keys need a display no other test's windows share.
   const bool own_display_ = (test::use_own_display(), true);
-  GtkApplication* application = registered_application();
+  GtkApplication* application = test::registered_application();
   GuiApp gui{{}, application};
   RealInput input{gui.shell()};
-  PageServer server{{{"/page", PAGE}}};
+  PageServer server{{{"/page", test::key_noting_page("Page")}}};
 };
 
 TEST_F(MenuBar, ItsKeysReachTheChromeOnceWhileAPageHasTheFocus) {
@@ -97,6 +79,81 @@ TEST_F(MenuBar, ItsKeysReachTheChromeOnceWhileAPageHasTheFocus) {
   ASSERT_TRUE(input.key("ctrl+c"));
   ASSERT_TRUE(
       gui.run_until([&] { return gui.value_of(LABEL, "return window.pageKeys.includes('c');") == Json(true); }));
+}
+
+// The key an item of the bar shows, by the submenu's place and the item's
+// label; "" for none.
+std::string shown_key(GMenuModel* bar, int submenu, const std::string& label) {
+  GMenuModel* entries = g_menu_model_get_item_link(bar, submenu, G_MENU_LINK_SUBMENU);
+  std::string found;
+  for (int section = 0; entries != nullptr && section < g_menu_model_get_n_items(entries); ++section) {
+    GMenuModel* items = g_menu_model_get_item_link(entries, section, G_MENU_LINK_SECTION);
+    for (int i = 0; items != nullptr && i < g_menu_model_get_n_items(items); ++i) {
+      gchar* item_label = nullptr;
+      gchar* accel = nullptr;
+      g_menu_model_get_item_attribute(items, i, G_MENU_ATTRIBUTE_LABEL, "s", &item_label);
+      if (item_label != nullptr && label == item_label) {
+        found = g_menu_model_get_item_attribute(items, i, "accel", "s", &accel) ? accel : "";
+      }
+      g_free(item_label);
+      g_free(accel);
+    }
+    if (items != nullptr) g_object_unref(items);
+  }
+  if (entries != nullptr) g_object_unref(entries);
+  return found;
+}
+
+TEST_F(MenuBar, ItShowsOneKeyAnItemAndThisDesktopsBackAndForwardKeys) {
+  GMenuModel* bar = gtk_application_get_menubar(application);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(shown_key(bar, 1, "New Tab"), "<Control>t");
+  EXPECT_EQ(shown_key(bar, 1, "Reopen Closed Tab"), "<Control><Shift>t");
+  EXPECT_EQ(shown_key(bar, 3, "Stop Loading"), "");
+  EXPECT_EQ(shown_key(bar, 4, "Back"), "<Alt>Left");
+  EXPECT_EQ(shown_key(bar, 4, "Forward"), "<Alt>Right");
+  EXPECT_EQ(shown_key(bar, 7, "Select Previous Tab"), "<Alt><Control>Left");
+  EXPECT_EQ(shown_key(bar, 7, "Select Next Tab"), "<Alt><Control>Right");
+  // The window takes the items' keys: they are not the application's, which
+  // GTK would run ahead of the keys typed before them.
+  const CPtr<GVariant, g_variant_unref> target(g_variant_ref_sink(g_variant_new_string("new_tab")));
+  const GCharPtr detailed(g_action_print_detailed_name("app.menu-item", target.get()));
+  const CPtr<gchar*, g_strfreev> accels(gtk_application_get_accels_for_action(application, detailed.get()));
+  EXPECT_EQ(accels.get()[0], nullptr);
+}
+
+TEST_F(MenuBar, ThisDesktopsKeysAndCtrlTabReachTheChromeFromAPage) {
+  ASSERT_TRUE(click_into_page());
+  for (const char* key : {"alt+Left", "alt+Right", "ctrl+Tab", "ctrl+shift+Tab", "ctrl+bracketleft"}) {
+    ASSERT_TRUE(input.key(key));
+  }
+  ASSERT_TRUE(gui.run_until([&] { return gui.heard("browser-shortcut").size() == 5; }));
+  settle();
+  const auto press = [](const char* key, bool alt) {
+    return nlohmann::json({{"alt", alt}, {"key", key}, {"shift", false}});
+  };
+  EXPECT_EQ(gui.heard("browser-shortcut"),
+            (std::vector<nlohmann::json>{press("[", false), press("]", false), press("arrowright", true),
+                                         press("arrowleft", true), press("[", false)}));
+  EXPECT_EQ(gui.value_of(LABEL, "return window.pageKeys.filter((k) => !['Control', 'Alt', 'Shift'].includes(k));"),
+            Json::array());
+}
+
+// The chrome page's own key handler leaves Ctrl+D alone: the engine hands the
+// key back to the window, which then chooses the item, once.
+TEST_F(MenuBar, AKeyTheChromeLeavesAloneChoosesItsItemOnceFromTheChrome) {
+  const auto at = gui.value_of("ui",
+                               "const r = document.getElementById('search-input').getBoundingClientRect(); "
+                               "return [r.left + r.width / 2, r.top + r.height / 2];");
+  ASSERT_TRUE(click_until(gui, input, "ui", at[0].get<double>(), at[1].get<double>(), [&] {
+    return gui.value_of("ui", "return document.hasFocus() && document.activeElement.id === 'search-input';") ==
+           Json(true);
+  }));
+  ASSERT_TRUE(input.key("ctrl+d"));
+  ASSERT_TRUE(gui.run_until([&] { return !gui.heard("browser-menu-action").empty(); }));
+  settle();
+  EXPECT_EQ(gui.heard("browser-menu-action"), std::vector<nlohmann::json>{"toggle_bookmark"});
+  EXPECT_EQ(gui.heard("browser-shortcut"), std::vector<nlohmann::json>{});
 }
 
 TEST_F(MenuBar, TheLayoutUsesTheAreaUnderTheMenuBar) {

@@ -7,11 +7,13 @@
 
 namespace orvi::test {
 
-bool RealInput::xdotool(std::initializer_list<std::string> arguments) {
+bool RealInput::xdotool(std::initializer_list<std::string> arguments) { return xdotool(std::vector(arguments)); }
+
+bool RealInput::xdotool(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   std::string program = "xdotool";
   argv.push_back(program.data());
-  std::vector<std::string> copies(arguments);
+  std::vector<std::string> copies(std::move(arguments));
   for (auto& argument : copies) argv.push_back(argument.data());
   argv.push_back(nullptr);
   gint status = 0;
@@ -54,5 +56,18 @@ bool RealInput::drag(std::string_view label, double from_x, double from_y, doubl
 bool RealInput::type(std::string_view text) { return xdotool({"type", "--delay", "20", std::string(text)}); }
 
 bool RealInput::key(std::string_view name) { return xdotool({"key", std::string(name)}); }
+
+bool RealInput::type_then_keys(std::string_view text, int delay_ms, std::initializer_list<std::string> keys) {
+  // One command, so that nothing waits between the text and the keys: its
+  // characters become key names ("colon", "slash", ...).
+  std::vector<std::string> arguments{"key", "--delay", std::to_string(delay_ms)};
+  for (const char c : text) {
+    const char* name = gdk_keyval_name(gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(c))));
+    if (name == nullptr) return false;
+    arguments.emplace_back(name);
+  }
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  return xdotool(std::move(arguments));
+}
 
 }  // namespace orvi::test

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/gtk/gtk_shell.h"
 
@@ -21,9 +22,13 @@ class RealInput {
   bool type(std::string_view text);
   // An X key name, such as "Return" or "Escape".
   bool key(std::string_view name);
+  // Types `text` with `delay_ms` between its keys, then presses the keys
+  // named (X key names) right after, as one run of a fast typist's hands.
+  bool type_then_keys(std::string_view text, int delay_ms, std::initializer_list<std::string> keys);
 
  private:
   bool xdotool(std::initializer_list<std::string> arguments);
+  bool xdotool(std::vector<std::string> arguments);
   bool move_to(std::string_view label, double x, double y);
 
   shell::gtk::GtkShell& shell_;

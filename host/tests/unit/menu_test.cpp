@@ -11,16 +11,21 @@ using shell::MenuEntry;
 using shell::StandardAction;
 using test::FakeApp;
 
-// One line per entry: "id|label|accelerator" for custom items, "<role>" for
-// standard ones, "--" for separators.
+// One line per entry: "id|label|accelerator" for custom items, followed by
+// "|shown KEY" for each platform key and "|unlisted KEY" for each key the
+// menu does not show; "<role>" for standard ones, "--" for separators.
 std::string describe(const MenuEntry& entry) {
   switch (entry.kind) {
     case MenuEntry::Kind::Separator:
       return "--";
     case MenuEntry::Kind::Standard:
       return "<" + std::to_string(static_cast<int>(entry.action)) + ">";
-    case MenuEntry::Kind::Custom:
-      return entry.id + "|" + entry.label + "|" + entry.accelerator;
+    case MenuEntry::Kind::Custom: {
+      std::string line = entry.id + "|" + entry.label + "|" + entry.accelerator;
+      for (const auto& key : entry.platform_accelerators) line += "|shown " + key;
+      for (const auto& key : entry.unlisted_accelerators) line += "|unlisted " + key;
+      return line;
+    }
   }
   return "";
 }
@@ -46,8 +51,8 @@ TEST(ApplicationMenu, HasTheEightSubmenusWithEveryEntryInOrder) {
         "zoom_in|Zoom In|CmdOrCtrl+=", "zoom_out|Zoom Out|CmdOrCtrl+-", "zoom_reset|Actual Size|CmdOrCtrl+0", "--",
         "devtools|Developer Tools|Alt+CmdOrCtrl+I"}},
       {"History",
-       {"nav_back|Back|CmdOrCtrl+[", "nav_forward|Forward|CmdOrCtrl+]", "nav_home|Home|", "--",
-        "show_history|Show History|CmdOrCtrl+H", "show_downloads|Show Downloads|CmdOrCtrl+J"}},
+       {"nav_back|Back|CmdOrCtrl+[|shown Alt+Left", "nav_forward|Forward|CmdOrCtrl+]|shown Alt+Right", "nav_home|Home|",
+        "--", "show_history|Show History|CmdOrCtrl+H", "show_downloads|Show Downloads|CmdOrCtrl+J"}},
       {"Bookmarks",
        {"toggle_bookmark|Bookmark This Page|CmdOrCtrl+D", "--", "show_bookmarks|Show Bookmarks|",
         "show_highlights|Show Highlights|"}},
@@ -55,8 +60,8 @@ TEST(ApplicationMenu, HasTheEightSubmenusWithEveryEntryInOrder) {
        {"cache_site|Cache Site (CSS, JS & Assets)|", "remove_site_cache|Remove Site Cache|", "--",
         "user_agent|User-Agent Settings...|", "open_external|Open in System Browser|"}},
       {"Window",
-       {role(Minimize), role(Maximize), "--", "prev_tab|Select Previous Tab|Alt+CmdOrCtrl+Left",
-        "next_tab|Select Next Tab|Alt+CmdOrCtrl+Right", "--", role(CloseWindow)}},
+       {role(Minimize), role(Maximize), "--", "prev_tab|Select Previous Tab|Alt+CmdOrCtrl+Left|unlisted Ctrl+Shift+Tab",
+        "next_tab|Select Next Tab|Alt+CmdOrCtrl+Right|unlisted Ctrl+Tab", "--", role(CloseWindow)}},
   };
   const auto menu = application_menu();
   ASSERT_EQ(menu.size(), expected.size());

@@ -55,6 +55,8 @@ Status GtkShell::create_window(const WindowOptions& options) {
         if (on_window_event_) on_window_event_(label, kind);
       },
       [this, label = options.label] { forget_window(label); });
+  window->set_key_handler(
+      [this, label = options.label](GdkEvent* key_press) { return route_menu_key(label, key_press); });
   windows_.emplace(options.label, std::move(window));
   return {};
 }
@@ -80,6 +82,50 @@ void GtkShell::retire(WebView view) {
   if (view.chrome) view.chrome->disconnect();
   if (view.tab) view.tab->disconnect();
   main_.post([closing = std::make_shared<WebView>(std::move(view))] {});
+}
+
+// A menu item's key acts after every key typed before it. A web view hands
+// the key presses that it takes to its page one at a time, each when the page
+// has done with the one before. So while the chrome's view has the keyboard,
+// the key goes to the chrome page first, behind the keys typed there before:
+// the chrome's own key handler runs the shortcuts that it knows, and the
+// engine hands a key that the page left alone back to the window, through
+// here again, when the item is chosen. (The engine keeps arrow keys that a
+// page leaves alone: the chrome handles the items' arrow keys itself.) Keys
+// typed into a tab's page stay in that page whatever comes after them, so
+// there the item is chosen at once, and the page never sees the key.
+ShellWindow::KeyRoute GtkShell::route_menu_key(const std::string& window, GdkEvent* key_press) {
+  using enum ShellWindow::KeyRoute;
+  if (!menu_bar_) return Pass;
+  const auto item = menu_bar_->item_for_key(key_press);
+  if (!item) return Pass;
+  const auto returned = std::find_if(keys_to_chrome_.begin(), keys_to_chrome_.end(),
+                                     [key_press](const auto& held) { return held.get() == key_press; });
+  if (returned != keys_to_chrome_.end()) {
+    keys_to_chrome_.erase(returned);
+  } else if (chrome_has_focus(window)) {
+    // A key that the page handled is never handed back; the oldest go.
+    constexpr std::size_t HELD = 32;
+    if (keys_to_chrome_.size() == HELD) keys_to_chrome_.pop_front();
+    keys_to_chrome_.emplace_back(gdk_event_ref(key_press));
+    return PassHoldingFocus;
+  }
+  menu_bar_->choose(*item);
+  return Take;
+}
+
+bool GtkShell::chrome_has_focus(const std::string& window) const {
+  const ShellWindow* found = find_window(window);
+  if (found == nullptr) return false;
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(found->window()));
+  if (focus == nullptr) return false;
+  for (const auto& [label, view] : webviews_) {
+    if (view.chrome && view.window == window &&
+        (focus == view.widget() || gtk_widget_is_ancestor(focus, view.widget()))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool GtkShell::has_window(std::string_view label) const { return find_window(label) != nullptr; }

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -123,6 +124,11 @@ class GtkShell final : public Shell {
   // Disconnects a closed web view at once and destroys it once the signal
   // handler that may be running has returned.
   void retire(WebView view);
+  // What a window does with a key press of a menu item's key: it chooses the
+  // item now, or lets the chrome's view have the key first. See the
+  // definition for the order of keys.
+  ShellWindow::KeyRoute route_menu_key(const std::string& window, GdkEvent* key_press);
+  bool chrome_has_focus(const std::string& window) const;
 
   MainQueue main_;
   // Cancelled when the shell goes: the stores' late answers then reach nobody.
@@ -136,6 +142,9 @@ class GtkShell final : public Shell {
   GRef<WebKitWebContext> tab_context_;
   TabSessions sessions_;
   std::unique_ptr<MenuBar> menu_bar_;
+  // Key presses of menu items let through to a chrome view, newest last,
+  // held so that the engine's handing back of one is known by its address.
+  std::deque<CPtr<GdkEvent, gdk_event_unref>> keys_to_chrome_;
   std::map<std::string, WebView, std::less<>> webviews_;  // destroyed before the windows
 };
 

@@ -45,7 +45,7 @@ std::string application_name() {
 std::optional<std::string> gtk_key_name(const std::string& key) {
   static const std::map<std::string, std::string> named{{"=", "equal"},        {"-", "minus"},   {"[", "bracketleft"},
                                                         {"]", "bracketright"}, {"Left", "Left"}, {"Right", "Right"},
-                                                        {"Up", "Up"},          {"Down", "Down"}};
+                                                        {"Up", "Up"},          {"Down", "Down"}, {"Tab", "Tab"}};
   if (auto it = named.find(key); it != named.end()) return it->second;
   if (key.size() == 1 && g_ascii_isalnum(key[0])) return std::string(1, g_ascii_tolower(key[0]));
   return std::nullopt;
@@ -214,18 +214,42 @@ GRef<GMenu> MenuBar::submenu(const Submenu& submenu) {
         const CPtr<GVariant, g_variant_unref> target(g_variant_ref_sink(g_variant_new_string(entry.id.c_str())));
         auto item = GRef<GMenuItem>::adopt(g_menu_item_new(entry.label.c_str(), nullptr));
         g_menu_item_set_action_and_target_value(item.get(), action.c_str(), target.get());
+        // The windows take these keys themselves (see item_for_key), so they
+        // are not the application's accelerators: the item only shows one.
+        std::optional<std::string> shown;
+        if (!entry.platform_accelerators.empty()) shown = gtk_accelerator(entry.platform_accelerators.front());
+        if (!shown) shown = gtk_accelerator(entry.accelerator);
+        if (shown) g_menu_item_set_attribute(item.get(), "accel", "s", shown->c_str());
         g_menu_append_item(section.get(), item.get());
-        if (auto accelerator = gtk_accelerator(entry.accelerator)) {
-          const GCharPtr detailed(g_action_print_detailed_name(action.c_str(), target.get()));
-          const char* accels[] = {accelerator->c_str(), nullptr};
-          gtk_application_set_accels_for_action(application_, detailed.get(), accels);
+        for (const auto* texts : {&entry.platform_accelerators, &entry.unlisted_accelerators}) {
+          for (const auto& text : *texts) add_key(text, entry.id);
         }
+        add_key(entry.accelerator, entry.id);
         break;
       }
     }
   }
   close_section();
   return model;
+}
+
+void MenuBar::add_key(const std::string& text, const std::string& id) {
+  const auto accelerator = gtk_accelerator(text);
+  if (!accelerator) return;
+  auto trigger = GRef<GtkShortcutTrigger>::adopt(gtk_shortcut_trigger_parse_string(accelerator->c_str()));
+  if (trigger) keys_.push_back({std::move(trigger), id});
+}
+
+std::optional<std::string> MenuBar::item_for_key(GdkEvent* event) const {
+  if (event == nullptr || gdk_event_get_event_type(event) != GDK_KEY_PRESS) return std::nullopt;
+  for (const auto& key : keys_) {
+    if (gtk_shortcut_trigger_trigger(key.trigger.get(), event, FALSE) == GDK_KEY_MATCH_EXACT) return key.id;
+  }
+  return std::nullopt;
+}
+
+void MenuBar::choose(const std::string& id) const {
+  if (on_item_) on_item_(id);
 }
 
 void MenuBar::on_custom(GSimpleAction*, GVariant* id, gpointer self) {

@@ -19,6 +19,11 @@ std::optional<std::string> gtk_accelerator(const std::string& text);
 // The application's menu bar and the actions behind its items, for as long
 // as this object lives. Standard items without an action on this desktop
 // are left out, and so are the separators they leave doubled or at an end.
+//
+// The keys of the custom items are not the application's accelerators: GTK
+// runs those as soon as a key is pressed, ahead of the key presses that a
+// web view has taken before and not yet handed to its page. The windows look
+// the keys up here instead and choose the item when its turn has come.
 class MenuBar {
  public:
   MenuBar(GtkApplication* application, const std::vector<Submenu>& menu,
@@ -27,7 +32,18 @@ class MenuBar {
   MenuBar(const MenuBar&) = delete;
   MenuBar& operator=(const MenuBar&) = delete;
 
+  // The custom item that a key press chooses, by any of its keys.
+  std::optional<std::string> item_for_key(GdkEvent* event) const;
+  // Chooses a custom item, as a click on it does.
+  void choose(const std::string& id) const;
+
  private:
+  struct Key {
+    GRef<GtkShortcutTrigger> trigger;
+    std::string id;
+  };
+
+  void add_key(const std::string& text, const std::string& id);
   static void on_custom(GSimpleAction*, GVariant* id, gpointer self);
   static void on_standard(GSimpleAction* action, GVariant*, gpointer self);
 
@@ -38,6 +54,7 @@ class MenuBar {
   GtkApplication* application_;
   std::function<void(const std::string&)> on_item_;
   std::vector<std::string> action_names_;
+  std::vector<Key> keys_;
 };
 
 }  // namespace orvi::shell::gtk

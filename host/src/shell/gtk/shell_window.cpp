@@ -44,6 +44,12 @@ ShellWindow::ShellWindow(const WindowOptions& options, GtkApplication* applicati
   g_signal_connect(window, "notify::is-active", G_CALLBACK(on_active), this);
   // After the default handler: only a close that goes ahead is reported.
   g_signal_connect_after(window, "close-request", G_CALLBACK(on_close_request), this);
+  g_signal_connect(window, "move-focus", G_CALLBACK(on_move_focus), this);
+  // In the capture phase: before the focused widget and GTK's own key bindings.
+  keys_ = GRef<GtkEventController>::retain(gtk_event_controller_key_new());
+  gtk_event_controller_set_propagation_phase(keys_.get(), GTK_PHASE_CAPTURE);
+  g_signal_connect(keys_.get(), "key-pressed", G_CALLBACK(on_key_pressed), this);
+  gtk_widget_add_controller(window, keys_.get());
   gtk_window_present(GTK_WINDOW(window));
 }
 
@@ -51,6 +57,8 @@ ShellWindow::~ShellWindow() {
   on_unrealize(nullptr, this);
   g_signal_handlers_disconnect_by_data(window_.get(), this);
   g_signal_handlers_disconnect_by_data(overlay_.get(), this);
+  g_signal_handlers_disconnect_by_data(keys_.get(), this);
+  if (key_taken_source_ != 0) g_source_remove(key_taken_source_);
   if (!closed_) gtk_window_destroy(GTK_WINDOW(window_.get()));
 }
 
@@ -137,6 +145,42 @@ void ShellWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) {
 void ShellWindow::on_active(GObject* window, GParamSpec*, gpointer self) {
   const bool active = gtk_window_is_active(GTK_WINDOW(window));
   static_cast<ShellWindow*>(self)->on_event_(active ? WindowEventKind::FocusGained : WindowEventKind::FocusLost);
+}
+
+gboolean ShellWindow::on_key_pressed(GtkEventControllerKey* controller, guint, guint, GdkModifierType, gpointer self) {
+  auto* me = static_cast<ShellWindow*>(self);
+  me->holding_focus_ = false;
+  GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+  if (!me->on_key_ || event == nullptr) return FALSE;
+  switch (me->on_key_(event)) {
+    case KeyRoute::Take:
+      return TRUE;
+    case KeyRoute::PassHoldingFocus:
+      // The widget takes the key before the main loop runs anything else.
+      me->holding_focus_ = true;
+      if (me->key_taken_source_ == 0) {
+        me->key_taken_source_ = g_idle_add_full(G_PRIORITY_HIGH, on_key_taken, me, nullptr);
+      }
+      return FALSE;
+    case KeyRoute::Pass:
+      return FALSE;
+  }
+  return FALSE;
+}
+
+// A web view hands each key press to a hidden text view of its own to read
+// its editing keys, and that text view's Ctrl+Tab binding moves the window's
+// focus: with the chrome's view holding the keyboard, every second press of
+// Ctrl+Tab would go to the next widget instead.
+void ShellWindow::on_move_focus(GtkWidget* window, GtkDirectionType, gpointer self) {
+  if (static_cast<ShellWindow*>(self)->holding_focus_) g_signal_stop_emission_by_name(window, "move-focus");
+}
+
+gboolean ShellWindow::on_key_taken(gpointer self) {
+  auto* me = static_cast<ShellWindow*>(self);
+  me->holding_focus_ = false;
+  me->key_taken_source_ = 0;
+  return G_SOURCE_REMOVE;
 }
 
 gboolean ShellWindow::on_close_request(GtkWindow*, gpointer self) {

@@ -1,0 +1,203 @@
+// The application's keys pressed for real in the program's window, with the
+// real chrome page and its menu bar: in a tab's page and in the chrome, typed
+// fast after other keys.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "browser/active_tab.h"
+#include "click_until.h"
+#include "fixtures/page_server.h"
+#include "gui_app.h"
+#include "own_display.h"
+#include "real_input.h"
+
+namespace orvi {
+namespace {
+
+using test::click_until;
+using test::GuiApp;
+using test::PageServer;
+using test::RealInput;
+
+class WindowKeys : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gui.open_chrome());
+    ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelector('#tabs-container [data-tab-id]')"));
+    // The splash lies over the chrome until it has faded out.
+    ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('app-splash-screen')"));
+  }
+
+  Json js(const std::string& body) { return gui.value_of("ui", body); }
+
+  Json selected_tab() {
+    return js("return document.querySelector('#tabs-container [aria-selected=\"true\"]')?.dataset.tabId ?? null;");
+  }
+  std::size_t chip_count() { return js("return document.querySelectorAll('#tabs-container [data-tab-id]').length;"); }
+
+  // Opens an address in the active tab as the address bar's form does.
+  void open(const std::string& url) {
+    js("const field = document.getElementById('search-input'); field.value = " + Json(url).dump() +
+       "; field.form.requestSubmit(); return true;");
+  }
+  bool tab_shows(const std::string& tab, const std::string& path) {
+    return gui.wait_for_page(tab_label(tab), "location.pathname === '" + path + "'");
+  }
+  bool page_visible(const std::string& tab) {
+    return gui.wait_for_page(tab_label(tab), "document.visibilityState === 'visible'");
+  }
+
+  bool click_into_page(const std::string& tab) {
+    return click_until(gui, input, tab_label(tab), 20, 20, [&] {
+      return gui.value_of(tab_label(tab), "return document.hasFocus() && document.activeElement.id === 'field';") ==
+             Json(true);
+    });
+  }
+  bool click_into_chrome(const std::string& id) {
+    const auto at = js("const r = document.getElementById('" + id +
+                       "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];");
+    return click_until(gui, input, "ui", at[0].get<double>(), at[1].get<double>(), [&] {
+      return js("return document.hasFocus() && document.activeElement.id === '" + id + "';") == Json(true);
+    });
+  }
+
+  // Runs the loop for a while: long enough for a second action to show.
+  void settle() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
+  }
+
+  // Notes each tab selected from now on, in order.
+  void note_selections() {
+    ASSERT_EQ(js(R"(window.selections = [];
+      if (window.selectionWatch) return true;
+      const selected = () => document.querySelector('#tabs-container [aria-selected="true"]')?.dataset.tabId;
+      let last = selected();
+      window.selectionWatch = new MutationObserver(() => {
+        const now = selected();
+        if (now && now !== last) window.selections.push(now);
+        last = now;
+      });
+      window.selectionWatch.observe(document.getElementById('tabs-container'),
+                                    {subtree: true, childList: true, attributes: true});
+      return true;)"),
+              Json(true));
+  }
+  // Waits for `count` selections, then a while longer for any more.
+  Json selections_after(std::size_t count) {
+    gui.run_until([&] { return js("return window.selections.length;") == Json(count); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
+    return js("return window.selections;");
+  }
+
+  // Three tabs showing pages one, two and three, the first selected.
+  void open_three_tabs() {
+    open(server.url("/1"));
+    ASSERT_TRUE(tab_shows("tab-1", "/1"));
+    for (const std::string n : {"2", "3"}) {
+      js("document.getElementById('new-tab-btn').click(); return true;");
+      ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-" + n); }));
+      open(server.url("/" + n));
+      ASSERT_TRUE(tab_shows("tab-" + n, "/" + n));
+    }
+    js("document.querySelector('[data-tab-id=\"tab-1\"]').click(); return true;");
+    ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-1"); }));
+    ASSERT_TRUE(page_visible("tab-1"));
+  }
+
+  // Real keys need a display no other test's windows share.
+  const bool own_display_ = (test::use_own_display(), true);
+  GuiApp gui{{}, test::registered_application()};
+  RealInput input{gui.shell()};
+  PageServer server{{{"/1", test::key_noting_page("One")},
+                     {"/2", test::key_noting_page("Two")},
+                     {"/3", test::key_noting_page("Three")}}};
+};
+
+TEST_F(WindowKeys, CtrlTabSwitchesTabOnEveryPressFromInsideAPage) {
+  ASSERT_NO_FATAL_FAILURE(open_three_tabs());
+  ASSERT_TRUE(click_into_page("tab-1"));
+  ASSERT_NO_FATAL_FAILURE(note_selections());
+  for (int press = 0; press < 4; ++press) ASSERT_TRUE(input.key("ctrl+Tab"));
+  EXPECT_EQ(selections_after(4), Json::array({"tab-2", "tab-3", "tab-1", "tab-2"}));
+  ASSERT_TRUE(page_visible("tab-2"));
+
+  // And backwards from inside the second page: two presses reach the third.
+  ASSERT_TRUE(click_into_page("tab-2"));
+  ASSERT_NO_FATAL_FAILURE(note_selections());
+  for (int press = 0; press < 2; ++press) ASSERT_TRUE(input.key("ctrl+shift+Tab"));
+  EXPECT_EQ(selections_after(2), Json::array({"tab-1", "tab-3"}));
+
+  // No page saw the key: GTK's focus chain never had it either.
+  for (const std::string tab : {"tab-1", "tab-2", "tab-3"}) {
+    EXPECT_EQ(gui.value_of(tab_label(tab), "return window.pageKeys.filter((k) => k === 'Tab').length;"), Json(0))
+        << tab;
+  }
+}
+
+TEST_F(WindowKeys, CtrlTabSwitchesTabOnEveryPressFromTheChrome) {
+  ASSERT_NO_FATAL_FAILURE(open_three_tabs());
+  ASSERT_TRUE(click_into_chrome("search-input"));
+  ASSERT_NO_FATAL_FAILURE(note_selections());
+  for (int press = 0; press < 4; ++press) ASSERT_TRUE(input.key("ctrl+Tab"));
+  for (int press = 0; press < 2; ++press) ASSERT_TRUE(input.key("ctrl+shift+Tab"));
+  EXPECT_EQ(selections_after(6), Json::array({"tab-2", "tab-3", "tab-1", "tab-2", "tab-1", "tab-3"}));
+}
+
+TEST_F(WindowKeys, LettersTypedJustBeforeCtrlTStayInTheFirstTabsField) {
+  ASSERT_TRUE(click_into_chrome("home-search-input"));
+  // Notes which tab was selected when each letter reached the field.
+  ASSERT_EQ(js(R"(window.typed = [];
+    document.getElementById('home-search-input').addEventListener('input', (e) => window.typed.push(
+        document.querySelector('#tabs-container [aria-selected="true"]').dataset.tabId));
+    return true;)"),
+            Json(true));
+
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  ASSERT_TRUE(input.type_then_keys(letters, 5, {"ctrl+t"}));
+  ASSERT_TRUE(gui.run_until([&] { return chip_count() == 2; }));
+  settle();
+  EXPECT_EQ(chip_count(), 2u);
+  EXPECT_EQ(js("return window.typed;"), Json(std::vector<std::string>(letters.size(), "tab-1")));
+  EXPECT_EQ(selected_tab(), Json("tab-2"));
+}
+
+TEST_F(WindowKeys, AnAddressTypedWithEnterJustBeforeCtrlTOpensInTheFirstTab) {
+  ASSERT_TRUE(click_into_chrome("search-input"));
+  const std::string address = server.url("/2");
+  ASSERT_TRUE(input.type_then_keys(address, 5, {"Return", "ctrl+t"}));
+  ASSERT_TRUE(tab_shows("tab-1", "/2"));
+  ASSERT_TRUE(gui.run_until([&] { return chip_count() == 2; }));
+  settle();
+  EXPECT_EQ(chip_count(), 2u);
+  EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return location.href;"), Json(address));
+}
+
+TEST_F(WindowKeys, AltArrowsGoBackAndForwardFromAPageAndFromTheChrome) {
+  open(server.url("/1"));
+  ASSERT_TRUE(tab_shows("tab-1", "/1"));
+  open(server.url("/2"));
+  ASSERT_TRUE(tab_shows("tab-1", "/2"));
+
+  ASSERT_TRUE(click_into_page("tab-1"));
+  ASSERT_TRUE(input.key("alt+Left"));
+  ASSERT_TRUE(tab_shows("tab-1", "/1"));
+  ASSERT_TRUE(click_into_page("tab-1"));
+  ASSERT_TRUE(input.key("alt+Right"));
+  ASSERT_TRUE(tab_shows("tab-1", "/2"));
+  EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return window.pageKeys.filter((k) => k.startsWith('Arrow')).length;"),
+            Json(0));
+
+  ASSERT_TRUE(click_into_chrome("search-input"));
+  ASSERT_TRUE(input.key("alt+Left"));
+  ASSERT_TRUE(tab_shows("tab-1", "/1"));
+  ASSERT_TRUE(input.key("alt+Right"));
+  ASSERT_TRUE(tab_shows("tab-1", "/2"));
+}
+
+}  // namespace
+}  // namespace orvi
