@@ -871,6 +871,11 @@ function summaryLine(summary) {
   const c = counts(summary);
   return `${c.css} CSS · ${c.js} JS · ${c.assets} assets · ${c.kb} KB`;
 }
+function saveButton(domain, cachedDomains2, runningDomains2) {
+  if (domain === null) return { disabled: true, text: "Cache Site" };
+  if (runningDomains2.has(domain)) return { disabled: true, text: "Caching…" };
+  return { disabled: false, text: cachedDomains2.includes(domain) ? "Update Cache" : "Cache Site" };
+}
 function cachedDetail(summary, domain) {
   if (!summary || typeof summary !== "object") return domain;
   const c = counts(summary);
@@ -878,6 +883,7 @@ function cachedDetail(summary, domain) {
 }
 
 // panels/side_menu/site_cache.js
+var runningDomains = /* @__PURE__ */ new Set();
 var cachedDomains = () => {
   const list2 = state.browserState?.cached_css_domains;
   return Array.isArray(list2) ? list2.filter((d) => typeof d === "string") : [];
@@ -921,15 +927,20 @@ function renderCssCache() {
   setText(byId("css-cache-domain"), domain ?? "No active page");
   const save = byId("css-cache-save-btn");
   if (save) {
-    if (save.disabled !== (domain === null)) save.disabled = domain === null;
-    setText(save, cached ? "Update Cache" : "Cache Site");
+    const button2 = saveButton(domain, domains, runningDomains);
+    if (save.disabled !== button2.disabled) save.disabled = button2.disabled;
+    setText(save, button2.text);
   }
   show(byId("css-cache-remove-btn"), cached);
   replaceChildrenFrom(byId("css-cache-list"), domains.map((d) => [d, summaryOf(d)]), () => domains.map(cacheRow));
 }
 async function cacheActiveSite() {
-  const address = getActiveTab()?.url;
+  const tab = getActiveTab();
+  const address = tab?.url;
   if (!address) return;
+  const running = cacheDomainOf(tab);
+  if (running !== null && runningDomains.has(running)) return;
+  if (running !== null) runningDomains.add(running);
   const save = byId("css-cache-save-btn");
   if (save) {
     save.disabled = true;
@@ -948,6 +959,8 @@ async function cacheActiveSite() {
     const message = String(error?.message ?? error);
     setStatus(`CSS cache failed: ${message}`);
     sectionStatus(`Failed: ${message}`, true);
+  } finally {
+    runningDomains.delete(running);
   }
   renderCssCache();
 }

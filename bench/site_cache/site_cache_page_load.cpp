@@ -134,6 +134,7 @@ std::string hashed_name(int n, const char* extension) {
 void write_cache(const std::filesystem::path& folder, const std::string& origin, const CacheSize& size) {
   write(folder / "styles.css", "/* Orvi Browser cached CSS for 127.0.0.1 */\n\n/* " + origin + "/site.css */\n" +
                                    site_css(size.css_bytes) + "\n");
+  write(folder / "css_index.json", Json::array({origin + "/site.css"}).dump(2));
   Json assets = Json::array();
   for (int i = 0; i < PAGE_IMAGES + size.extra_images; ++i) {
     const std::string name = hashed_name(i, "png");
@@ -295,7 +296,8 @@ int run() {
     std::filesystem::remove_all(site);
     write_cache(site, origin, size);
     std::filesystem::copy_file(site / "styles.css", copy, std::filesystem::copy_options::overwrite_existing);
-    const int reapply_scripts = static_cast<int>(orvi::cached_site_scripts(browser.app(), "127.0.0.1").size());
+    const int reapply_scripts =
+        static_cast<int>(orvi::cached_site_scripts(browser.app(), *orvi::parse_url(url)).size());
     Figures figures[KINDS];
     // In turn, so that all kinds see the same machine; the first round warms
     // the caches of the engine and the disk.

@@ -67,6 +67,9 @@ class TimedShell final : public shell::Shell {
   void delete_cookie(std::string_view label, const shell::Cookie& cookie, std::function<void(Status)> done) override {
     inner_.delete_cookie(label, cookie, std::move(done));
   }
+  void delete_tab_cookie(const shell::Cookie& cookie, std::function<void(Status)> done) override {
+    inner_.delete_tab_cookie(cookie, std::move(done));
+  }
   void clear_tab_data(std::function<void()> done) override { inner_.clear_tab_data(std::move(done)); }
   bool is_data_dir_in_use(const std::filesystem::path& dir) const override { return inner_.is_data_dir_in_use(dir); }
   Status set_application_menu(const std::vector<shell::Submenu>& menu,

@@ -9,6 +9,7 @@ import {
   sizeInKb,
   summaryLine,
   cachedDetail,
+  saveButton,
 } from "../panels/side_menu/site_rules.js";
 import {
   listOf,
@@ -38,6 +39,18 @@ test("sizes are kilobytes to the nearest whole number, at least one", () => {
   assert.equal(summaryLine({ css_count: 3, total_bytes: 1536 }), "3 CSS · 0 JS · 0 assets · 2 KB");
   assert.equal(cachedDetail({ css_count: 1, js_count: 2, asset_count: 4, total_bytes: 4096 }, "a.test"), "1 CSS, 2 JS, 4 assets (4 KB)");
   assert.equal(cachedDetail(undefined, "a.test"), "a.test");
+});
+
+test("the save button shows a run under way for the domain whichever tab started it", () => {
+  const running = new Set(["a.test"]);
+  for (const [domain, cached, button] of [
+    [null, [], { disabled: true, text: "Cache Site" }],
+    ["a.test", ["a.test"], { disabled: true, text: "Caching…" }],
+    ["b.test", ["b.test"], { disabled: false, text: "Update Cache" }],
+    ["c.test", ["a.test"], { disabled: false, text: "Cache Site" }],
+  ]) {
+    assert.deepEqual(saveButton(domain, cached, running), button, String(domain));
+  }
 });
 
 test("the badge names the preset whose text is exactly the one in use", () => {

@@ -5,7 +5,10 @@ import { state, getActiveTab } from "../../state.js";
 import { byId, show, el, setText, replaceChildrenFrom } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { applyBrowserState } from "../../events/refresh.js";
-import { cacheDomainOf, summaryLine, cachedDetail } from "./site_rules.js";
+import { cacheDomainOf, summaryLine, cachedDetail, saveButton } from "./site_rules.js";
+
+// The domains a caching run is under way for, whichever tab started it.
+const runningDomains = new Set();
 
 const cachedDomains = () => {
   const list = state.browserState?.cached_css_domains;
@@ -55,16 +58,22 @@ export function renderCssCache() {
   setText(byId("css-cache-domain"), domain ?? "No active page");
   const save = byId("css-cache-save-btn");
   if (save) {
-    if (save.disabled !== (domain === null)) save.disabled = domain === null;
-    setText(save, cached ? "Update Cache" : "Cache Site");
+    const button = saveButton(domain, domains, runningDomains);
+    if (save.disabled !== button.disabled) save.disabled = button.disabled;
+    setText(save, button.text);
   }
   show(byId("css-cache-remove-btn"), cached);
   replaceChildrenFrom(byId("css-cache-list"), domains.map((d) => [d, summaryOf(d)]), () => domains.map(cacheRow));
 }
 
 export async function cacheActiveSite() {
-  const address = getActiveTab()?.url;
+  const tab = getActiveTab();
+  const address = tab?.url;
   if (!address) return;
+  const running = cacheDomainOf(tab);
+  // The button is disabled meanwhile; a shortcut does nothing either.
+  if (running !== null && runningDomains.has(running)) return;
+  if (running !== null) runningDomains.add(running);
   const save = byId("css-cache-save-btn");
   if (save) {
     save.disabled = true;
@@ -83,6 +92,8 @@ export async function cacheActiveSite() {
     const message = String(error?.message ?? error);
     setStatus(`CSS cache failed: ${message}`);
     sectionStatus(`Failed: ${message}`, true);
+  } finally {
+    runningDomains.delete(running);
   }
   renderCssCache();
 }

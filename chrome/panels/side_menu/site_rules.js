@@ -57,6 +57,14 @@ export function summaryLine(summary) {
   return `${c.css} CSS · ${c.js} JS · ${c.assets} assets · ${c.kb} KB`;
 }
 
+// The save button for the active tab's cache domain: a run for that domain
+// shows as running whichever tab started it.
+export function saveButton(domain, cachedDomains, runningDomains) {
+  if (domain === null) return { disabled: true, text: "Cache Site" };
+  if (runningDomains.has(domain)) return { disabled: true, text: "Caching…" };
+  return { disabled: false, text: cachedDomains.includes(domain) ? "Update Cache" : "Cache Site" };
+}
+
 // What a finished caching reports; the domain itself when the answer has no
 // summary for it.
 export function cachedDetail(summary, domain) {

@@ -2,13 +2,13 @@
 
 #include "app/app.h"
 #include "app/args.h"
+#include "auth/auth_state.h"
 #include "auth/background_sync.h"
 #include "auth/qr_signin.h"
 #include "auth/session_cookie.h"
 #include "auth/session_file.h"
 #include "auth/theme_sync.h"
 #include "auth/web_signin.h"
-#include "browser/active_tab.h"
 #include "common/url.h"
 
 namespace orvi {
@@ -60,9 +60,11 @@ Status open_auth_in_browser(App& app, const std::string& url) {
 }
 
 Status logout_auth(App& app) {
-  if (auto label = active_webview(app)) {
-    if (auto cookie = session_cookie_to_delete(app)) app.shell.delete_cookie(*label, *cookie, [](const Status&) {});
-  }
+  // The web session ends everywhere, whichever tab is active: in every tab
+  // store, and in the shared client's jar, whose cookies would otherwise go
+  // out again with the next sign-in's requests.
+  if (auto cookie = session_cookie_to_delete(app)) app.shell.delete_tab_cookie(*cookie, [](const Status&) {});
+  app.auth.client->clear_cookies();
   auto file = session_file_path(app);
   if (!file) return {};
   return remove_session_file(app, *file);

@@ -12,9 +12,7 @@ Result<DashboardBackground> sync_server_background(App& app) {
   if (!session) return error(std::string(NOT_SIGNED_IN));
   auto client = per_call_client();
   if (!client) return Error{client.error()};
-  HttpRequest get;
-  get.url = cloud_url(app, "/api/dashboard/config");
-  auto request = apply_auth_headers(std::move(get), *session);
+  auto request = apply_auth_headers(cloud_request("GET", cloud_url(app, "/api/dashboard/config")), *session);
   if (!request) return Error{request.error()};
   auto response = (*client)->send(*request);
   if (!response) return error("Failed to fetch background config: " + response.error());

@@ -34,10 +34,16 @@ std::string cloud_url(const App& app, std::string_view path, const QueryPairs& q
 
 Result<std::unique_ptr<HttpClient>> per_call_client() { return HttpClient::create({CLOUD_USER_AGENT, false}); }
 
-HttpRequest json_request(std::string method, std::string url, const Json& body) {
+HttpRequest cloud_request(std::string method, std::string url) {
   HttpRequest request;
   request.method = std::move(method);
   request.url = std::move(url);
+  request.max_body_bytes = CLOUD_REPLY_LIMIT;
+  return request;
+}
+
+HttpRequest json_request(std::string method, std::string url, const Json& body) {
+  HttpRequest request = cloud_request(std::move(method), std::move(url));
   request.headers.emplace_back("Content-Type", "application/json");
   request.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
   return request;

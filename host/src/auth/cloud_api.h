@@ -3,15 +3,16 @@
 // What every request to the cloud service rests on: its addresses, the
 // clients, the credentials a request carries and the texts of its failures.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "net/http_client.h"
 #include "auth/session.h"
 #include "common/form_query.h"
 #include "common/json.h"
+#include "net/http_client.h"
 
 namespace orvi {
 
@@ -28,7 +29,13 @@ std::string cloud_url(const App& app, std::string_view path, const QueryPairs& q
 // with the client's failure text.
 Result<std::unique_ptr<HttpClient>> per_call_client();
 
-// A request with a compact JSON body and the content type that says so.
+// The most a reply of the cloud service may hold once decoded: a longer
+// one is broken off and counts as a body that could not be read.
+inline constexpr std::size_t CLOUD_REPLY_LIMIT = 8 * 1024 * 1024;
+
+// A request to the cloud service, its reply held to CLOUD_REPLY_LIMIT.
+HttpRequest cloud_request(std::string method, std::string url);
+// The same with a compact JSON body and the content type that says so.
 HttpRequest json_request(std::string method, std::string url, const Json& body);
 
 // Adds the session's one credential: the bearer access token when it is not

@@ -105,9 +105,7 @@ Result<Json> complete_sign_in(App& app, const RawStatus& reply, std::optional<st
   session.user = reply.user.value_or(AuthUser{});
   session.session_cookie = std::move(cookie);
 
-  HttpRequest dashboard;
-  dashboard.url = cloud_url(app, "/");
-  if (auto response = client.send(dashboard)) {
+  if (auto response = client.send(cloud_request("GET", cloud_url(app, "/")))) {
     auto page = response->text();
     auto csrf = page ? extract_csrf_token(*page) : std::nullopt;
     auto tokens = csrf ? exchange_native_tokens(app, client, *csrf) : std::nullopt;
@@ -155,9 +153,8 @@ Result<Json> start_qr_auth(App& app) {
 }
 
 Result<Json> poll_qr_auth(App& app, const std::string& token) {
-  HttpRequest status;
-  status.url = cloud_url(app, "/api/qr-login/status", {{"token", token}});
-  auto response = app.auth.client->send(status);
+  auto response =
+      app.auth.client->send(cloud_request("GET", cloud_url(app, "/api/qr-login/status", {{"token", token}})));
   if (!response) return error("Failed to poll status: " + response.error());
   // The status code says nothing here: the body does.
   auto cookie = session_cookie_set_by(*response);

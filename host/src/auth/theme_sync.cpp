@@ -41,9 +41,7 @@ std::optional<std::string> theme_of(const Json& reply) {
 std::optional<std::string> fetch_theme_with_session(const App& app, const StoredAuthSession& session) {
   auto client = per_call_client();
   if (!client) return std::nullopt;
-  HttpRequest get;
-  get.url = cloud_url(app, THEME_PATH);
-  auto request = apply_auth_headers(std::move(get), session);
+  auto request = apply_auth_headers(cloud_request("GET", cloud_url(app, THEME_PATH)), session);
   if (!request) return std::nullopt;
   auto response = (*client)->send(*request);
   if (!response || !response->success()) return std::nullopt;

@@ -109,9 +109,7 @@ std::optional<std::int64_t> parse_user_id(std::string_view text) {
 std::optional<NativeTokenResponse> exchange_native_tokens_with_cookie(const App& app, const HttpClient& client,
                                                                       const std::string& csrf_token,
                                                                       const std::optional<std::string>& cookie) {
-  HttpRequest request;
-  request.method = "POST";
-  request.url = cloud_url(app, "/api/auth/native-token");
+  HttpRequest request = cloud_request("POST", cloud_url(app, "/api/auth/native-token"));
   request.headers.emplace_back("X-CSRF-Token", csrf_token);
   request.headers.emplace_back("Origin", app.cloud_base_url);
   if (cookie) request.headers.emplace_back("Cookie", *cookie);
@@ -148,8 +146,7 @@ std::optional<StoredAuthSession> sync_webview_auth(App& app) {
   auto client = per_call_client();
   if (!client) return std::nullopt;
   const std::string cookie_header = "session=" + *cookie;
-  HttpRequest dashboard;
-  dashboard.url = cloud_url(app, "/");
+  HttpRequest dashboard = cloud_request("GET", cloud_url(app, "/"));
   dashboard.headers.emplace_back("Cookie", cookie_header);
   auto response = (*client)->send(dashboard);
   if (!response) return std::nullopt;

@@ -29,22 +29,19 @@ Result<Json> call_cloud(App& app, const CloudCall& call, const std::optional<Jso
   const HttpClient& client = *app.auth.client;
 
   const std::string url = cloud_url(app, call.path, call.query);
-  HttpRequest request;
-  if (call.body) {
-    request = json_request(call.method, url, *call.body);
-  } else {
-    request.method = call.method;
-    request.url = url;
-  }
-  auto authorised = apply_auth_headers(std::move(request), *session);
+  auto authorised = apply_auth_headers(
+      call.body ? json_request(call.method, url, *call.body) : cloud_request(call.method, url), *session);
   if (!authorised) return Error{authorised.error()};
   if (changes_data(call.method)) authorised->headers.emplace_back("Origin", app.cloud_base_url);
 
   auto response = client.send(*authorised);
   if (!response) return error(failed_to_reach(app, response.error()));
-  // A body that broke off counts as none.
-  const std::string body = response->text().ok() ? response->body : std::string();
+  // A body that broke off counts as none for a failure; a success whose
+  // reply did not arrive whole (too large, say) has no value to answer.
+  const auto text = response->text();
+  const std::string body = text.ok() ? response->body : std::string();
   if (!response->success()) return error(extract_api_error(response->status, body));
+  if (!text) return error(std::string(call.invalid_reply) + ": " + text.error());
   if (on_blank && trim(body).empty()) return *on_blank;
   try {
     return Json::parse(body);

@@ -1,6 +1,9 @@
 #include "net/http_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "common/c_ptr.h"
+#include "net/cookie_jar.h"
 
 namespace orvi {
 namespace {
@@ -107,6 +111,32 @@ size_t write_header(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// Opens the socket of one connection attempt unless the request's address
+// filter refuses its address: the check is on the address really connected
+// to, after any name resolution, so a name that resolves there is caught.
+curl_socket_t open_allowed_socket(void* user, curlsocktype purpose, curl_sockaddr* address) {
+  const auto& allow = *static_cast<const std::function<bool(std::string_view)>*>(user);
+  if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKET_BAD;
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* raw = nullptr;
+  if (address->family == AF_INET) {
+    raw = &reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_addr;
+  } else if (address->family == AF_INET6) {
+    raw = &reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_addr;
+  }
+  if (raw == nullptr || inet_ntop(address->family, raw, text, sizeof text) == nullptr || !allow(text)) {
+    return CURL_SOCKET_BAD;
+  }
+  return socket(address->family, address->socktype, address->protocol);
+}
+
+// The same check on the connection a request is about to use, which may be
+// one an earlier request of the handle opened.
+int check_connection(void* user, char* primary_ip, char*, int, int) {
+  const auto& allow = *static_cast<const std::function<bool(std::string_view)>*>(user);
+  return primary_ip != nullptr && allow(primary_ip) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
 void global_init_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -140,6 +170,7 @@ struct Hop {
   std::string url;
   const std::optional<std::string>* body;
   bool with_credentials;  // the request's own Authorization and Cookie go along
+  std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 }  // namespace
@@ -236,15 +267,6 @@ Result<std::unique_ptr<HttpClient>> HttpClient::create(Options options) {
 
 Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const Hop& hop,
                                                std::optional<std::string>& redirect_to) const {
-  struct Lease {
-    const Impl& impl;
-    EasyHandle handle;
-    ~Lease() { impl.give_back(std::move(handle)); }
-  };
-  const Lease easy{*this, take_handle()};
-  if (!easy.handle) return error(std::string(http_failure::BUILDER));
-  CURL* h = easy.handle.get();
-
   HeaderList headers;
   std::string cookie_line;
   bool own_agent = false;
@@ -273,6 +295,32 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   if (!add_line("Expect:")) return error(std::string(http_failure::BUILDER));
   if (!has_content_type && !add_line("Content-Type:")) return error(std::string(http_failure::BUILDER));
 
+  // A request with cookies of its own sends them in place of the jar's
+  // cookies of the same names, which libcurl would put first on the line
+  // (and a server takes the first of two). It runs with a private copy of
+  // the jar that lacks those names, on a handle that never goes back to the
+  // pool; what the server changes in the copy goes back to the shared jar.
+  const bool own_cookies_win = options.cookie_jar && !cookie_line.empty();
+  struct Lease {
+    const Impl& impl;
+    EasyHandle handle;
+    bool pooled;
+    ~Lease() {
+      if (pooled) impl.give_back(std::move(handle));
+    }
+  };
+  const Lease easy{*this, own_cookies_win ? EasyHandle(curl_easy_init()) : take_handle(), !own_cookies_win};
+  if (!easy.handle) return error(std::string(http_failure::BUILDER));
+  CURL* h = easy.handle.get();
+  std::vector<std::string> jar_copy;
+  if (own_cookies_win) {
+    jar_copy =
+        cookie_jar::without_names(cookie_jar::lines_of_share(share.get()), cookie_jar::names_in_header(cookie_line));
+    cookie_jar::fill(h, jar_copy);
+  } else {
+    curl_easy_setopt(h, CURLOPT_SHARE, share.get());
+  }
+
   HttpResponse response;
   HopHeaders received;
   curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
@@ -286,7 +334,19 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connect_timeout.count()));
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stall_timeout.count()));
-  curl_easy_setopt(h, CURLOPT_SHARE, share.get());
+  if (hop.deadline) {
+    // Rounded up, so that a request given up for its deadline ends at or
+    // after it.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*hop.deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return error(http_failure::sending(hop.url));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+  }
+  if (request.allow_address) {
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, &open_allowed_socket);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &request.allow_address);
+    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &check_connection);
+    curl_easy_setopt(h, CURLOPT_PREREQDATA, &request.allow_address);
+  }
   if (!own_agent && !options.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
   if (options.cookie_jar) curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // the engine on, in memory only
   // The jar's cookies and these share one Cookie line.
@@ -297,6 +357,11 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   } else if (hop.method == "HEAD") {
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
   } else {
+    // libcurl sends a request again, on a new connection, when a kept-open
+    // one turns out closed before any answer came: the server may well have
+    // acted on the first. A request that changes data takes a new connection
+    // of its own, where such a failure is final.
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     if (hop.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
     if (hop.method == "POST" || *hop.body) {
       const std::string_view body = *hop.body ? std::string_view(**hop.body) : std::string_view("");
@@ -311,6 +376,7 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &received);
 
   const CURLcode code = curl_easy_perform(h);
+  if (own_cookies_win) cookie_jar::merge_changes(share.get(), jar_copy, cookie_jar::lines_of(h));
   if (code == CURLE_URL_MALFORMAT || code == CURLE_UNSUPPORTED_PROTOCOL) {
     return error(std::string(http_failure::BUILDER));
   }
@@ -319,10 +385,18 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
   response.status = received.status;
   response.headers = std::move(received.headers);
   response.final_url = hop.url;
+  char* connected = nullptr;
+  if (curl_easy_getinfo(h, CURLINFO_PRIMARY_IP, &connected) == CURLE_OK && connected != nullptr) {
+    response.connected_address = connected;
+  }
   char* location = nullptr;
   redirect_to.reset();
   if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) redirect_to = location;
   return response;
+}
+
+void HttpClient::clear_cookies() const {
+  if (impl_->options.cookie_jar) cookie_jar::clear(impl_->share.get());
 }
 
 Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
@@ -332,7 +406,8 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& request) const {
   const auto first_origin = origin_of(request.url);
   if (!first_origin || !is_web_url(request.url)) return error(std::string(http_failure::BUILDER));
 
-  Hop hop{request.method, request.url, &request.body, true};
+  Hop hop{request.method, request.url, &request.body, true, std::nullopt};
+  if (request.deadline) hop.deadline = std::chrono::steady_clock::now() + *request.deadline;
   const std::optional<std::string> no_body;
   for (long redirects = 0;; ++redirects) {
     std::optional<std::string> next;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,12 +20,20 @@ struct HttpRequest {
   std::string method = "GET";
   std::string url;
   // Sent in this order. Every Cookie header goes out on one Cookie line,
-  // together with the jar's cookies.
+  // together with the jar's cookies of other names: a request's own cookie
+  // stands in for the jar's of the same name.
   HttpHeaders headers;
   std::optional<std::string> body;
   // A response body longer than this is not read on: the transfer stops and
   // the body counts as broken off (HttpResponse::body_error).
   std::optional<std::size_t> max_body_bytes;
+  // The whole exchange, redirects included, must end within this; past it
+  // the request fails as unanswered (or its body as broken off).
+  std::optional<std::chrono::milliseconds> deadline;
+  // Asked with each numeric address (IPv4 dotted or IPv6 text) before a
+  // connection to it is opened, at every hop; false refuses that address,
+  // and a request left with no address fails as unanswered.
+  std::function<bool(std::string_view address)> allow_address;
 };
 
 struct HttpResponse {
@@ -33,6 +42,8 @@ struct HttpResponse {
   // name may repeat (Set-Cookie).
   HttpHeaders headers;
   std::string final_url;  // after redirects
+  // The numeric address the final response came from; empty when unknown.
+  std::string connected_address;
   std::string body;
   // Set when the headers came but the body did not arrive whole.
   std::optional<std::string> body_error;
@@ -69,7 +80,9 @@ std::string body(std::string_view url);
 // are followed; one to another scheme, host or port carries no Authorization
 // or Cookie header of the request's own. A request never hangs a worker for
 // good: the connection must open within `connect_timeout`, and a transfer
-// that moves not one byte per second for `stall_timeout` is given up.
+// that moves not one byte per second for `stall_timeout` is given up. A
+// request other than GET or HEAD is sent at most once: it never goes on a
+// kept-open connection, where a silent close would have it sent again.
 class HttpClient {
  public:
   struct Options {
@@ -89,6 +102,9 @@ class HttpClient {
   // token, or a value with a control character other than tab, fails the
   // request as a builder error before anything is sent.
   Result<HttpResponse> send(const HttpRequest& request) const;
+
+  // Forgets every cookie of the jar, such as a signed-out web session.
+  void clear_cookies() const;
 
  private:
   struct Impl;

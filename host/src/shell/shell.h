@@ -261,6 +261,12 @@ class Shell {
   // cookie with the name, domain and path of `cookie`, whatever its value;
   // `done` runs later on the main thread.
   virtual void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) = 0;
+  // Asynchronous: deletes every cookie with the name, domain and path of
+  // `cookie` from every data store of the tab web views: the shared store of
+  // non-private tabs, also while no tab web view uses it, and each private
+  // tab's own. `done` runs later, on the main thread, once all have answered,
+  // with the first failure.
+  virtual void delete_tab_cookie(const Cookie& cookie, std::function<void(Status)> done) = 0;
   // Empties every data store of the tab web views (cookies, caches, site
   // storage): the shared store of non-private tabs, also while no tab web view
   // uses it, and each private tab's own. `done` runs later, on the main

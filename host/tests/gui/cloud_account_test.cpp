@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "auth/auth_state.h"
+#include "browser/active_tab.h"
 #include "browser/open_page.h"
 #include "common/c_ptr.h"
 #include "fixtures/fake_cloud.h"
@@ -54,6 +55,27 @@ class CloudAccount : public testing::Test {
     return pages.requests().back().cookie("session");
   }
 
+  // Signs in by QR code, the phone confirming at once; answers the web
+  // session that the service set, which the host's client carried on.
+  std::optional<std::string> sign_in_by_qr() {
+    auto started = gui.invoke("start_qr_auth");
+    if (!started.ok() || service.confirm_qr_sign_ins() != 1) return std::nullopt;
+    const auto before = cloud.requests_to("GET", "/").size();
+    auto polled = gui.invoke("poll_qr_auth", {{"token", (*started)["token"]}});
+    if (!polled.ok() || (*polled)["status"] != "authenticated") return std::nullopt;
+    const auto dashboards = cloud.requests_to("GET", "/");
+    if (dashboards.size() <= before) return std::nullopt;
+    return dashboards.back().cookie("session");
+  }
+
+  // Opens the pages' "/" in `tab_id` until a request carries no cookie
+  // `session`: the store deletes in its own time. Answers the last one sent.
+  std::optional<std::string> session_cookie_once_gone(const std::string& tab_id) {
+    std::optional<std::string> sent = "not asked";
+    for (int attempt = 0; attempt < 20 && sent; ++attempt) sent = session_cookie_sent_by(tab_id);
+    return sent;
+  }
+
   FakeCloud cloud;  // outlives the application, whose tasks may still call it
   FakeCloud pages{test::LocalServerOptions{.port = 0, .https = true}};
   NimbrelService service{cloud};
@@ -79,11 +101,39 @@ TEST_F(CloudAccount, AfterAQrSignInANewTabCarriesTheSessionCookieUntilSignOut) {
 
   ASSERT_EQ(gui.invoke("logout_auth").value(), Json());
   EXPECT_EQ(gui.invoke("get_auth_session").value(), Json());
-  // The store deletes the cookie in its own time: a page opened at once may
-  // still carry it, but soon none does.
-  std::optional<std::string> sent = web_session;
-  for (int attempt = 0; attempt < 20 && sent == web_session; ++attempt) sent = session_cookie_sent_by("tab-1");
-  EXPECT_EQ(sent, std::nullopt);
+  EXPECT_EQ(session_cookie_once_gone("tab-1"), std::nullopt);
+}
+
+// Whichever tab is active at sign-out, a private one or a new tab that shows
+// no page yet, the web session leaves the store that every ordinary tab
+// shares; and the next sign-in's requests never carry the old one.
+TEST_F(CloudAccount, SignOutFromAnyTabEndsTheWebSessionOfEveryOrdinaryTab) {
+  std::optional<std::string> signed_out;
+  std::size_t sent_since_sign_out = 0;
+  for (const bool from_private_tab : {true, false}) {
+    const auto web_session = sign_in_by_qr();
+    ASSERT_TRUE(web_session.has_value());
+    ASSERT_EQ(session_cookie_sent_by("tab-1"), web_session);
+
+    if (from_private_tab) {
+      ASSERT_TRUE(navigate_to(gui.app(), cloud.url("/login"), "tab-2", true).ok());
+    } else {
+      set_active_tab_id(gui.app(), "tab-3");
+    }
+    ASSERT_NE(active_webview(gui.app()), "browser-tab-tab-1");
+    ASSERT_EQ(gui.invoke("logout_auth").value(), Json());
+    EXPECT_EQ(session_cookie_once_gone("tab-1"), std::nullopt) << (from_private_tab ? "private tab" : "new tab");
+    if (!signed_out) {
+      signed_out = web_session;
+      sent_since_sign_out = cloud.requests().size();
+    }
+  }
+  // The second sign-in's requests carried none of the first one's session.
+  const auto requests = cloud.requests();
+  ASSERT_GT(requests.size(), sent_since_sign_out);
+  for (std::size_t i = sent_since_sign_out; i < requests.size(); ++i) {
+    EXPECT_NE(requests[i].cookie("session"), signed_out) << requests[i].method << " " << requests[i].path;
+  }
 }
 
 }  // namespace

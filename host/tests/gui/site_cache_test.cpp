@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "app/browser_hooks.h"
@@ -12,6 +15,7 @@
 #include "browser/hooks.h"
 #include "browser/open_page.h"
 #include "browser/site_cache/capture_live.h"
+#include "browser/site_cache/index.h"
 #include "common/c_ptr.h"
 #include "fixtures/fake_site.h"
 #include "fixtures/local_server.h"
@@ -311,6 +315,123 @@ TEST_F(SiteCache, ASiteWhoseSheetsAndImagesAllFailLooksAsItDidWhenCached) {
   const auto folder = std::filesystem::current_path() / "artifacts";
   std::filesystem::create_directories(folder);
   EXPECT_TRUE(pixels->save_png((folder / "site_cache_restored_guide.png").string()));
+}
+
+// A page that links another host's private JSON as a sheet, a script and an
+// image, and shows another host's image that fails its cross-origin check,
+// then reads what it can of its own document.
+constexpr const char* HOSTILE_PAGE = R"(<!doctype html><html><head><title>hostile</title>
+  <link rel="stylesheet" href="/style.css">
+  <link rel="stylesheet" href="OTHER/secret.json">
+  <script src="OTHER/secret.json"></script>
+</head><body>
+  <img id="json" src="OTHER/secret.json"><img id="pixel" crossorigin="anonymous" src="OTHER/pixel.png">
+  <script>window.readable = () => document.documentElement.outerHTML +
+    Array.from(document.images, (img) => img.src).join(' ') +
+    Array.from(document.scripts, (script) => script.text).join(' ');</script>
+</body></html>)";
+
+TEST_F(SiteCache, AHostilePageReadsNothingOfAnotherHostAfterCachingIt) {
+  gui.app().browser.hooks = make_browser_hooks();
+  LocalServer other(
+      [](httplib::Server& s) {
+        s.Get("/secret.json", [](const httplib::Request&, httplib::Response& r) {
+          r.set_content(R"({"token": "s3cr3t"})", "application/json");
+        });
+        s.Get("/pixel.png",
+              [](const httplib::Request&, httplib::Response& r) { r.set_content(one_pixel_png(), "image/png"); });
+      },
+      {.host = "127.0.0.2"});
+  std::string page = HOSTILE_PAGE;
+  for (auto at = page.find("OTHER"); at != std::string::npos; at = page.find("OTHER")) {
+    page.replace(at, 5, other.url(""));
+  }
+  LocalServer hostile([&page](httplib::Server& s) {
+    s.Get("/hostile", [page](const httplib::Request&, httplib::Response& r) { r.set_content(page, "text/html"); });
+    s.Get("/style.css",
+          [](const httplib::Request&, httplib::Response& r) { r.set_content("h1 { color: green; }", "text/css"); });
+  });
+  ASSERT_TRUE(navigate_to(gui.app(), hostile.url("/hostile"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "window.readable && document.readyState === 'complete'"));
+
+  auto cached = gui.invoke("cache_page_css", {{"url", hostile.url("/hostile")}});
+  ASSERT_TRUE(cached.ok()) << cached.error();
+  // The other host's image was an image: stored, but never handed back.
+  const auto site = *gui.app().paths.app_data_dir() / "site_cache" / "127.0.0.1";
+  EXPECT_EQ(test::read_file(site / "css_index.json"), Json::array({hostile.url("/style.css")}).dump(2));
+  const auto scripts = read_script_index(site / "scripts_index.json");
+  ASSERT_EQ(scripts.size(), 1u);  // the page's own inline one
+  EXPECT_FALSE(scripts[0].url);
+  EXPECT_EQ(read_asset_index(site / "assets_index.json").size(), 1u);
+
+  ASSERT_EQ(gui.value_of("browser-tab-tab-1", "window.beforeReload = true; return true;"), true);
+  ASSERT_TRUE(gui.shell().reload("browser-tab-tab-1").ok());
+  ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1",
+                                "!window.beforeReload && window.readable && "
+                                "(document.getElementById('orvi-cached-css')?.textContent || '').includes('green')"));
+  // Past the image restore's second look.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
+  const auto readable = gui.value_of("browser-tab-tab-1", "return window.readable();");
+  ASSERT_TRUE(readable.is_string());
+  const std::string text = readable.get<std::string>();
+  EXPECT_EQ(text.find("s3cr3t"), std::string::npos);
+  EXPECT_EQ(text.find("data:"), std::string::npos);
+  EXPECT_EQ(text.find("data-orvi-cached-src"), std::string::npos);
+}
+
+TEST_F(SiteCache, TheSaveButtonShowsARunUnderWayInWhicheverTabShowsTheSite) {
+  gui.app().browser.hooks = make_browser_hooks();
+  // The page loads its sheet at once; the caching run's request for it waits
+  // until the test lets it go.
+  struct Held {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    int requests = 0;
+  } held;
+  LocalServer slow([&held](httplib::Server& s) {
+    s.Get("/page", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<!doctype html><title>Held</title><link rel=stylesheet href=/held.css><p>held", "text/html");
+    });
+    s.Get("/held.css", [&held](const httplib::Request&, httplib::Response& r) {
+      std::unique_lock lock(held.mutex);
+      if (held.requests++ > 0) held.released.wait_for(lock, std::chrono::seconds(30), [&held] { return held.release; });
+      r.set_content("p { color: green; }", "text/css");
+    });
+  });
+  const auto let_go = [&held] {
+    const std::lock_guard lock(held.mutex);
+    held.release = true;
+    held.released.notify_all();
+  };
+  struct LetGo {
+    std::function<void()> run;
+    ~LetGo() { run(); }
+  } let_go_at_end{let_go};
+
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelector('#tabs-container [data-tab-id]')"));
+  ASSERT_TRUE(navigate_to(gui.app(), slow.url("/page"), "tab-1", false).ok());
+  ASSERT_TRUE(
+      gui.wait_for_page("ui", "document.querySelector('[data-tab-id=\"tab-1\"] .tab-title')?.textContent === 'Held'"));
+  const auto button_is = [&](const std::string& text, bool disabled) {
+    return gui.wait_for_page(
+        "ui", "document.getElementById('css-cache-save-btn').textContent === " + Json(text).dump() +
+                  " && document.getElementById('css-cache-save-btn').disabled === " + (disabled ? "true" : "false"));
+  };
+
+  ASSERT_TRUE(gui.shell().emit_to_ui("browser-menu-action", "cache_site").ok());
+  ASSERT_TRUE(button_is("Caching…", true));
+  // Another tab shows no site; back on the first, the run is still shown.
+  ASSERT_TRUE(gui.shell().emit_to_ui("browser-shortcut", {{"key", "t"}, {"shift", false}, {"alt", false}}).ok());
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('css-cache-domain').textContent === 'No active page'"));
+  ASSERT_TRUE(button_is("Cache Site", true));
+  ASSERT_EQ(gui.value_of("ui", "document.querySelector('[data-tab-id=\"tab-1\"]').click(); return true;"), true);
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('css-cache-domain').textContent === '127.0.0.1'"));
+  EXPECT_TRUE(button_is("Caching…", true));
+
+  let_go();
+  EXPECT_TRUE(button_is("Update Cache", false));
 }
 
 TEST_F(SiteCache, AnUncachedSiteGetsNothing) {

@@ -207,6 +207,9 @@ TEST(OpenAuthInBrowser, OnlyTheServicesOwnHttpsPagesOpen) {
       {"https://nimbrel.example/login?qr=1", "null"},
       {"https://NIMBREL.example/login", "null"},
       {"https://nimbrel.example:8443/login", "null"},
+      // What was checked is what opens: the address as the parser read it,
+      // without the blanks, tabs and line breaks another reader might not drop.
+      {" https://nimbrel.example/lo\tgin?qr=\n1 ", "null"},
       {"http://nimbrel.example/login", "failed: Blocked non-Nimbrel auth URL"},
       {"https://evil.nimbrel.example/login", "failed: Blocked non-Nimbrel auth URL"},
       {"https://nimbrel.example.evil/login", "failed: Blocked non-Nimbrel auth URL"},
@@ -217,7 +220,7 @@ TEST(OpenAuthInBrowser, OnlyTheServicesOwnHttpsPagesOpen) {
     EXPECT_EQ(answer_of(f.invoke("open_auth_in_browser", {{"url", c.url}})), c.answer) << c.url;
   EXPECT_EQ(f.opener().opened_urls,
             (std::vector<std::string>{"https://nimbrel.example/login?qr=1", "https://nimbrel.example/login",
-                                      "https://nimbrel.example:8443/login"}));
+                                      "https://nimbrel.example:8443/login", "https://nimbrel.example/login?qr=1"}));
   f.opener().fail_with = "no browser";
   EXPECT_EQ(answer_of(f.invoke("open_auth_in_browser", {{"url", "https://nimbrel.example/"}})),
             "failed: Failed to open browser: no browser");

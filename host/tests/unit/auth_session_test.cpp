@@ -3,6 +3,7 @@
 
 #include "auth/session.h"
 #include "auth/session_file.h"
+#include "browser/active_tab.h"
 #include "support/fake_app.h"
 #include "support/files.h"
 
@@ -152,7 +153,9 @@ TEST(StoredSession, TheChromeGetsTheSessionWithoutItsSecrets) {
             R"("expires_at_timestamp":1700003600,"session_cookie":null,"theme":"dracula"})");
 }
 
-TEST(StoredSession, SignOutDeletesTheActiveTabsCookieAndTheFile) {
+// Whichever tab is active (here the new-tab page, which has no web view),
+// the session cookie goes from every tab and the session file with it.
+TEST(StoredSession, SignOutDeletesTheSessionCookieOfEveryTabAndTheFile) {
   FakeApp f;
   EXPECT_EQ(f.invoke("logout_auth")->dump(), "null");  // nothing stored, no tab
 
@@ -165,11 +168,12 @@ TEST(StoredSession, SignOutDeletesTheActiveTabsCookieAndTheFile) {
     ASSERT_TRUE(f.shell().set_cookie(label, session_cookie).ok());
     ASSERT_TRUE(f.shell().set_cookie(label, other).ok());
   }
+  set_active_tab_id(f.app(), "tab-3");
   EXPECT_EQ(f.invoke("logout_auth")->dump(), "null");
   f.shell().run_posted();
-  EXPECT_EQ(f.shell().webview("browser-tab-tab-1").cookies, std::vector<shell::Cookie>{other});
-  // Only the active tab is asked.
-  EXPECT_EQ(f.shell().webview("browser-tab-tab-2").cookies.size(), 2u);
+  for (const char* label : {"browser-tab-tab-1", "browser-tab-tab-2"}) {
+    EXPECT_EQ(f.shell().webview(label).cookies, std::vector<shell::Cookie>{other}) << label;
+  }
   EXPECT_FALSE(std::filesystem::exists(f.data_dir() / "auth_session.json"));
   EXPECT_EQ(f.invoke("get_auth_session")->dump(), "null");
 }

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <stdexcept>
 
 #include "auth/auth_state.h"
-#include "net/http_client.h"
 #include "fixtures/fake_cloud.h"
+#include "fixtures/fake_site.h"
 #include "fixtures/local_server.h"
+#include "net/http_client.h"
 
 namespace orvi {
 namespace {
@@ -26,6 +28,17 @@ class EchoServer {
             ++requests_;
             response.set_header("Set-Cookie", "session=s3cr3t; Path=/");
             response.set_content("set", "text/plain");
+          });
+          server.Get("/set-theme", [this](const httplib::Request&, httplib::Response& response) {
+            ++requests_;
+            response.set_header("Set-Cookie", "theme=dark; Path=/");
+            response.set_content("set", "text/plain");
+          });
+          server.Get("/renew", [this](const httplib::Request&, httplib::Response& response) {
+            ++requests_;
+            response.set_header("Set-Cookie", "fresh=1; Path=/");
+            response.set_header("Set-Cookie", "theme=gone; Path=/; Max-Age=0");
+            response.set_content("renewed", "text/plain");
           });
           server.Get("/echo", [this](const httplib::Request& request, httplib::Response& response) {
             ++requests_;
@@ -90,6 +103,25 @@ TEST(HttpClient, ARequestsOwnCookiesShareOneLineWithTheJars) {
             "Cookie: session=s3cr3t; a=1; b=2\nUser-Agent: RedeVazezir/0.1.0\nX-Extra: x\n");
   EXPECT_EQ(get(*client(false), server.url("/echo"), request),
             "Cookie: a=1; b=2\nUser-Agent: RedeVazezir/0.1.0\nX-Extra: x\n");
+}
+
+// The server would take the first of two cookies of one name: a request's
+// own stands in for the jar's. The jar keeps its own for later requests, and
+// what the server sets or ends meanwhile; sign-out empties it.
+TEST(HttpClient, ARequestsOwnCookieStandsInForTheJarsOfTheSameName) {
+  EchoServer server;
+  auto http = client(true);
+  ASSERT_EQ(get(*http, server.url("/set-cookie")), "set");
+  ASSERT_EQ(get(*http, server.url("/set-theme")), "set");
+  HttpRequest own;
+  own.headers = {{"Cookie", "session=mine"}};
+  EXPECT_EQ(get(*http, server.url("/echo"), own), "Cookie: theme=dark; session=mine\nUser-Agent: RedeVazezir/0.1.0\n");
+  EXPECT_EQ(get(*http, server.url("/renew"), own), "renewed");
+  EXPECT_EQ(get(*http, server.url("/echo")), "Cookie: session=s3cr3t; fresh=1\nUser-Agent: RedeVazezir/0.1.0\n");
+
+  http->clear_cookies();
+  EXPECT_EQ(get(*http, server.url("/echo")), "User-Agent: RedeVazezir/0.1.0\n");
+  EXPECT_EQ(get(*http, server.url("/echo"), own), "Cookie: session=mine\nUser-Agent: RedeVazezir/0.1.0\n");
 }
 
 TEST(HttpClient, ARequestsOwnUserAgentReplacesTheClients) {
@@ -257,23 +289,26 @@ TEST(HttpClient, AServerWhoseCertificateNoAuthorityVouchesForIsNeverSentTheReque
   EXPECT_TRUE(untrusted.requests().empty());
 }
 
-// A server that sends its headers and the start of a body, then nothing
-// until the test lets it go.
-class StallingServer {
+// A server that sends its headers and the start of a body, then, until the
+// test lets it go, nothing (/slow) or a byte every half second (/trickle):
+// the second is never slow enough for the stall limit.
+class SlowServer {
  public:
-  StallingServer()
+  SlowServer()
       : server_([this](httplib::Server& server) {
           server.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
             response.set_chunked_content_provider("text/plain", [this](std::size_t offset, httplib::DataSink& sink) {
               if (offset == 0) return sink.write("partial", 7);
-              std::unique_lock lock(mutex_);
-              released_.wait_for(lock, std::chrono::seconds(60), [this] { return release_; });
-              sink.done();
-              return true;
+              return wait_then(std::chrono::seconds(60), sink);
+            });
+          });
+          server.Get("/trickle", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
+              return wait_then(std::chrono::milliseconds(500), sink);
             });
           });
         }) {}
-  ~StallingServer() { release(); }
+  ~SlowServer() { release(); }
   void release() {
     const std::lock_guard lock(mutex_);
     release_ = true;
@@ -282,6 +317,16 @@ class StallingServer {
   std::string url(const std::string& path) const { return server_.url(path); }
 
  private:
+  // Ends the body once let go, else sends one more byte after `wait`.
+  bool wait_then(std::chrono::milliseconds wait, httplib::DataSink& sink) {
+    std::unique_lock lock(mutex_);
+    if (released_.wait_for(lock, wait, [this] { return release_; })) {
+      sink.done();
+      return true;
+    }
+    return sink.write("x", 1);
+  }
+
   std::mutex mutex_;
   std::condition_variable released_;
   bool release_ = false;
@@ -289,7 +334,7 @@ class StallingServer {
 };
 
 TEST(HttpClient, ATransferThatStallsIsGivenUpAsABodyError) {
-  StallingServer server;
+  SlowServer server;
   HttpRequest request;
   request.url = server.url("/slow");
   auto response = client(false, std::chrono::seconds(1))->send(request);
@@ -298,6 +343,45 @@ TEST(HttpClient, ATransferThatStallsIsGivenUpAsABodyError) {
   EXPECT_EQ(response->status, 200);
   ASSERT_FALSE(response->text().ok());
   EXPECT_EQ(response->text().error(), "request or response body error for url (" + request.url + ")");
+}
+
+TEST(HttpClient, ADeadlineEndsATransferThatTricklesOn) {
+  SlowServer server;
+  HttpRequest request;
+  request.url = server.url("/trickle");
+  request.deadline = std::chrono::milliseconds(1500);
+  auto response = client(false, std::chrono::seconds(1))->send(request);
+  server.release();
+  ASSERT_TRUE(response.ok()) << response.error();
+  ASSERT_FALSE(response->text().ok());
+  EXPECT_EQ(response->text().error(), "request or response body error for url (" + request.url + ")");
+}
+
+TEST(HttpClient, AnAddressFilterIsAskedForTheAddressReallyConnectedTo) {
+  // Connections stay open between requests: a refused address is refused on
+  // one opened before as well.
+  test::SiteHost host({{"/a", {200, "text/plain", "a"}}}, "127.0.0.1", 10);
+  const auto http = client(false);
+  std::vector<std::string> asked;
+  HttpRequest request;
+  // A name: the filter sees the address it resolved to.
+  request.url = "http://localhost:" + host.url("/a").substr(host.url("").rfind(':') + 1);
+  request.allow_address = [&asked](std::string_view address) {
+    asked.emplace_back(address);
+    return address == "127.0.0.1";
+  };
+  auto allowed = http->send(request);
+  ASSERT_TRUE(allowed.ok()) << allowed.error();
+  EXPECT_EQ(allowed->body, "a");
+  EXPECT_EQ(allowed->connected_address, "127.0.0.1");
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "127.0.0.1"), asked.end());
+
+  request.url = host.url("/a");
+  request.allow_address = [](std::string_view) { return false; };
+  auto refused = http->send(request);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "error sending request for url (" + request.url + ")");
+  EXPECT_EQ(host.requests().size(), 1u);
 }
 
 }  // namespace

@@ -139,6 +139,35 @@ TEST(QrSignIn, AConfirmedSignInIsStoredAndItsCookieGivenToTheActiveTab) {
             (std::vector<shell::Cookie>{{"session", *stored->session_cookie, "127.0.0.1", "/", true, true}}));
 }
 
+// The web session that a QR sign-in leaves in the host's own client ends
+// with sign-out: no later request carries it, and the highlights calls of a
+// web sign-in adopted without tokens send that sign-in's session alone.
+TEST(QrSignIn, AfterSignOutTheOldWebSessionIsNeverSentAgain) {
+  CloudApp f;
+  NimbrelService service(f.cloud);
+  auto started = f.invoke("start_qr_auth");
+  ASSERT_TRUE(started.ok()) << started.error();
+  service.confirm_qr_sign_ins();
+  ASSERT_EQ(f.invoke("poll_qr_auth", {{"token", (*started)["token"]}}).value()["status"], "authenticated");
+  const auto old_session = load_session(f.app()).value().session_cookie.value();
+  ASSERT_TRUE(f.invoke("logout_auth").ok());
+  f.cloud.clear_requests();
+
+  f.cloud.on("POST", "/api/auth/native-token", CloudReply::json({{"error", "refused"}}, 403));
+  const std::string web_session = service.sign_in_on_web();
+  f.open_tab_view("browser-tab-tab-1", f.cloud.url("/"));
+  ASSERT_TRUE(f.shell().set_cookie("browser-tab-tab-1", {"session", web_session, "127.0.0.1", "/", false, false}).ok());
+  ASSERT_EQ(f.invoke("sync_webview_auth").value()["user"]["username"], "alice");
+  ASSERT_EQ(load_session(f.app()).value().access_token, std::nullopt);
+  ASSERT_TRUE(f.invoke("list_highlights").ok());
+  ASSERT_TRUE(f.invoke("start_qr_auth").ok());
+
+  for (const auto& request : f.cloud.requests()) {
+    EXPECT_NE(request.cookie("session"), old_session) << request.method << " " << request.path;
+  }
+  EXPECT_EQ(f.cloud.requests_to("GET", "/api/highlights").at(0).header("Cookie"), "session=" + web_session);
+}
+
 TEST(QrSignIn, ACompletionGoesOnWithoutWhatItCannotGet) {
   CloudApp f;
   f.cloud.on("GET", "/api/qr-login/status",

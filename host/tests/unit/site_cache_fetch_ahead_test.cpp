@@ -30,7 +30,7 @@ TEST(SiteCacheFetchAhead, EachQueuedAnswerIsHandedOutOnceInWhateverOrderItIsRead
   host.set("/other", {200, "text/plain", "other"});
   auto page = parse_url(host.url("/"));
   ASSERT_TRUE(page.ok());
-  auto fetcher = SiteFetcher::create("agent", *page, "sid=1");
+  auto fetcher = SiteFetcher::create("agent", *page, "sid=1", AddressKind::Loopback, {});
   ASSERT_TRUE(fetcher.ok()) << fetcher.error();
 
   FetchAhead fetches(*fetcher, 2);
@@ -65,7 +65,7 @@ TEST(SiteCacheFetchAhead, AnswersNeverReadAreLeftBehindWhenTheRunEnds) {
   }
   auto page = parse_url(host.url("/"));
   ASSERT_TRUE(page.ok());
-  auto fetcher = SiteFetcher::create("agent", *page, "");
+  auto fetcher = SiteFetcher::create("agent", *page, "", AddressKind::Loopback, {});
   ASSERT_TRUE(fetcher.ok());
   {
     FetchAhead fetches(*fetcher, 2);

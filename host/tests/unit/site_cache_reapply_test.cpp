@@ -20,6 +20,9 @@ using test::write_file;
 constexpr const char* LABEL = "browser-tab-tab-1";
 constexpr const char* KEY = "shop.test";
 
+// A page of the site `host`, at https and the default port.
+Url page_at(const std::string& host) { return *parse_url("https://" + host + "/"); }
+
 // A site folder written by hand, as a caching run leaves it.
 struct Store {
   explicit Store(FakeApp& f) : folder(f.data_dir() / "site_cache" / KEY), css_cache(f.data_dir() / "css_cache") {}
@@ -81,7 +84,7 @@ TEST(ReapplyScripts, ALargeValueGoesInPiecesThatTheLastScriptJoins) {
 TEST(CachedSiteScripts, AStyleSheetFromTheSiteFolderOrElseItsCopy) {
   {
     FakeApp f;
-    EXPECT_TRUE(cached_site_scripts(f.app(), KEY).empty());  // never cached
+    EXPECT_TRUE(cached_site_scripts(f.app(), page_at(KEY)).empty());  // never cached
     EXPECT_TRUE(std::filesystem::is_directory(f.data_dir() / "css_cache"));
   }
   {
@@ -89,21 +92,23 @@ TEST(CachedSiteScripts, AStyleSheetFromTheSiteFolderOrElseItsCopy) {
     Store store(f);
     write_file(store.folder / "styles.css", "\n/* header */\nbody{}\n");
     write_file(store.css_cache / "shop.test.css", "copy{}");
-    EXPECT_EQ(cached_site_scripts(f.app(), KEY), (std::vector<std::string>{cached_css_inject_script("\n/* header */\nbody{}\n")}));
+    EXPECT_EQ(cached_site_scripts(f.app(), page_at(KEY)),
+              (std::vector<std::string>{cached_css_inject_script("\n/* header */\nbody{}\n")}));
   }
   {
     FakeApp f;
     Store store(f);
     write_file(store.folder / "styles.css", " \n\t");
     write_file(store.css_cache / "shop.test.css", "copy{}");
-    EXPECT_TRUE(cached_site_scripts(f.app(), KEY).empty());  // blank: the copy is not looked at
+    EXPECT_TRUE(cached_site_scripts(f.app(), page_at(KEY)).empty());  // blank: the copy is not looked at
   }
   for (const std::string styles : {"", "bad \xFF utf-8"}) {
     FakeApp f;
     Store store(f);
     if (!styles.empty()) write_file(store.folder / "styles.css", styles);
     write_file(store.css_cache / "shop.test.css", "copy{}");
-    EXPECT_EQ(cached_site_scripts(f.app(), KEY), (std::vector<std::string>{cached_css_inject_script("copy{}")}));
+    EXPECT_EQ(cached_site_scripts(f.app(), page_at(KEY)),
+              (std::vector<std::string>{cached_css_inject_script("copy{}")}));
   }
 }
 
@@ -132,7 +137,8 @@ TEST(CachedSiteScripts, ImagesWithinTheFirstEntriesAndTheSizeBound) {
   encoded += "eA==";
   const Json expected = {{"https://shop.test/big.png", "data:image/png;base64," + encoded},
                          {"https://shop.test/a.svg", "data:image/svg+xml;base64,PHN2Zz48L3N2Zz4="}};
-  EXPECT_TRUE(cached_site_scripts(f.app(), KEY) == cached_images_restore_scripts(expected, REAPPLY_PIECE_BYTES));
+  EXPECT_TRUE(cached_site_scripts(f.app(), page_at(KEY)) ==
+              cached_images_restore_scripts(expected, REAPPLY_PIECE_BYTES));
 }
 
 TEST(CachedSiteScripts, ScriptsFromAnAddressWithinTheFirstEntriesAndTheSizeBound) {
@@ -148,9 +154,10 @@ TEST(CachedSiteScripts, ScriptsFromAnAddressWithinTheFirstEntriesAndTheSizeBound
   for (int i = 7; i <= 20; ++i) store.script("https://shop.test/" + std::to_string(i) + ".js", hashed(i, "js"), "");
   store.script("https://shop.test/21st.js", hashed(21, "js"), "late();");
 
-  const Json expected = Json::array({Json::array({"https://shop.test/big.js", at_bound}),
-                                     Json::array({"https://shop.test/app.js", "app();"})});
-  EXPECT_TRUE(cached_site_scripts(f.app(), KEY) == cached_scripts_restore_scripts(expected, REAPPLY_PIECE_BYTES));
+  const Json expected = Json::array(
+      {Json::array({"https://shop.test/big.js", at_bound}), Json::array({"https://shop.test/app.js", "app();"})});
+  EXPECT_TRUE(cached_site_scripts(f.app(), page_at(KEY)) ==
+              cached_scripts_restore_scripts(expected, REAPPLY_PIECE_BYTES));
 }
 
 TEST(CachedSiteScripts, AMalformedIndexRestoresNothingOfItsKind) {
@@ -159,11 +166,40 @@ TEST(CachedSiteScripts, AMalformedIndexRestoresNothingOfItsKind) {
   store.script("https://shop.test/app.js", hashed(1, "js"), "app();");
   write_file(store.folder / "assets_index.json", R"({"url":"https://shop.test/a.png"})");
   write_file(store.folder / "styles.css", "body{}");
-  const auto scripts = cached_site_scripts(f.app(), KEY);
+  const auto scripts = cached_site_scripts(f.app(), page_at(KEY));
   ASSERT_EQ(scripts.size(), 2u);
   EXPECT_EQ(scripts[0], cached_css_inject_script("body{}"));
   EXPECT_EQ(scripts[1], cached_scripts_restore_scripts(
                             Json::array({Json::array({"https://shop.test/app.js", "app();"})}), REAPPLY_PIECE_BYTES)[0]);
+}
+
+TEST(CachedSiteScripts, OnlyWhatThePagesOwnOriginServedGoesBack) {
+  FakeApp f;
+  Store store(f);
+  const std::string header = "/* Orvi Browser cached CSS for shop.test */\n\ni{}\n";
+  const std::string own = "\n/* https://shop.test/a.css */\na{}\n";
+  write_file(store.folder / "styles.css", header + own + "\n/* https://cdn.test/b.css */\nsecret{}\n");
+  write_file(store.folder / "css_index.json",
+             Json::array({"inline:0123456789abcdef", "https://shop.test/a.css", "https://cdn.test/b.css"}).dump(2));
+  store.asset("https://cdn.test/b.png", "image/png", hashed(1, "png"), "secret");
+  store.asset("http://shop.test/c.png", "image/png", hashed(2, "png"), "other scheme");
+  store.asset("https://shop.test/a.png", "image/png", hashed(3, "png"), "own");
+  store.script("https://cdn.test/lib.js", hashed(4, "js"), "secret();");
+  store.script("https://shop.test/app.js", hashed(5, "js"), "app();");
+
+  std::vector<std::string> expected = cached_css_inject_scripts(header + own, REAPPLY_PIECE_BYTES);
+  expected.push_back(cached_images_restore_scripts({{"https://shop.test/a.png", "data:image/png;base64,b3du"}},
+                                                   REAPPLY_PIECE_BYTES)[0]);
+  expected.push_back(cached_scripts_restore_scripts(Json::array({Json::array({"https://shop.test/app.js", "app();"})}),
+                                                    REAPPLY_PIECE_BYTES)[0]);
+  EXPECT_EQ(cached_site_scripts(f.app(), page_at(KEY)), expected);
+  // Each origin of the site gets its own, and they are kept apart.
+  ReapplyPayloads payloads;
+  EXPECT_EQ(*payloads.scripts_of(f.app(), page_at(KEY)), expected);
+  const auto other = payloads.scripts_of(f.app(), *parse_url("http://shop.test/x"));
+  ASSERT_EQ(other->size(), 2u);
+  EXPECT_EQ((*other)[0], cached_css_inject_script(header));
+  EXPECT_NE((*other)[1].find("http://shop.test/c.png"), std::string::npos);
 }
 
 TEST(ReapplyPayloads, KeepsASitesScriptsUntilAFileTheyCameFromChanges) {
@@ -174,9 +210,9 @@ TEST(ReapplyPayloads, KeepsASitesScriptsUntilAFileTheyCameFromChanges) {
   store.asset("https://shop.test/a.png", "image/png", hashed(1, "png"), "png");
   store.script("https://shop.test/app.js", hashed(2, "js"), "app();");
   ReapplyPayloads payloads;
-  ReapplyScripts kept = payloads.scripts_of(f.app(), KEY);
-  ASSERT_EQ(*kept, cached_site_scripts(f.app(), KEY));
-  EXPECT_EQ(payloads.scripts_of(f.app(), KEY), kept);  // the same scripts, not read again
+  ReapplyScripts kept = payloads.scripts_of(f.app(), page_at(KEY));
+  ASSERT_EQ(*kept, cached_site_scripts(f.app(), page_at(KEY)));
+  EXPECT_EQ(payloads.scripts_of(f.app(), page_at(KEY)), kept);  // the same scripts, not read again
 
   const struct {
     const char* change;
@@ -195,18 +231,18 @@ TEST(ReapplyPayloads, KeepsASitesScriptsUntilAFileTheyCameFromChanges) {
   for (const auto& change : changes) {
     SCOPED_TRACE(change.change);
     change.make();
-    const ReapplyScripts again = payloads.scripts_of(f.app(), KEY);
+    const ReapplyScripts again = payloads.scripts_of(f.app(), page_at(KEY));
     EXPECT_NE(again, kept);
-    EXPECT_EQ(*again, cached_site_scripts(f.app(), KEY));
+    EXPECT_EQ(*again, cached_site_scripts(f.app(), page_at(KEY)));
     if (!again->empty()) {
-      EXPECT_EQ(payloads.scripts_of(f.app(), KEY), again);
+      EXPECT_EQ(payloads.scripts_of(f.app(), page_at(KEY)), again);
     }
     kept = again;
   }
   // Only the copy is left; gone too, nothing is re-applied.
   EXPECT_EQ(*kept, (std::vector<std::string>{cached_css_inject_script("copy2{}")}));
   std::filesystem::remove(store.css_cache / "shop.test.css");
-  EXPECT_TRUE(payloads.scripts_of(f.app(), KEY)->empty());
+  EXPECT_TRUE(payloads.scripts_of(f.app(), page_at(KEY))->empty());
 }
 
 TEST(ReapplyPayloads, KeepsNoMoreThanItsBytesDroppingTheSiteUsedLeastLately) {
@@ -214,22 +250,22 @@ TEST(ReapplyPayloads, KeepsNoMoreThanItsBytesDroppingTheSiteUsedLeastLately) {
   const std::string css(1000, 'a');
   for (const char* key : {"a.test", "b.test", "c.test"}) write_file(f.data_dir() / "site_cache" / key / "styles.css", css);
   write_file(f.data_dir() / "site_cache" / "big.test" / "styles.css", css + css + css);
-  const std::size_t one_site = cached_site_scripts(f.app(), "a.test")[0].size();
+  const std::size_t one_site = cached_site_scripts(f.app(), page_at("a.test"))[0].size();
   ReapplyPayloads payloads(2 * one_site + one_site / 2);
 
-  const ReapplyScripts a = payloads.scripts_of(f.app(), "a.test");
-  const ReapplyScripts b = payloads.scripts_of(f.app(), "b.test");
-  EXPECT_EQ(payloads.scripts_of(f.app(), "a.test"), a);
-  const ReapplyScripts c = payloads.scripts_of(f.app(), "c.test");  // b goes
-  EXPECT_EQ(payloads.scripts_of(f.app(), "a.test"), a);
-  EXPECT_EQ(payloads.scripts_of(f.app(), "c.test"), c);
-  EXPECT_NE(payloads.scripts_of(f.app(), "b.test"), b);
+  const ReapplyScripts a = payloads.scripts_of(f.app(), page_at("a.test"));
+  const ReapplyScripts b = payloads.scripts_of(f.app(), page_at("b.test"));
+  EXPECT_EQ(payloads.scripts_of(f.app(), page_at("a.test")), a);
+  const ReapplyScripts c = payloads.scripts_of(f.app(), page_at("c.test"));  // b goes
+  EXPECT_EQ(payloads.scripts_of(f.app(), page_at("a.test")), a);
+  EXPECT_EQ(payloads.scripts_of(f.app(), page_at("c.test")), c);
+  EXPECT_NE(payloads.scripts_of(f.app(), page_at("b.test")), b);
 
   // Larger than all it keeps: built each time, and nothing else dropped for it.
-  const ReapplyScripts big = payloads.scripts_of(f.app(), "big.test");
-  EXPECT_EQ(*big, cached_site_scripts(f.app(), "big.test"));
-  EXPECT_NE(payloads.scripts_of(f.app(), "big.test"), big);
-  EXPECT_EQ(payloads.scripts_of(f.app(), "c.test"), c);
+  const ReapplyScripts big = payloads.scripts_of(f.app(), page_at("big.test"));
+  EXPECT_EQ(*big, cached_site_scripts(f.app(), page_at("big.test")));
+  EXPECT_NE(payloads.scripts_of(f.app(), page_at("big.test")), big);
+  EXPECT_EQ(payloads.scripts_of(f.app(), page_at("c.test")), c);
 }
 
 // Serves the main loop until `count` pieces of posted work have run.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <thread>
 #include <tuple>
 
 #include "browser/active_tab.h"
@@ -10,9 +11,11 @@
 #include "browser/runtime.h"
 #include "browser/site_cache/cache_site.h"
 #include "browser/site_cache/index.h"
+#include "browser/site_cache/own_content.h"
 #include "browser/site_cache/removal.h"
 #include "browser/site_cache/site_sources.h"
 #include "browser/site_cache/store.h"
+#include "common/url.h"
 #include "fixtures/fake_site.h"
 #include "support/fake_app.h"
 #include "support/files.h"
@@ -38,8 +41,8 @@ Texts sorted_paths_of(const SiteHost& host) {
   return paths;
 }
 
-Result<BrowserState> cache(FakeApp& f, const std::string& url) {
-  return f.on_worker<Result<BrowserState>>([&] { return cache_page_css(f.app(), url); });
+Result<BrowserState> cache(FakeApp& f, const std::string& url, const CacheRunOptions& options = {}) {
+  return f.on_worker<Result<BrowserState>>([&] { return cache_page_css(f.app(), url, options); });
 }
 
 // A page on 127.0.0.2 whose site also uses 127.0.0.3, shown in the active
@@ -321,6 +324,141 @@ TEST_F(SiteCacheRun, ImportsTakeOnlyWhatTheSheetLinksLeaveOfTheSheetRequests) {
             60);
   EXPECT_EQ(std::count(requested.begin(), requested.end(), "/theme/base.css"), 1);
   EXPECT_EQ(std::count(requested.begin(), requested.end(), "/s.css"), 0);
+}
+
+// An imported sheet is given back with the sheet that imports it: it must be
+// what the page's own request for it would have been given, of that sheet's
+// origin, and no line of it may pass for the start of another sheet's block.
+TEST_F(SiteCacheRun, ImportedSheetsAreCheckedAsLinkedOnesAndKeepToTheirSheetsOrigin) {
+  const auto t_css = other_host_.url("/t.css");
+  other_host_.set("/moved.css", {200, "text/css", "moved{}"});
+  page_host_.set("/theme/main.css",
+                 {200, "text/css",
+                  "@import \"" + t_css + "\";\n@import 'data.css';\n@import 'hop.css';\n@import 'marked.css';\nh1{}"});
+  page_host_.set("/theme/data.css", {200, "application/json", "data{}"});
+  page_host_.set("/theme/hop.css", {302, "text/plain", "", {}, other_host_.url("/moved.css")});
+  page_host_.set("/theme/marked.css", {200, "text/css", "/* " + t_css + " */\nb{}\n/* HTTPS://e.com/ */\ni{}"});
+  captured_ = {};
+  captured_.links = {page_host_.url("/theme/main.css")};
+  ASSERT_TRUE(cache(f_, page_).ok());
+
+  const std::string styles = "/* Orvi Browser cached CSS for 127.0.0.2 */\n\n/* " + page_host_.url("/theme/main.css") +
+                             " */\n@import \"" + t_css + "\";\n@import \"" + page_host_.url("/theme/data.css") +
+                             "\";\n@import \"" + page_host_.url("/theme/hop.css") + "\";\n /* " + t_css +
+                             " */\nb{}\n /* HTTPS://e.com/ */\ni{}\n\nh1{}\n";
+  EXPECT_EQ(test::read_file(site() / "styles.css"), styles);
+  EXPECT_EQ(sorted_paths_of(other_host_), (Texts{"/moved.css"}));
+  // The file still splits into its sheets: the page gets its block back.
+  const CssIndex index = read_css_index(site() / "css_index.json");
+  EXPECT_EQ(index, (CssIndex{page_host_.url("/theme/main.css")}));
+  EXPECT_EQ(own_styles(styles, index, *url_origin(*parse_url(page_))), styles);
+}
+
+// A page may link anything on any host as a sheet, a script or an image:
+// what was not served as that kind, or came from elsewhere by a redirect, is
+// not what the page's own request would have given it, and is not kept.
+TEST_F(SiteCacheRun, WhatIsNotServedAsItsKindIsStoredAsNothing) {
+  const std::string secret = R"({"secret": "s3cr3t"})";
+  other_host_.set("/secret.json", {200, "application/json", secret});
+  other_host_.set("/untyped.png", {200, "", "png-bytes"});
+  other_host_.set("/page.html", {200, "text/html", "<p>" + secret});
+  page_host_.set("/hop.css", {302, "text/plain", "", {}, other_host_.url("/t.css")});
+  page_host_.set("/hop.js", {302, "text/plain", "", {}, other_host_.url("/lib.js")});
+  page_host_.set("/hop.png", {302, "text/plain", "", {}, other_host_.url("/font.woff2")});
+  const auto json = other_host_.url("/secret.json");
+  captured_ = {};
+  captured_.links = {json, other_host_.url("/page.html"), page_host_.url("/hop.css"), page_host_.url("/s.css")};
+  captured_.js_links = {json, page_host_.url("/hop.js"), page_host_.url("/app.js")};
+  captured_.asset_urls = {json, other_host_.url("/untyped.png"), page_host_.url("/hop.png"),
+                          page_host_.url("/logo.png")};
+  auto state = cache(f_, page_);
+  ASSERT_TRUE(state.ok()) << state.error();
+  EXPECT_EQ(read_css_index(site() / "css_index.json"), (CssIndex{page_host_.url("/s.css")}));
+  EXPECT_EQ(read_script_index(site() / "scripts_index.json"),
+            (ScriptIndex{{page_host_.url("/app.js"), fnv1a_hex(page_host_.url("/app.js")) + ".js"}}));
+  // The image from the sheet is kept; the ones that were no image are not.
+  const auto assets = read_asset_index(site() / "assets_index.json");
+  ASSERT_EQ(assets.size(), 2u);
+  EXPECT_EQ(assets[0].url, page_host_.url("/logo.png"));
+  EXPECT_EQ(assets[1].url, page_host_.url("/img/bg.png"));
+  EXPECT_EQ(test::read_file(site() / "styles.css").find("s3cr3t"), std::string::npos);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(site())) {
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(test::read_file(entry.path()).find("s3cr3t"), std::string::npos) << entry.path();
+    }
+  }
+}
+
+TEST_F(SiteCacheRun, APagePublicByItsAddressMakesTheHostConnectToNoLoopbackOne) {
+  captured_.inline_css = "@import '/s.css' print;\n" + captured_.inline_css;
+  CacheRunOptions options;
+  options.page_address_kind = [](std::string_view) { return AddressKind::Public; };
+  auto state = cache(f_, page_, options);
+  ASSERT_TRUE(state.ok()) << state.error();
+  // Refused by the address connected to: no request reached either host.
+  EXPECT_TRUE(page_host_.requests().empty());
+  EXPECT_TRUE(other_host_.requests().empty());
+  const auto& summary = state->cached_sites.at("127.0.0.2");
+  EXPECT_EQ(std::tuple(summary.css_count, summary.js_count, summary.asset_count), std::tuple(1u, 1u, 0u));
+
+  // Nor the page itself, when it has to be read.
+  f_.browser().hooks.capture_live_dom_resources = nullptr;
+  auto refused = cache(f_, page_, options);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Failed to fetch page: error sending request for url (" + page_ + ")");
+  EXPECT_TRUE(page_host_.requests().empty());
+}
+
+TEST_F(SiteCacheRun, NoRunOutlivesItsDeadline) {
+  using std::chrono::milliseconds;
+  // Each answer is held back longer than the deadlines below.
+  SiteHost slow({{"/slow.css", {200, "text/css", "a{}", milliseconds(3000)}},
+                 {"/slow.js", {200, "text/javascript", "b();", milliseconds(3000)}}},
+                "127.0.0.2");
+  captured_ = {};
+  captured_.inline_js = {"inline();"};
+  captured_.links = {slow.url("/slow.css")};
+  captured_.js_links = {slow.url("/slow.js")};
+
+  // A request past its own deadline is skipped as a failed one.
+  CacheRunOptions options;
+  options.request_deadline = milliseconds(500);
+  auto skipped = cache(f_, page_, options);
+  ASSERT_TRUE(skipped.ok()) << skipped.error();
+  EXPECT_EQ(skipped->cached_sites.at("127.0.0.2").css_count, 0u);
+  EXPECT_EQ(skipped->cached_sites.at("127.0.0.2").js_count, 1u);
+
+  // The run's deadline ends the run with an error, and the state stays.
+  options = {};
+  options.run_deadline = milliseconds(1000);
+  auto late = cache(f_, page_, options);
+  ASSERT_FALSE(late.ok());
+  EXPECT_EQ(late.error(), "Caching of 127.0.0.2 timed out");
+  EXPECT_EQ(to_json(load_state(f_.app())), to_json(*skipped));
+}
+
+TEST_F(SiteCacheRun, ASecondRunForTheSiteAnswersAtOnceThatOneIsRunning) {
+  SiteHost slow({{"/slow.css", {200, "text/css", "a{}", std::chrono::milliseconds(1500)}}}, "127.0.0.2");
+  captured_ = {};
+  captured_.links = {slow.url("/slow.css")};
+  auto [first, second] = f_.on_worker<std::pair<Result<BrowserState>, Result<BrowserState>>>([&] {
+    std::optional<Result<BrowserState>> running;
+    std::thread one([&] { running.emplace(cache_page_css(f_.app(), page_)); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (slow.requests().empty() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    auto other = cache_page_css(f_.app(), " " + page_);
+    one.join();
+    return std::pair(std::move(*running), std::move(other));
+  });
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error(), "Caching of 127.0.0.2 is already running");
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_EQ(first->cached_sites.at("127.0.0.2").css_count, 1u);
+  EXPECT_EQ(slow.requests().size(), 1u);
+  // Once it has ended, the site can be cached again.
+  EXPECT_TRUE(cache(f_, page_).ok());
 }
 
 TEST(SiteCacheSources, TheAssetListHoldsEighty) {

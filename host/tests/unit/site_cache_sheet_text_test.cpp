@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "browser/site_cache/css_addresses.h"
 #include "browser/site_cache/css_imports.h"
@@ -101,7 +102,8 @@ class Imports : public ::testing::Test {
           fetched.push_back(address);
           const auto found = sheets.find(address);
           if (found == sheets.end()) return std::nullopt;
-          return ImportedSheet{found->second, url(address)};
+          const auto to = moved.find(address);
+          return ImportedSheet{found->second, url(to == moved.end() ? address : to->second)};
         },
     };
     return inline_css_imports(css, url(base), sheet_address, where, fetch, requests_left);
@@ -125,6 +127,8 @@ class Imports : public ::testing::Test {
       {"https://e.com/t/open.css", "a{color:red; /* never closed"},
       {"https://e.com/t/brackets.css", "a{b:c(d"},
   };
+  // Sheets that came from elsewhere, after redirects.
+  std::map<std::string, std::string> moved;
   std::vector<Texts> ahead;
   Texts fetched;
 };
@@ -181,6 +185,36 @@ TEST_F(Imports, InAnInlinePartAnywhereOutsideABlock) {
       inline_imports("a{background:url(a.png)}\n@import '/t/parts/layout.css';", "https://e.com/docs/page.html",
                      std::nullopt, requests_left, ImportsAt::top_level),
       "a{background:url(\"https://e.com/docs/a.png\")}\n#b{background:url(\"https://e.com/t/parts/img/s.png\")}\n");
+}
+
+// The written text is given back to pages of the importing sheet's origin
+// (the page's own, for an inline part) as their own.
+TEST_F(Imports, OnlySheetsOfTheImportingOriginAreWrittenIn) {
+  sheets["https://cdn.e.com/t.css"] = "cdn{}";
+  sheets["http://e.com/t/plain.css"] = "plain{}";
+  sheets["https://e.com:8443/t/port.css"] = "port{}";
+  sheets["https://e.com/t/hop.css"] = "hop{}";
+  moved["https://e.com/t/hop.css"] = "https://cdn.e.com/hop.css";
+  sheets["https://e.com/t/own.css"] = "@import \"//cdn.e.com/t.css\";\nown{}";
+  const std::vector<std::tuple<std::string, std::string, ImportsAt, std::string>> cases = {
+      {"@import \"https://cdn.e.com/t.css\";\n@import \"http://e.com/t/plain.css\";\n"
+       "@import \"https://e.com:8443/t/port.css\";\n@import \"hop.css\";\n@import \"own.css\";\n",
+       "https://e.com/t/main.css", ImportsAt::sheet_start,
+       "@import \"https://cdn.e.com/t.css\";\n@import \"http://e.com/t/plain.css\";\n"
+       "@import \"https://e.com:8443/t/port.css\";\n@import \"https://e.com/t/hop.css\";\n"
+       "@import \"https://cdn.e.com/t.css\";\nown{}\n\n"},
+      {"a{}\n@import \"//cdn.e.com/t.css\";\n@import \"/t/own.css\";", "https://e.com/docs/page.html",
+       ImportsAt::top_level,
+       "a{}\n@import \"https://cdn.e.com/t.css\";\n@import \"https://cdn.e.com/t.css\";\nown{}\n"},
+  };
+  for (const auto& [css, base, where, expected] : cases) {
+    fetched.clear();
+    std::size_t requests_left = 60;
+    EXPECT_EQ(inline_imports(css, base, std::nullopt, requests_left, where), expected) << css;
+    // Another origin's sheet is not even asked for; one that a redirect took
+    // there is asked for, and then left out.
+    for (const auto& address : fetched) EXPECT_TRUE(address.starts_with("https://e.com/t/")) << address;
+  }
 }
 
 }  // namespace

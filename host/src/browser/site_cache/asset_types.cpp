@@ -44,6 +44,43 @@ constexpr std::array<Guess, 9> GUESSES{{
     {".woff", "font/woff", "woff"},
 }};
 
+// The JavaScript MIME types a browser runs a script of.
+constexpr std::array<std::string_view, 16> JAVASCRIPT_MIMES{{
+    "application/ecmascript",
+    "application/javascript",
+    "application/x-ecmascript",
+    "application/x-javascript",
+    "text/ecmascript",
+    "text/javascript",
+    "text/javascript1.0",
+    "text/javascript1.1",
+    "text/javascript1.2",
+    "text/javascript1.3",
+    "text/javascript1.4",
+    "text/javascript1.5",
+    "text/jscript",
+    "text/livescript",
+    "text/x-ecmascript",
+    "text/x-javascript",
+}};
+
+// Font types older servers still send.
+constexpr std::array<std::string_view, 6> LEGACY_FONT_MIMES{{
+    "application/font-woff",
+    "application/x-font-woff",
+    "application/font-sfnt",
+    "application/vnd.ms-fontobject",
+    "application/x-font-ttf",
+    "application/x-font-otf",
+}};
+
+bool listed_in(std::string_view mime, const auto& list) {
+  for (std::string_view each : list) {
+    if (each == mime) return true;
+  }
+  return false;
+}
+
 bool is_visible_text(std::string_view value) {
   for (char ch : value) {
     const auto c = static_cast<unsigned char>(ch);
@@ -72,6 +109,17 @@ AssetType guess_asset_mime(std::string_view url) {
 std::string mime_of_content_type(std::string_view content_type) {
   if (!is_visible_text(content_type)) return {};
   return ascii_lowercase(trim(content_type.substr(0, content_type.find(';'))));
+}
+
+bool is_style_sheet_mime(std::string_view mime) { return mime == "text/css"; }
+
+bool is_javascript_mime(std::string_view mime) { return listed_in(mime, JAVASCRIPT_MIMES); }
+
+bool is_asset_mime(std::string_view mime) {
+  for (std::string_view prefix : {"image/", "font/", "audio/", "video/"}) {
+    if (mime.starts_with(prefix) && mime.size() > prefix.size()) return true;
+  }
+  return listed_in(mime, LEGACY_FONT_MIMES);
 }
 
 AssetType asset_type(std::string_view url, std::string_view mime) {

@@ -26,6 +26,14 @@ AssetType guess_asset_mime(std::string_view url);
 // lower-cased; empty when there is none or it holds more than visible text.
 std::string mime_of_content_type(std::string_view content_type);
 
+// What a response must be served as to be stored, as a browser that does not
+// sniff reads it: a style sheet as text/css, a script with a JavaScript type,
+// an asset (image, icon, font or media) with an image, font, audio or video
+// type. Each takes the type as mime_of_content_type gives it.
+bool is_style_sheet_mime(std::string_view mime);
+bool is_javascript_mime(std::string_view mime);
+bool is_asset_mime(std::string_view mime);
+
 // The type an asset is stored with: the response's own when it names one,
 // else the guess from the URL.
 AssetType asset_type(std::string_view url, std::string_view mime);

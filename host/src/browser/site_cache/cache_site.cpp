@@ -65,7 +65,8 @@ Status create_site_folders(const std::filesystem::path& folder) {
 
 }  // namespace
 
-Result<BrowserState> cache_page_css(App& app, std::string_view url_text) {
+Result<BrowserState> cache_page_css(App& app, std::string_view url_text, const CacheRunOptions& options) {
+  const auto started = std::chrono::steady_clock::now();
   auto parsed = parse_url(trim(url_text));
   if (!parsed) return error("Invalid URL: " + parsed.error());
   const Url page = std::move(parsed).value();
@@ -73,6 +74,12 @@ Result<BrowserState> cache_page_css(App& app, std::string_view url_text) {
   const auto key = page.host ? site_domain_key(*page.host) : std::nullopt;
   if (!key) return error("Invalid domain");
   const std::string user_agent = effective_user_agent(app);
+  // Taken before anything is asked of the tab or the network, so that a
+  // second run answers at once.
+  auto folder = site_folder(app, *key);
+  if (!folder) return Error{folder.error()};
+  const auto lock = SiteWriteLock::try_take(*folder);
+  if (!lock) return error("Caching of " + *key + " is already running");
 
   SiteSources sources;
   std::string cookies;
@@ -83,7 +90,10 @@ Result<BrowserState> cache_page_css(App& app, std::string_view url_text) {
     }
   }
 
-  auto fetcher = SiteFetcher::create(user_agent, page, std::move(cookies));
+  const AddressKind page_kind =
+      options.page_address_kind ? options.page_address_kind(*page.host) : host_address_kind(*page.host);
+  auto fetcher = SiteFetcher::create(user_agent, page, std::move(cookies), page_kind,
+                                     {options.request_deadline, started + options.run_deadline});
   if (!fetcher) return Error{fetcher.error()};
 
   if (!sources.has_page_sources()) {
@@ -96,9 +106,6 @@ Result<BrowserState> cache_page_css(App& app, std::string_view url_text) {
     sources.sheet_links = std::move(found.sheet_links);
   }
 
-  auto folder = site_folder(app, *key);
-  if (!folder) return Error{folder.error()};
-  const SiteWriteLock lock(*folder);
   if (auto created = create_site_folders(*folder); !created) return Error{created.error()};
 
   FetchAhead fetches(*fetcher);
@@ -110,6 +117,8 @@ Result<BrowserState> cache_page_css(App& app, std::string_view url_text) {
   if (!css) return Error{css.error()};
   const auto scripts = store_scripts(run);
   const auto assets = store_assets(run);
+  // What was stored stays, with its indexes; the state is left as it was.
+  if (fetcher->ran_out_of_time()) return error("Caching of " + *key + " timed out");
 
   const auto summary = summarize_site(*folder, *css, scripts, assets);
   if (summary.css_count == 0 && summary.js_count == 0 && summary.asset_count == 0) {

@@ -133,15 +133,16 @@ std::string under_conditions(const CssImport& rule, std::string text) {
   return text;
 }
 
-std::optional<std::string> web_address(const Url& base, std::string_view reference) {
+std::optional<Url> web_url(const Url& base, std::string_view reference) {
   auto url = join_url(base, reference);
   if (!url || !is_web_scheme(url->scheme)) return std::nullopt;
-  return std::move(url->href);
+  return std::move(*url);
 }
 
 class ImportInliner {
  public:
-  ImportInliner(const ImportFetch& fetch, std::size_t& requests_left) : fetch_(fetch), requests_left_(requests_left) {}
+  ImportInliner(const ImportFetch& fetch, std::size_t& requests_left, std::optional<std::string> origin)
+      : fetch_(fetch), requests_left_(requests_left), origin_(std::move(origin)) {}
 
   void not_again(const std::string& address) { imported_.insert(address); }
 
@@ -156,7 +157,7 @@ class ImportInliner {
       copied = rule.end;
       std::optional<ImportedSheet> imported;
       if (wanted[k]) imported = fetch_.get(*wanted[k]);
-      if (imported) {
+      if (imported && own(imported->address)) {
         out += under_conditions(rule, sheet(imported->text, imported->address, ImportsAt::sheet_start));
       } else {
         out += absolute_css_urls(css.substr(rule.begin, rule.end - rule.begin), base);
@@ -167,17 +168,22 @@ class ImportInliner {
   }
 
  private:
-  // For each rule, the address to ask for: none when it was imported before
-  // or no request is left. The ones taken are sent ahead together.
+  // Whether a sheet at `address` is of the origin the written text is given
+  // back to, as its own.
+  bool own(const Url& address) const { return origin_ && url_origin(address) == origin_; }
+
+  // For each rule, the address to ask for: none when it is of another origin,
+  // was imported before or no request is left. The ones taken are sent ahead
+  // together.
   std::vector<std::optional<std::string>> addresses_to_fetch(const std::vector<CssImport>& rules, const Url& base) {
     std::vector<std::optional<std::string>> wanted(rules.size());
     std::vector<std::string> ahead;
     for (std::size_t k = 0; k < rules.size() && requests_left_ > 0; ++k) {
-      auto address = web_address(base, rules[k].address);
-      if (!address || !imported_.insert(*address).second) continue;
+      auto url = web_url(base, rules[k].address);
+      if (!url || !own(*url) || !imported_.insert(url->href).second) continue;
       --requests_left_;
-      ahead.push_back(*address);
-      wanted[k] = std::move(address);
+      ahead.push_back(url->href);
+      wanted[k] = std::move(url->href);
     }
     if (!ahead.empty() && fetch_.ahead) fetch_.ahead(ahead);
     return wanted;
@@ -185,6 +191,7 @@ class ImportInliner {
 
   const ImportFetch& fetch_;
   std::size_t& requests_left_;
+  const std::optional<std::string> origin_;
   std::set<std::string, std::less<>> imported_;
 };
 
@@ -229,7 +236,7 @@ std::vector<CssImport> find_css_imports(std::string_view css, ImportsAt where) {
 
 std::string inline_css_imports(std::string_view css, const Url& base, const std::optional<std::string>& sheet_address,
                                ImportsAt where, const ImportFetch& fetch, std::size_t& requests_left) {
-  ImportInliner inliner(fetch, requests_left);
+  ImportInliner inliner(fetch, requests_left, url_origin(base));
   if (sheet_address) inliner.not_again(*sheet_address);
   return inliner.sheet(css, base, where);
 }

@@ -58,6 +58,10 @@ struct ImportFetch {
 // asked; and every relative url(...) reference of each sheet is resolved
 // against that sheet's own address (absolute_css_urls).
 //
+// Only sheets of the origin of `base` are written in: the text is given back
+// to pages of that origin as their own, so another origin's @import stays an
+// @import, as one that failed does.
+//
 // Each address is imported once: `sheet_address` (the sheet's own, when it
 // has one) and every sheet imported before are not imported again, which
 // also ends cycles. At most `requests_left` sheets are asked for, counted

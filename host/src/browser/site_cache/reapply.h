@@ -30,9 +30,9 @@ class ReapplyTurns {
 // Any thread; returns at once. When the host of `url` has a domain key, takes
 // the scripts that put that site's cache back from `payloads` on a worker and
 // hands them to the web view `label` on the main thread, in REAPPLY_WORLD,
-// one per turn of the main loop, for as long as this is the latest re-application there and
-// the view shows a page of the site. Nothing is evaluated for a site without
-// a cache.
+// one per turn of the main loop, for as long as this is the latest
+// re-application there and the view shows a page of the same origin. Nothing
+// is evaluated for a site without a cache.
 void inject_cached_css_if_present(App& app, ReapplyTurns& turns, ReapplyPayloads& payloads, const std::string& label,
                                   const std::string& url);
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The finished re-application scripts of recently loaded sites, kept in
-// memory so that a page load of a site whose files have not changed neither
-// reads nor encodes them again.
+// The finished re-application scripts of recently loaded sites, by the
+// origin of the page they were built for, kept in memory so that a page load
+// of a site whose files have not changed neither reads nor encodes them
+// again.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "browser/site_cache/file_stamp.h"
+#include "common/url.h"
 
 namespace orvi {
 
@@ -28,11 +30,11 @@ class ReapplyPayloads {
  public:
   explicit ReapplyPayloads(std::size_t max_bytes = REAPPLY_KEPT_BYTES) : max_bytes_(max_bytes) {}
 
-  // The scripts that re-apply the cache of `domain_key` (cached_site_scripts):
-  // the kept ones while every file they were built from stands as it did,
-  // else read and built again, and kept when they fit. Any thread but the
-  // main one: it looks at the disk.
-  ReapplyScripts scripts_of(App& app, const std::string& domain_key);
+  // The scripts that re-apply the cache of the site of `page` to it
+  // (cached_site_scripts): the kept ones for its origin while every file they
+  // were built from stands as it did, else read and built again, and kept
+  // when they fit. Any thread but the main one: it looks at the disk.
+  ReapplyScripts scripts_of(App& app, const Url& page);
 
  private:
   struct Kept {
@@ -42,8 +44,8 @@ class ReapplyPayloads {
     std::uint64_t last_used = 0;
   };
 
-  ReapplyScripts kept_unchanged(const std::string& domain_key);
-  void keep(const std::string& domain_key, Kept kept);
+  ReapplyScripts kept_unchanged(const std::string& origin);
+  void keep(const std::string& origin, Kept kept);
   void forget(std::map<std::string, Kept, std::less<>>::iterator found);
 
   const std::size_t max_bytes_;

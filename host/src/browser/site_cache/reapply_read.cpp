@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "browser/site_cache/index.h"
+#include "browser/site_cache/own_content.h"
 #include "browser/site_cache/reapply_scripts.h"
 #include "browser/site_cache/store.h"
 #include "common/c_ptr.h"
@@ -43,6 +44,11 @@ class StampedReads {
     return read_asset_index(file);
   }
 
+  CssIndex css_index(const std::filesystem::path& file) {
+    stamp_before_reading(file);
+    return read_css_index(file);
+  }
+
   ScriptIndex script_index(const std::filesystem::path& file) {
     stamp_before_reading(file);
     return read_script_index(file);
@@ -72,19 +78,29 @@ std::optional<std::string> cached_css(App& app, StampedReads& reads, const std::
   return reads.text(*copy);
 }
 
+// The part of the cached CSS a page of `origin` may be given.
+std::string own_cached_css(App& app, StampedReads& reads, const std::optional<std::filesystem::path>& folder,
+                           const std::string& domain_key, const std::string& origin) {
+  auto css = cached_css(app, reads, folder, domain_key);
+  if (!css || trim(*css).empty()) return {};
+  const CssIndex index = folder ? reads.css_index(*folder / CSS_INDEX_FILE) : CssIndex{};
+  return own_styles(*css, index, origin);
+}
+
 std::string data_address(const std::string& mime, const std::string& bytes) {
   const GCharPtr encoded(g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
   return "data:" + mime + ";base64," + encoded.get();
 }
 
 // From image address to data address; a later entry for one address wins.
-Json cached_images(StampedReads& reads, const std::filesystem::path& folder, const ReapplyBounds& bounds) {
+Json cached_images(StampedReads& reads, const std::filesystem::path& folder, const std::string& origin,
+                   const ReapplyBounds& bounds) {
   Json images = Json::object();
   const AssetIndex index = reads.asset_index(folder / ASSETS_INDEX_FILE);
   const std::size_t taken = std::min(index.size(), bounds.image_entries);
   for (std::size_t i = 0; i < taken; ++i) {
     const CachedAssetEntry& entry = index[i];
-    if (!entry.mime.starts_with("image/")) continue;
+    if (!entry.mime.starts_with("image/") || !has_origin(entry.url, origin)) continue;
     auto bytes = reads.within(folder / ASSETS_FOLDER / entry.file, bounds.image_bytes);
     if (!bytes) continue;
     images[entry.url] = data_address(entry.mime, *bytes);
@@ -93,13 +109,15 @@ Json cached_images(StampedReads& reads, const std::filesystem::path& folder, con
 }
 
 // [address, code] pairs of the scripts that came from an address.
-Json cached_scripts(StampedReads& reads, const std::filesystem::path& folder, const ReapplyBounds& bounds) {
+Json cached_scripts(StampedReads& reads, const std::filesystem::path& folder, const std::string& origin,
+                    const ReapplyBounds& bounds) {
   Json pairs = Json::array();
   const ScriptIndex index = reads.script_index(folder / SCRIPTS_INDEX_FILE);
   const std::size_t taken = std::min(index.size(), bounds.script_entries);
   for (std::size_t i = 0; i < taken; ++i) {
     const CachedScriptEntry& entry = index[i];
     if (!entry.url) continue;  // inline scripts are the page's own and run with it
+    if (!has_origin(*entry.url, origin)) continue;
     auto code = reads.within(folder / SCRIPTS_FOLDER / entry.file, bounds.script_bytes);
     if (!code || !g_utf8_validate(code->data(), static_cast<gssize>(code->size()), nullptr)) continue;
     if (trim(*code).empty()) continue;
@@ -110,8 +128,12 @@ Json cached_scripts(StampedReads& reads, const std::filesystem::path& folder, co
 
 }  // namespace
 
-SitePayload read_site_payload(App& app, const std::string& domain_key, const ReapplyBounds& bounds) {
+SitePayload read_site_payload(App& app, const Url& page, const ReapplyBounds& bounds) {
   SitePayload payload;
+  const auto key = page.host ? site_domain_key(*page.host) : std::nullopt;
+  const auto origin = url_origin(page);
+  if (!key || !origin) return payload;
+  const std::string& domain_key = *key;
   StampedReads reads;
   const auto add = [&payload](std::vector<std::string> more) {
     payload.scripts.insert(payload.scripts.end(), std::make_move_iterator(more.begin()),
@@ -120,14 +142,14 @@ SitePayload read_site_payload(App& app, const std::string& domain_key, const Rea
   std::optional<std::filesystem::path> folder;
   if (auto found = site_folder(app, domain_key)) folder = std::move(*found);
 
-  if (auto css = cached_css(app, reads, folder, domain_key); css && !trim(*css).empty()) {
-    add(cached_css_inject_scripts(*css, bounds.piece_bytes));
+  if (auto css = own_cached_css(app, reads, folder, domain_key, *origin); !css.empty()) {
+    add(cached_css_inject_scripts(css, bounds.piece_bytes));
   }
   if (folder) {
-    if (Json images = cached_images(reads, *folder, bounds); !images.empty()) {
+    if (Json images = cached_images(reads, *folder, *origin, bounds); !images.empty()) {
       add(cached_images_restore_scripts(images, bounds.piece_bytes));
     }
-    if (Json pairs = cached_scripts(reads, *folder, bounds); !pairs.empty()) {
+    if (Json pairs = cached_scripts(reads, *folder, *origin, bounds); !pairs.empty()) {
       add(cached_scripts_restore_scripts(pairs, bounds.piece_bytes));
     }
   }
@@ -135,8 +157,8 @@ SitePayload read_site_payload(App& app, const std::string& domain_key, const Rea
   return payload;
 }
 
-std::vector<std::string> cached_site_scripts(App& app, const std::string& domain_key, const ReapplyBounds& bounds) {
-  return read_site_payload(app, domain_key, bounds).scripts;
+std::vector<std::string> cached_site_scripts(App& app, const Url& page, const ReapplyBounds& bounds) {
+  return read_site_payload(app, page, bounds).scripts;
 }
 
 }  // namespace orvi

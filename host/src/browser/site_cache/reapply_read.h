@@ -10,6 +10,7 @@
 
 #include "browser/site_cache/file_stamp.h"
 #include "browser/site_cache/reapply_scripts.h"
+#include "common/url.h"
 
 namespace orvi {
 
@@ -32,13 +33,14 @@ struct SitePayload {
   std::vector<std::string> scripts;
   std::vector<FileStamp> files;
 };
-SitePayload read_site_payload(App& app, const std::string& domain_key, const ReapplyBounds& bounds = {});
+SitePayload read_site_payload(App& app, const Url& page, const ReapplyBounds& bounds = {});
 
-// The scripts that put the cache of the site `domain_key` back into a page,
-// to run in REAPPLY_WORLD in this order: its styles, its images that did not
-// load, its scripts that the page does not load itself, each large value in
-// pieces first. Empty when nothing is cached for the site. Blocks on the
-// disk: never on the main thread.
-std::vector<std::string> cached_site_scripts(App& app, const std::string& domain_key, const ReapplyBounds& bounds = {});
+// The scripts that put the cache of the site of `page` (its host's domain
+// key) back into that page, to run in REAPPLY_WORLD in this order: its
+// styles, its images that did not load, its scripts that the page does not
+// load itself, each large value in pieces first. Only what the page's own
+// origin served goes (own_content.h). Empty when nothing is cached for the
+// site. Blocks on the disk: never on the main thread.
+std::vector<std::string> cached_site_scripts(App& app, const Url& page, const ReapplyBounds& bounds = {});
 
 }  // namespace orvi

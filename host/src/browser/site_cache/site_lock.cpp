@@ -24,8 +24,15 @@ std::shared_ptr<std::mutex> mutex_of(const std::filesystem::path& site_folder) {
 
 }  // namespace
 
-SiteWriteLock::SiteWriteLock(const std::filesystem::path& site_folder)
-    : mutex_(mutex_of(site_folder)), lock_(*mutex_) {}
+std::optional<SiteWriteLock> SiteWriteLock::try_take(const std::filesystem::path& site_folder) {
+  auto mutex = mutex_of(site_folder);
+  std::unique_lock lock(*mutex, std::try_to_lock);
+  if (!lock.owns_lock()) return std::nullopt;
+  return SiteWriteLock(std::move(mutex), std::move(lock));
+}
+
+SiteWriteLock::SiteWriteLock(std::shared_ptr<std::mutex> mutex, std::unique_lock<std::mutex> lock)
+    : mutex_(std::move(mutex)), lock_(std::move(lock)) {}
 
 SiteWriteLock::~SiteWriteLock() = default;
 

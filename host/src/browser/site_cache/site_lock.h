@@ -1,23 +1,27 @@
 #pragma once
 
 // Keeps two caching runs of one site from interleaving their reads and writes
-// of its folder: the second run waits, then finds what the first one stored.
+// of its folder: the second run is refused at once rather than wait.
 
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace orvi {
 
 // Held for as long as it lives; any thread.
 class SiteWriteLock {
  public:
-  explicit SiteWriteLock(const std::filesystem::path& site_folder);
+  // None while another holder has the folder.
+  static std::optional<SiteWriteLock> try_take(const std::filesystem::path& site_folder);
   ~SiteWriteLock();
-  SiteWriteLock(const SiteWriteLock&) = delete;
-  SiteWriteLock& operator=(const SiteWriteLock&) = delete;
+  SiteWriteLock(SiteWriteLock&&) = default;
+  SiteWriteLock& operator=(SiteWriteLock&&) = delete;
 
  private:
+  SiteWriteLock(std::shared_ptr<std::mutex> mutex, std::unique_lock<std::mutex> lock);
+
   std::shared_ptr<std::mutex> mutex_;
   std::unique_lock<std::mutex> lock_;
 };

@@ -22,11 +22,6 @@ std::vector<std::string> not_stored(const SiteRun& run, const AssetIndex& index,
                           [&](const std::string& url) { return stored(index, folder, url); });
 }
 
-std::string response_mime(const HttpResponse& response) {
-  const auto types = response.header_values("Content-Type");
-  return types.empty() ? std::string() : mime_of_content_type(types.front());
-}
-
 }  // namespace
 
 std::vector<std::string> assets_to_fetch(const SiteRun& run) {
@@ -44,8 +39,10 @@ AssetIndex store_assets(SiteRun& run) {
     const std::string& url = run.sources.asset_urls[i];
     if (stored(index, folder, url)) continue;
     auto response = run.fetches.get(url, STORED_BODY_LIMIT);
-    if (!response || !response->success() || response->body_error || response->body.empty()) continue;
-    const AssetType type = asset_type(url, response_mime(*response));
+    if (!response || !storable_response(*response, url) || response->body.empty()) continue;
+    const std::string mime = response_mime(*response);
+    if (!is_asset_mime(mime)) continue;
+    const AssetType type = asset_type(url, mime);
     const std::string file = fnv1a_hex(url) + "." + type.extension;
     if (!write_stored_file(folder / file, response->body)) continue;
     if (!entry_of(index, url)) index.push_back({url, type.mime, file});

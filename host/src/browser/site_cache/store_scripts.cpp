@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "browser/site_cache/asset_types.h"
 #include "browser/site_cache/site_run.h"
 #include "browser/site_cache/store.h"
 #include "common/text.h"
@@ -57,7 +58,10 @@ ScriptIndex store_scripts(SiteRun& run) {
     const std::string file = link_file(link);
     if (already_stored(index, folder, file, link)) continue;
     auto response = run.fetches.get(link, STORED_BODY_LIMIT);
-    if (!response || !response->success() || response->body_error || response->body.empty()) continue;
+    if (!response || !storable_response(*response, link) || response->body.empty() ||
+        !is_javascript_mime(response_mime(*response))) {
+      continue;
+    }
     store(index, folder, file, link, response->body);
   }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "browser/site_cache/asset_types.h"
 #include "browser/site_cache/css_imports.h"
+#include "browser/site_cache/own_content.h"
 #include "browser/site_cache/scan.h"
 #include "browser/site_cache/store.h"
 #include "common/atomic_file.h"
@@ -31,11 +33,14 @@ std::string stored_css(const std::filesystem::path& file) {
   return std::move(*text);
 }
 
-// A sheet as the store takes it: answered with success, and not blank. Its
-// base is where it came from after redirects, as the engine takes it.
+// A sheet as the store takes it, linked or imported alike: storable, served
+// as a style sheet, and not blank. Its base is where it came from after
+// redirects, as the engine takes it.
 std::optional<ImportedSheet> fetch_sheet(SiteRun& run, const std::string& address) {
   auto response = run.fetches.get(address, SHEET_BODY_LIMIT);
-  if (!response || !response->success()) return std::nullopt;
+  if (!response || !storable_response(*response, address) || !is_style_sheet_mime(response_mime(*response))) {
+    return std::nullopt;
+  }
   auto body = body_text(*response);
   if (!body || trim(*body).empty()) return std::nullopt;
   auto base = parse_url(response->final_url);
@@ -55,9 +60,11 @@ class SheetImports {
                 [&run](const std::vector<std::string>& addresses) { run.fetches.queue(addresses, SHEET_BODY_LIMIT); },
             .get = [&run](const std::string& address) { return fetch_sheet(run, address); }} {}
 
+  // A source as styles.css holds it. No line of it may look like a sheet's
+  // marker, or the file could no longer be split into sheets when read back.
   std::string written_in(std::string_view css, const Url& base, const std::optional<std::string>& sheet_address,
                          ImportsAt where) {
-    return inline_css_imports(css, base, sheet_address, where, fetch_, requests_left_);
+    return without_sheet_like_lines(inline_css_imports(css, base, sheet_address, where, fetch_, requests_left_));
   }
 
  private:

@@ -280,6 +280,18 @@ void FakeShell::delete_cookie(std::string_view label, const Cookie& cookie, std:
   post_to_main([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
 }
 
+void FakeShell::delete_tab_cookie(const Cookie& cookie, std::function<void(Status)> done) {
+  Status answer;
+  if (auto e = failure("delete_tab_cookie")) {
+    answer = *e;
+  } else {
+    for (auto& [label, view] : webviews) {
+      if (!view.chrome) std::erase_if(view.cookies, [&](const Cookie& kept) { return same_cookie(kept, cookie); });
+    }
+  }
+  post_to_main([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
+}
+
 Status FakeShell::set_application_menu(const std::vector<Submenu>& new_menu,
                                        std::function<void(const std::string& id)> on_item) {
   if (auto e = failure("set_application_menu")) return *e;

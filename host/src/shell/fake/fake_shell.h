@@ -85,6 +85,8 @@ class FakeShell : public Shell {
   // A store of the view's own, unless views were given one `store_name`.
   Result<const void*> cookie_store(std::string_view label) const override;
   void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) override;
+  // Deletes from every tab web view's cookies and answers through posted work.
+  void delete_tab_cookie(const Cookie& cookie, std::function<void(Status)> done) override;
   Status set_application_menu(const std::vector<Submenu>& menu,
                               std::function<void(const std::string& id)> on_item) override;
   Status emit_to_ui(std::string_view event, const Json& payload) override;

@@ -109,7 +109,7 @@ void get_cookies(WebKitWebView* view, std::string_view url, GCancellable* cancel
       std::make_unique<CookiesDone>(std::move(done)).release());
 }
 
-void delete_cookies(WebKitWebView* view, const Cookie& cookie, GCancellable* cancellable,
+void delete_cookies(WebKitNetworkSession* store, const Cookie& cookie, GCancellable* cancellable,
                     std::function<void(Status)> done) {
   struct Lookup {
     Cookie wanted;
@@ -117,7 +117,7 @@ void delete_cookies(WebKitWebView* view, const Cookie& cookie, GCancellable* can
     std::function<void(Status)> done;
   };
   webkit_cookie_manager_get_all_cookies(
-      cookie_manager_of(view), cancellable,
+      webkit_network_session_get_cookie_manager(store), cancellable,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         const std::unique_ptr<Lookup> lookup(static_cast<Lookup*>(data));
         auto* manager = WEBKIT_COOKIE_MANAGER(source);

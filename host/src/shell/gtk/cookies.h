@@ -19,11 +19,11 @@ void add_cookie(WebKitWebView* view, const Cookie& cookie);
 void get_cookies(WebKitWebView* view, std::string_view url, GCancellable* cancellable,
                  std::function<void(Result<std::vector<Cookie>>)> done);
 
-// Deletes every cookie of the data store of `view` with the name, domain
-// and path of `cookie`, whatever its value (the store itself matches on the
+// Deletes every cookie of the data store `store` with the name, domain and
+// path of `cookie`, whatever its value (the store itself matches on the
 // value too, so each is looked up first). `done` runs on the main thread,
 // unless `cancellable` is cancelled first.
-void delete_cookies(WebKitWebView* view, const Cookie& cookie, GCancellable* cancellable,
+void delete_cookies(WebKitNetworkSession* store, const Cookie& cookie, GCancellable* cancellable,
                     std::function<void(Status)> done);
 
 }  // namespace orvi::shell::gtk

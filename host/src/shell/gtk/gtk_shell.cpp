@@ -326,10 +326,10 @@ void GtkShell::delete_cookie(std::string_view label, const Cookie& cookie, std::
     main_.post([done = std::move(done)] { done(webview_not_found()); });
     return;
   }
-  gtk::delete_cookies(found->view(), cookie, going_.get(), std::move(done));
+  gtk::delete_cookies(webkit_web_view_get_network_session(found->view()), cookie, going_.get(), std::move(done));
 }
 
-void GtkShell::clear_tab_data(std::function<void()> done) {
+std::vector<WebKitNetworkSession*> GtkShell::tab_stores() const {
   std::vector<WebKitNetworkSession*> stores;
   if (WebKitNetworkSession* shared = sessions_.shared()) stores.push_back(shared);
   for (const auto& [label, view] : webviews_) {
@@ -337,6 +337,32 @@ void GtkShell::clear_tab_data(std::function<void()> done) {
     WebKitNetworkSession* store = webkit_web_view_get_network_session(view.view());
     if (std::find(stores.begin(), stores.end(), store) == stores.end()) stores.push_back(store);
   }
+  return stores;
+}
+
+void GtkShell::delete_tab_cookie(const Cookie& cookie, std::function<void(Status)> done) {
+  const auto stores = tab_stores();
+  if (stores.empty()) {
+    main_.post([done = std::move(done)] { done({}); });
+    return;
+  }
+  // Answers once, with the first failure, when every store has.
+  struct Join {
+    std::size_t pending;
+    Status result;
+    std::function<void(Status)> done;
+  };
+  auto join = std::make_shared<Join>(Join{stores.size(), {}, std::move(done)});
+  for (WebKitNetworkSession* store : stores) {
+    gtk::delete_cookies(store, cookie, going_.get(), [join](Status deleted) {
+      if (!deleted && join->result) join->result = std::move(deleted);
+      if (--join->pending == 0) join->done(std::move(join->result));
+    });
+  }
+}
+
+void GtkShell::clear_tab_data(std::function<void()> done) {
+  const auto stores = tab_stores();
   if (stores.empty()) {
     main_.post(std::move(done));
     return;

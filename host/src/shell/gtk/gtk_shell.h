@@ -70,6 +70,7 @@ class GtkShell final : public Shell {
                    std::function<void(Result<std::vector<Cookie>>)> done) override;
   Result<const void*> cookie_store(std::string_view label) const override;
   void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) override;
+  void delete_tab_cookie(const Cookie& cookie, std::function<void(Status)> done) override;
   void clear_tab_data(std::function<void()> done) override;
   bool is_data_dir_in_use(const std::filesystem::path& dir) const override;
 
@@ -104,6 +105,8 @@ class GtkShell final : public Shell {
   ShellWindow* find_window(std::string_view label) const;
   const WebView* find_webview(std::string_view label) const;
   WebView* find_webview(std::string_view label);
+  // The shared store of non-private tabs, once made, and each private tab's.
+  std::vector<WebKitNetworkSession*> tab_stores() const;
   WebKitWebContext* tab_context();
   // A window the user closed and its web views are forgotten at once: every
   // later call finds neither, and their handlers hear nothing more.
