@@ -173,8 +173,7 @@ function restoreTabs(savedTabs, activeId, tabSeq) {
     const number = tabNumber(id);
     if (number !== null && number > seq) seq = number;
     const url = text(s.url);
-    const viewingFlag = s.isViewingPage !== void 0 ? s.isViewingPage : s.is_viewing_page;
-    const viewing = viewingFlag === true && url !== "";
+    const waiting = webAddressOf(url) !== null;
     const privateFlag = s.isPrivate !== void 0 ? s.isPrivate : s.is_private;
     const isPrivate = Boolean(privateFlag);
     const zoom = typeof s.zoom === "number" && s.zoom !== 0 ? s.zoom : 1;
@@ -182,14 +181,14 @@ function restoreTabs(savedTabs, activeId, tabSeq) {
       id,
       title: text(s.title) || (isPrivate ? "Private Tab" : "New Tab"),
       url,
-      isViewingPage: viewing,
+      isViewingPage: waiting,
       isPrivate,
       zoom,
       pinned: Boolean(s.pinned),
       muted: Boolean(s.muted),
       loading: false,
       blockedCount: 0,
-      needsLoad: viewing
+      needsLoad: waiting
     };
   });
   const active = tabs.some((t) => t.id === activeId) ? activeId : tabs[0].id;
@@ -200,12 +199,14 @@ function tabLabel(tab) {
   return tab.title || "New Tab";
 }
 function faviconUrl(url) {
+  const parsed2 = webAddressOf(url);
+  return parsed2?.hostname ? `https://${parsed2.hostname}/favicon.ico` : null;
+}
+function webAddressOf(url) {
   if (!url) return null;
   try {
     const parsed2 = new URL(url);
-    if (parsed2.protocol !== "http:" && parsed2.protocol !== "https:") return null;
-    if (!parsed2.hostname) return null;
-    return `https://${parsed2.hostname}/favicon.ico`;
+    return parsed2.protocol === "http:" || parsed2.protocol === "https:" ? parsed2 : null;
   } catch {
     return null;
   }
@@ -730,8 +731,9 @@ var ITEMS = {
     return createNewTab(tab.isPrivate, tab.url || null);
   },
   async reload(tab) {
-    if (state.activeTabId !== tab.id) await switchToTab(tab.id);
-    await invokeQuietly("browser_reload");
+    const loadsOnSwitch = tab.needsLoad && Boolean(tab.url);
+    if (state.activeTabId !== tab.id || loadsOnSwitch) await switchToTab(tab.id);
+    if (!loadsOnSwitch) await invokeQuietly("browser_reload");
   },
   "close-others"(tab) {
     return closeTabsInTurn(state.tabs.filter((t) => t.id !== tab.id).map((t) => t.id));
@@ -1156,6 +1158,10 @@ function subtitleText(status, sessionName) {
 var permitted = (status) => status?.allowed !== false;
 function isWebAddress(address) {
   return typeof address === "string" && /^https?:/i.test(address);
+}
+function pageHighlightsAddress(tab) {
+  if (!tab || tab.isPrivate || !isWebAddress(tab.url)) return null;
+  return tab.url;
 }
 function summaryText(answer) {
   const text3 = answer?.summary?.summary_markdown;
@@ -1752,8 +1758,8 @@ function setHighlightsBadgeCount(count) {
   show(badge, count > 0);
 }
 async function updateHighlightsBadge() {
-  const address = getActiveTab()?.url;
-  if (!isWebAddress(address) || !isSignedIn()) {
+  const address = pageHighlightsAddress(getActiveTab());
+  if (address === null || !isSignedIn()) {
     setHighlightsBadgeCount(0);
     return;
   }
@@ -1844,9 +1850,9 @@ function renderActivePageHighlights(list2) {
   showRows(container, list2.map(card));
 }
 async function loadActivePageHighlights() {
-  const address = getActiveTab()?.url;
+  const address = pageHighlightsAddress(getActiveTab());
   const section = byId("hl-page-section");
-  if (!isWebAddress(address)) {
+  if (address === null) {
     show(section, false);
     return;
   }
@@ -1922,8 +1928,9 @@ async function openHighlightsModal() {
   await refreshHighlightsModal();
 }
 async function summarize() {
-  const address = getActiveTab()?.url;
-  if (!address) return;
+  const tab = getActiveTab();
+  const address = tab?.url;
+  if (!address || tab.isPrivate) return;
   const button2 = byId("hl-summarize-btn");
   if (button2) button2.disabled = true;
   statusLine("Generating summary…");
@@ -2308,7 +2315,7 @@ function setAddressText(text3) {
   const input2 = addressInput();
   if (input2) input2.value = text3 || "";
 }
-var addressHasFocus = () => Boolean(addressInput()) && document.activeElement === addressInput();
+var addressHasFocus = () => Boolean(addressInput()) && document.hasFocus() && document.activeElement === addressInput();
 function syncClearButton() {
   show(byId("search-clear"), Boolean(addressInput()?.value));
 }

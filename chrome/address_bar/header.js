@@ -17,7 +17,11 @@ export function setAddressText(text) {
   if (input) input.value = text || "";
 }
 
-export const addressHasFocus = () => Boolean(addressInput()) && document.activeElement === addressInput();
+// The field stays the document's active element after the keyboard has gone
+// on into a tab's own view (a click in the page): only while the chrome's
+// document has the focus as well is the user at the field.
+export const addressHasFocus = () =>
+  Boolean(addressInput()) && document.hasFocus() && document.activeElement === addressInput();
 
 export function syncClearButton() {
   show(byId("search-clear"), Boolean(addressInput()?.value));

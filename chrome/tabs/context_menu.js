@@ -52,8 +52,11 @@ const ITEMS = {
     return createNewTab(tab.isPrivate, tab.url || null);
   },
   async reload(tab) {
-    if (state.activeTabId !== tab.id) await switchToTab(tab.id);
-    await invokeQuietly("browser_reload");
+    // A restored tab that has not loaded yet loads its page on the switch;
+    // a reload after that would ask for the page a second time.
+    const loadsOnSwitch = tab.needsLoad && Boolean(tab.url);
+    if (state.activeTabId !== tab.id || loadsOnSwitch) await switchToTab(tab.id);
+    if (!loadsOnSwitch) await invokeQuietly("browser_reload");
   },
   "close-others"(tab) {
     return closeTabsInTurn(state.tabs.filter((t) => t.id !== tab.id).map((t) => t.id));

@@ -112,8 +112,9 @@ export function restoreTabs(savedTabs, activeId, tabSeq) {
     const number = tabNumber(id);
     if (number !== null && number > seq) seq = number;
     const url = text(s.url);
-    const viewingFlag = s.isViewingPage !== undefined ? s.isViewingPage : s.is_viewing_page;
-    const viewing = viewingFlag === true && url !== "";
+    // The host keeps no page state for a saved tab: a web address is a page
+    // the tab showed, loaded again when the tab is first made active.
+    const waiting = webAddressOf(url) !== null;
     const privateFlag = s.isPrivate !== undefined ? s.isPrivate : s.is_private;
     const isPrivate = Boolean(privateFlag);
     const zoom = typeof s.zoom === "number" && s.zoom !== 0 ? s.zoom : 1.0;
@@ -121,14 +122,14 @@ export function restoreTabs(savedTabs, activeId, tabSeq) {
       id,
       title: text(s.title) || (isPrivate ? "Private Tab" : "New Tab"),
       url,
-      isViewingPage: viewing,
+      isViewingPage: waiting,
       isPrivate,
       zoom,
       pinned: Boolean(s.pinned),
       muted: Boolean(s.muted),
       loading: false,
       blockedCount: 0,
-      needsLoad: viewing,
+      needsLoad: waiting,
     };
   });
   const active = tabs.some((t) => t.id === activeId) ? activeId : tabs[0].id;
@@ -144,12 +145,16 @@ export function tabLabel(tab) {
 // The favicon address for a tab's page, or null: the host's /favicon.ico
 // over https, for http and https pages only.
 export function faviconUrl(url) {
+  const parsed = webAddressOf(url);
+  return parsed?.hostname ? `https://${parsed.hostname}/favicon.ico` : null;
+}
+
+// The parsed address when it is an http or https one, else null.
+function webAddressOf(url) {
   if (!url) return null;
   try {
     const parsed = new URL(url);
-    if (parsed.protocol !== "http:" && parsed.protocol !== "https:") return null;
-    if (!parsed.hostname) return null;
-    return `https://${parsed.hostname}/favicon.ico`;
+    return parsed.protocol === "http:" || parsed.protocol === "https:" ? parsed : null;
   } catch {
     return null;
   }

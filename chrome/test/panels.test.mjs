@@ -22,7 +22,14 @@ import {
   downloadSecondLine,
 } from "../panels/library/library_rules.js";
 import { accountButton, browserAuthUrl, pollOutcome, startPolling, POLL_INTERVAL_MS } from "../panels/account/auth_rules.js";
-import { cardQuote, swatchOf, subtitleText, permitted, summaryText } from "../panels/highlights/highlight_rules.js";
+import {
+  cardQuote,
+  swatchOf,
+  subtitleText,
+  permitted,
+  summaryText,
+  pageHighlightsAddress,
+} from "../panels/highlights/highlight_rules.js";
 import { keptRows } from "../panels/kept_rows.js";
 
 test("sizes are kilobytes to the nearest whole number, at least one", () => {
@@ -295,4 +302,17 @@ test("the highlights subtitle, permission and summary read the service's answers
   assert.equal(summaryText({ summary: { summary_markdown: "# A\nb" } }), "# A\nb");
   assert.equal(summaryText({ summary: {} }), null);
   assert.equal(summaryText(null), null);
+});
+
+test("the badge and the dialog ask for a web page of a tab that is not private, and for nothing else", () => {
+  for (const [tab, address] of [
+    [{ url: "https://a.test/p", isPrivate: false }, "https://a.test/p"],
+    [{ url: "HTTP://a.test/", isPrivate: false }, "HTTP://a.test/"],
+    [{ url: "https://a.test/p", isPrivate: true }, null],
+    [{ url: "about:blank", isPrivate: false }, null],
+    [{ url: null, isPrivate: false }, null],
+    [undefined, null],
+  ]) {
+    assert.equal(pageHighlightsAddress(tab), address, JSON.stringify(tab));
+  }
 });

@@ -129,6 +129,21 @@ test("restoring saved tabs", () => {
   assert.equal(restored.tabs[2].needsLoad, false);
   assert.equal(restored.tabs[3].url, "");
 
+  // The host stores no page state: a web address alone makes the tab wait to
+  // load its page, shown as a page from the start.
+  const waits = [
+    ["https://a.example/x?y", true],
+    ["HTTP://127.0.0.1:8080/", true],
+    ["ftp://a.example/file", false],
+    ["about:blank", false],
+    ["example.com", false],
+    ["", false],
+  ];
+  for (const [url, expected] of waits) {
+    const [tab] = restoreTabs([{ id: "tab-1", title: "T", url, pinned: false, muted: false }], "tab-1", 1).tabs;
+    assert.deepEqual([tab.needsLoad, tab.isViewingPage], [expected, expected], url);
+  }
+
   assert.equal(restoreTabs([{ id: "tab-2" }, { id: "tab-9" }], "tab-9", 12).activeTabId, "tab-9");
   assert.equal(restoreTabs([{ id: "tab-2" }], "tab-2", 12).tabSeq, 12);
 });

@@ -1,7 +1,9 @@
 // Runs at the start of every document in a tab's top-level frame, before the
-// page's own scripts. Pages reach the browser only by navigating to
-// redevazezir:// addresses, which the browser cancels and reads.
-// Each section installs itself once per document.
+// page's own scripts, in the page's own script world. Pages reach the browser
+// only by navigating to redevazezir:// addresses, which the browser cancels
+// and reads; whatever this script can send, the page's scripts can send too.
+// The shortcut keys are forwarded from a world of the browser's own
+// (shortcut_keys.js). Each section installs itself once per document.
 
 // Tells the browser when a passkey request fails, so it can offer another way
 // to sign in. The page still sees its error.
@@ -26,27 +28,6 @@
   }
   if (typeof credentials.get === 'function') credentials.get = wrap(credentials.get.bind(credentials));
   if (typeof credentials.create === 'function') credentials.create = wrap(credentials.create.bind(credentials));
-})();
-
-// The browser's keyboard shortcuts, which a focused page would otherwise keep.
-(function () {
-  if (window.__orviShortcutsWrapped) return;
-  window.__orviShortcutsWrapped = true;
-  const FORWARDED = new Set(['w', 't', 'l', 'f', 'r', 'h', 'j', 'p', '[', ']', '=', '+', '-',
-    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9']);
-  window.addEventListener('keydown', function (event) {
-    if (!event.metaKey && !event.ctrlKey) return;
-    const key = (event.key || '').toLowerCase();
-    if (!FORWARDED.has(key) && !(event.shiftKey && (key === 'n' || key === 'c'))) return;
-    event.preventDefault();
-    event.stopPropagation();
-    const query = new URLSearchParams();
-    query.append('key', key);
-    query.append('shift', event.shiftKey ? '1' : '0');
-    try {
-      window.location.href = 'redevazezir://shortcut?' + query.toString();
-    } catch (_) {}
-  }, true);
 })();
 
 // Page notifications become desktop notifications of the browser.

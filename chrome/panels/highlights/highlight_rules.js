@@ -47,6 +47,14 @@ export function isWebAddress(address) {
   return typeof address === "string" && /^https?:/i.test(address);
 }
 
+// The address whose highlights the badge and the dialog may ask the cloud
+// service for: a web page of a tab that is not private. Else null: a private
+// tab's pages are never named to the service unless the user saves one.
+export function pageHighlightsAddress(tab) {
+  if (!tab || tab.isPrivate || !isWebAddress(tab.url)) return null;
+  return tab.url;
+}
+
 // The id as the commands take it: a number.
 export const idNumber = (id) => Number(id);
 

@@ -21,7 +21,7 @@ import {
   cardQuote,
   subtitleText,
   permitted,
-  isWebAddress,
+  pageHighlightsAddress,
   summaryText,
 } from "./highlight_rules.js";
 
@@ -41,8 +41,8 @@ export function setHighlightsBadgeCount(count) {
 }
 
 export async function updateHighlightsBadge() {
-  const address = getActiveTab()?.url;
-  if (!isWebAddress(address) || !isSignedIn()) {
+  const address = pageHighlightsAddress(getActiveTab());
+  if (address === null || !isSignedIn()) {
     setHighlightsBadgeCount(0);
     return;
   }
@@ -141,9 +141,9 @@ export function renderActivePageHighlights(list) {
 }
 
 export async function loadActivePageHighlights() {
-  const address = getActiveTab()?.url;
+  const address = pageHighlightsAddress(getActiveTab());
   const section = byId("hl-page-section");
-  if (!isWebAddress(address)) {
+  if (address === null) {
     show(section, false);
     return;
   }
@@ -223,8 +223,10 @@ export async function openHighlightsModal() {
 }
 
 async function summarize() {
-  const address = getActiveTab()?.url;
-  if (!address) return;
+  const tab = getActiveTab();
+  const address = tab?.url;
+  // A private tab may have become the active one while the dialog was open.
+  if (!address || tab.isPrivate) return;
   const button = byId("hl-summarize-btn");
   if (button) button.disabled = true;
   statusLine("Generating summary…");

@@ -47,11 +47,11 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
                                                      const std::optional<std::filesystem::path>& path, bool succeeded) {
     handle_download_finished(app, is_private, url, path, succeeded);
   };
-  handlers.on_permission_request = [&app, label](const std::vector<shell::PermissionKind>& kinds) {
-    return handle_tab_permission_request(app, label, kinds);
+  handlers.on_permission_request = [&app, label, is_private](const std::vector<shell::PermissionKind>& kinds) {
+    return answer_tab_permission_request(app, label, is_private, kinds);
   };
-  // Only the worlds whose channels the tab opened can post here: private tabs
-  // have the capture's alone.
+  // Only the worlds whose channels the tab opened can post here, and only the
+  // browser's own scripts run in them.
   handlers.on_world_message = [&app, label](const std::string& world, const std::string& message) {
     route_world_message(app, label, world, message);
   };
@@ -82,8 +82,15 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   options.user_agent = effective_user_agent(app);
   options.is_private = is_private;
   options.init_scripts.push_back(tab_bootstrap_script());
-  if (!is_private && app.browser.hooks.highlights_init_script) {
-    options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), app.browser.hooks.highlights_init_script(app)});
+  options.world_scripts.push_back({std::string(SHORTCUT_WORLD), shortcut_keys_script()});
+  if (app.browser.hooks.highlights_init_script) {
+    if (!is_private) {
+      options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), app.browser.hooks.highlights_init_script(app)});
+    } else {
+      // No highlighter, but the user's own request to save the selection
+      // comes back through its world.
+      options.world_channels.emplace_back(HIGHLIGHTS_WORLD);
+    }
   }
   if (app.browser.hooks.handle_css_capture_navigation) options.world_channels.emplace_back(CSS_CAPTURE_WORLD);
   options.handlers = tab_handlers(app, tab_id, label, is_private);

@@ -7,6 +7,7 @@
 #include "browser/browser_state.h"
 #include "browser/events.h"
 #include "browser/runtime.h"
+#include "browser/tab_bootstrap.h"
 #include "common/form_query.h"
 
 namespace orvi {
@@ -52,13 +53,15 @@ void open_tab(App& app, const QueryPairs& pairs) {
   emit_browser_event(app, "browser-open-tab", Json{{"url", url}});
 }
 
-void highlight(App& app, const QueryPairs& pairs) {
+// The selection is saved for the page the tab shows, whatever address the
+// message names.
+void highlight(App& app, const std::string& label, const QueryPairs& pairs) {
   const auto text = last_value(pairs, "text").value_or("");
   if (text.empty()) return;
+  auto page = app.shell.current_url(label);
+  if (!page) return;
   emit_browser_event(app, "browser-highlight-selection",
-                     Json{{"text", text},
-                          {"title", last_value(pairs, "title").value_or("")},
-                          {"url", last_value(pairs, "url").value_or("")}});
+                     Json{{"text", text}, {"title", last_value(pairs, "title").value_or("")}, {"url", *page}});
 }
 
 void passkey_fallback(App& app, const std::string& tab_id, const QueryPairs& pairs) {
@@ -72,12 +75,8 @@ void route_scheme_message(App& app, const std::string& tab_id, const std::string
   const std::string& host = *url.host;
   if (host == "notify") {
     notify(app, label, query_pairs(url));
-  } else if (host == "shortcut") {
-    shortcut(app, query_pairs(url));
   } else if (host == "open-tab") {
     open_tab(app, query_pairs(url));
-  } else if (host == "highlight") {
-    highlight(app, query_pairs(url));
   } else if (host == "passkey-fallback") {
     passkey_fallback(app, tab_id, query_pairs(url));
   }
@@ -90,6 +89,10 @@ void route_world_message(App& app, const std::string& label, std::string_view wo
   const auto& hooks = app.browser.hooks;
   if (world == HIGHLIGHTS_WORLD && (host == "hl" || host == "hl-chunk")) {
     if (hooks.handle_hl_navigation) hooks.handle_hl_navigation(app, label, url->href, host == "hl-chunk");
+  } else if (world == HIGHLIGHTS_WORLD && host == "highlight") {
+    highlight(app, label, query_pairs(*url));
+  } else if (world == SHORTCUT_WORLD && host == "shortcut") {
+    shortcut(app, query_pairs(*url));
   } else if (world == CSS_CAPTURE_WORLD && host == "css-capture") {
     if (hooks.handle_css_capture_navigation) hooks.handle_css_capture_navigation(app, label, url->href);
   }

@@ -3,12 +3,22 @@
 #include "config/asset_table.h"
 
 namespace orvi {
+namespace {
+
+std::string host_script(std::string_view path) {
+  auto asset = find_host_asset(path);
+  return asset ? std::string(asset->bytes()) : std::string();
+}
+
+}  // namespace
 
 const std::string& tab_bootstrap_script() {
-  static const std::string script = [] {
-    auto asset = find_host_asset("/tab_bootstrap.js");
-    return asset ? std::string(asset->bytes()) : std::string();
-  }();
+  static const std::string script = host_script("/tab_bootstrap.js");
+  return script;
+}
+
+const std::string& shortcut_keys_script() {
+  static const std::string script = host_script("/shortcut_keys.js");
   return script;
 }
 

@@ -78,8 +78,24 @@ enum class PermissionKind {
   Other,
 };
 
-// Default: the engine decides as it would with nobody to ask.
-enum class PermissionAnswer { Allow, Deny, Default };
+// Default: the engine decides as it would with nobody to ask. Ask: the user
+// is asked over the page (see PermissionReply).
+enum class PermissionAnswer { Allow, Deny, Default, Ask };
+
+// A question put to the user over a tab's page, with the buttons "Allow" and
+// "Block". The page can neither see, click nor draw over it.
+struct PermissionPrompt {
+  std::string message;
+  // The user's answer, true for "Allow", told before the page gets it. Not
+  // told when the page goes (a new page, the tab closed) before the user
+  // answers: the page is refused.
+  std::function<void(bool allowed)> on_answer;
+};
+
+struct PermissionReply {
+  PermissionAnswer answer = PermissionAnswer::Default;
+  PermissionPrompt prompt;  // with Ask
+};
 
 // What a tab page tells the host. Each is optional: an absent handler means
 // the engine's default.
@@ -104,8 +120,10 @@ struct TabHandlers {
   std::function<void(const std::string& url, const std::optional<std::filesystem::path>& path, bool succeeded)>
       on_download_finished;
   // The page, or a frame inside it, asks for these permissions at once (the
-  // microphone and the camera may come together).
-  std::function<PermissionAnswer(const std::vector<PermissionKind>& kinds)> on_permission_request;
+  // microphone and the camera may come together). While the user is asked,
+  // the page's further requests wait, each put to this handler again once
+  // the one before is answered.
+  std::function<PermissionReply(const std::vector<PermissionKind>& kinds)> on_permission_request;
 };
 
 // A script of the browser's own that runs in a script world of its own: it

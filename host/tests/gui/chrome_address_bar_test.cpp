@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
 #include <webkit/webkit.h>
 
 #include <chrono>
@@ -12,21 +13,29 @@
 
 #include "browser/active_tab.h"
 #include "click_until.h"
+#include "fixtures/fake_site.h"
+#include "fixtures/local_server.h"
 #include "fixtures/page_server.h"
 #include "gui_app.h"
 #include "own_display.h"
 #include "real_input.h"
+#include "screenshot.h"
 
 namespace orvi {
 namespace {
 
 using test::click_until;
+using test::keep_screenshot;
+using test::LocalServer;
+using test::LocalServerOptions;
 using test::GuiApp;
 using test::PageServer;
 using test::RealInput;
 
 constexpr const char* PAGE_A = "<!doctype html><title>Page A</title><p>A";
 constexpr const char* PAGE_B = "<!doctype html><title>Page B</title><p>B";
+// What a test clicks in a page, large enough to hit.
+constexpr const char* BIG_TARGET = "<style>#target { display: block; font-size: 40px; padding: 30px; }</style>";
 
 // The state as the host has it now.
 Json browser_state(GuiApp& gui) {
@@ -136,6 +145,71 @@ TEST_F(ChromeAddressBar, ATypedAddressOpensInTheTabAndTheStripShowsThePagesTitle
   ASSERT_TRUE(gui.run_until([&] { return saved_state()["saved_tabs"][0]["url"] == search; }));
   EXPECT_EQ(chrome.js("return document.getElementById('search-input').value;"), search);
   EXPECT_EQ(chrome.js("return document.getElementById('security-btn').title;"), "Connection is secure (HTTPS)");
+}
+
+// After an address is typed and sent, a click in the page takes the keyboard
+// into the tab's view, while the address field stays the chrome's active
+// element: the bar must follow the page from then on, through a link to
+// another host and a form posted there that is sent back by a redirect. Once
+// the user types in the bar again, a load leaves the typed text alone.
+TEST_F(ChromeAddressBar, TheBarFollowsThePageAfterAClickInItButNotWhileTheUserTypes) {
+  test::SiteHost first({});
+  const std::string end = first.url("/end");
+  LocalServerOptions other_host;
+  other_host.host = "127.0.0.2";
+  LocalServer other(
+      [&end](httplib::Server& routes) {
+        routes.Get("/landing", [](const httplib::Request&, httplib::Response& response) {
+          response.set_content(std::string("<!doctype html><title>Landing</title><form method=post action=/post>") +
+                                   BIG_TARGET + "<button id=target>Send</button></form>",
+                               "text/html");
+        });
+        routes.Post("/post", [&end](const httplib::Request&, httplib::Response& response) {
+          response.set_redirect(end, 303);
+        });
+      },
+      other_host);
+  const std::string start = first.url("/start");
+  const std::string landing = other.url("/landing");
+  first.set("/start", {200, "text/html", std::string("<!doctype html><title>Start</title>") + BIG_TARGET +
+                                             "<a id=target href=\"" + landing + "\">Elsewhere</a>"});
+  first.set("/end", {200, "text/html", "<!doctype html><title>End</title><p>End"});
+  const auto bar = [&] { return chrome.js("return document.getElementById('search-input').value;"); };
+  const auto click_in_page = [&](const std::string& then_at) {
+    const Json at = gui.value_of(tab_label("tab-1"), R"(const r = document.getElementById('target').getBoundingClientRect();
+                                                        return [r.left + r.width / 2, r.top + r.height / 2];)");
+    return click_until(gui, input, tab_label("tab-1"), at[0].get<double>(), at[1].get<double>(),
+                       [&] {
+                         const auto now = gui.shell().current_url(tab_label("tab-1"));
+                         return now && *now == then_at;
+                       });
+  };
+
+  ASSERT_TRUE(click_into("search-input"));
+  ASSERT_TRUE(input.type(start));
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "location.href === " + Json(start).dump()));
+
+  ASSERT_TRUE(click_in_page(landing));
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "location.href === " + Json(landing).dump()));
+  EXPECT_TRUE(gui.run_until([&] { return bar() == landing; })) << bar();
+  EXPECT_EQ(chrome.js("return [document.activeElement.id, document.hasFocus()];"),
+            Json::array({"search-input", false}));
+
+  ASSERT_TRUE(click_in_page(end));
+  EXPECT_TRUE(gui.run_until([&] { return bar() == end; })) << bar();
+  EXPECT_EQ(chrome.js("return document.getElementById('security-btn').title;"), "Connection is not secure");
+  keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))),
+                  "address_bar_after_a_click_in_the_page");
+
+  ASSERT_TRUE(click_into("search-input"));
+  ASSERT_TRUE(input.key("ctrl+a"));
+  ASSERT_TRUE(input.type("typed"));
+  ASSERT_TRUE(gui.run_until([&] { return bar() == "typed"; })) << bar();
+  ASSERT_TRUE(gui.shell().evaluate_script(tab_label("tab-1"), "location.href = " + Json(start).dump() + ";").ok());
+  // Saved once the chrome has taken in the tab's new address.
+  ASSERT_TRUE(gui.run_until([&] { return saved_state()["saved_tabs"][0]["url"] == start; }));
+  EXPECT_EQ(bar(), "typed");
 }
 
 TEST_F(ChromeAddressBar, SuggestionsComeFromBookmarksAndHistoryAndShowTitlesAsText) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -10,19 +8,21 @@
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/open_page.h"
+#include "fixtures/fake_site.h"
 #include "fixtures/page_server.h"
 #include "gui_app.h"
+#include "click_until.h"
 #include "own_display.h"
 #include "real_input.h"
-#include "widget_pixels.h"
+#include "screenshot.h"
 
 namespace orvi {
 namespace {
 
 using test::GuiApp;
+using test::keep_screenshot;
 using test::PageServer;
 using test::RealInput;
-using test::WidgetPixels;
 
 // The title a hostile page gives itself: markup that runs a script in
 // whatever page draws it as markup.
@@ -37,37 +37,6 @@ std::vector<std::string> saved_ids(App& app) {
   std::vector<std::string> ids;
   for (const auto& tab : load_state(app).saved_tabs) ids.push_back(tab.id);
   return ids;
-}
-
-// Whether the picture holds more than one colour: a web view's picture is
-// blank for a while after its page has changed, until it has drawn again.
-bool drawn(const WidgetPixels& pixels) {
-  const test::Colour first = pixels.at(0, 0);
-  for (int y = 0; y < pixels.height(); y += 4) {
-    for (int x = 0; x < pixels.width(); x += 4) {
-      if (!pixels.at(x, y).near(first, 8)) return true;
-    }
-  }
-  return false;
-}
-
-// Writes a PNG of the chrome as drawn beside the test's other output, to be
-// kept as an artifact of the run.
-void keep_screenshot(GuiApp& gui, const std::string& name) {
-  GtkWidget* chrome = GTK_WIDGET(gui.shell().web_view("ui"));
-  std::optional<WidgetPixels> pixels;
-  // The picture is for a person to look at; a blank one fails nothing.
-  const bool seen = gui.run_until(
-      [&] {
-        pixels = WidgetPixels::of(chrome);
-        return pixels && drawn(*pixels);
-      },
-      std::chrono::seconds(10));
-  if (!seen) std::cerr << "the screenshot " << name << " shows one colour\n";
-  ASSERT_TRUE(pixels.has_value());
-  const auto folder = std::filesystem::current_path() / "artifacts";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(pixels->save_png((folder / (name + ".png")).string()));
 }
 
 class ChromePage : public testing::Test {
@@ -116,7 +85,10 @@ TEST_F(ChromePage, StartsUpInOrderAndRestoresTheSavedTabsButNeverAPrivateOne) {
   EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 4),
             (std::vector<std::string>{"sync_browser_bounds", "get_auth_session", "request_notification_permission",
                                       "get_browser_state"}));
-  EXPECT_EQ(chips(), Json::parse(R"([["tab-3", "Three", "false"], ["tab-7", "Seven", "true"]])"));
+  // The active tab loads its page and takes its title; the other waits.
+  EXPECT_TRUE(gui.run_until([&] {
+    return chips() == Json::parse(R"([["tab-3", "Three", "false"], ["tab-7", "Page B", "true"]])");
+  })) << chips();
   EXPECT_TRUE(gui.run_until([&] { return active_tab_id(gui.app()) == "tab-7"; }));
 
   // A private tab is shown, minted above the restored ids, but never stored.
@@ -130,7 +102,9 @@ TEST_F(ChromePage, StartsUpInOrderAndRestoresTheSavedTabsButNeverAPrivateOne) {
   // A new start of the chrome brings back the ordinary tabs only.
   ASSERT_EQ(gui.value_of("ui", "location.reload(); return true;"), true);
   ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelectorAll('#tabs-container [data-tab-id]').length === 2"));
-  EXPECT_EQ(chips(), Json::parse(R"([["tab-3", "Three", "true"], ["tab-7", "Seven", "false"]])"));
+  EXPECT_TRUE(gui.run_until([&] {
+    return chips() == Json::parse(R"([["tab-3", "Page A", "true"], ["tab-7", "Page B", "false"]])");
+  })) << chips();
 }
 
 TEST_F(ChromePage, AHostileTitleIsShownAsTextAndRunsNothing) {
@@ -149,7 +123,7 @@ TEST_F(ChromePage, AHostileTitleIsShownAsTextAndRunsNothing) {
     const auto saved = load_state(gui.app()).saved_tabs;
     return saved.size() == 1 && saved[0].title == HOSTILE_TITLE;
   }));
-  keep_screenshot(gui, "chrome_hostile_title");
+  keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "chrome_hostile_title");
 }
 
 class ChromePageInput : public ChromePage {
@@ -165,15 +139,82 @@ TEST_F(ChromePageInput, AClickOnAChipsCloseButtonClosesThatTab) {
   ASSERT_TRUE(wait_for_chips(2));
   // The splash lies over the page until it has faded out.
   ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('app-splash-screen')"));
+  // The restored active tab's page has loaded and named it.
+  ASSERT_TRUE(gui.run_until([&] { return chips()[1][1] == "Page B"; })) << chips();
   const Json at = gui.value_of("ui", R"(
     const r = document.querySelector('[data-tab-id="tab-3"] .tab-close').getBoundingClientRect();
     return [r.left + r.width / 2, r.top + r.height / 2];)");
   ASSERT_TRUE(input.click("ui", at[0].get<double>(), at[1].get<double>()));
   ASSERT_TRUE(wait_for_chips(1));
-  EXPECT_EQ(chips(), Json::parse(R"([["tab-7", "Seven", "true"]])"));
+  EXPECT_EQ(chips(), Json::parse(R"([["tab-7", "Page B", "true"]])"));
   EXPECT_NE(std::find(commands.begin(), commands.end(), "close_tab"), commands.end());
   EXPECT_TRUE(gui.run_until([&] { return saved_ids(gui.app()) == std::vector<std::string>{"tab-7"}; }));
-  keep_screenshot(gui, "chrome_after_close");
+  keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "chrome_after_close");
+}
+
+// Restored tabs load their pages: the active one at start, another when it is
+// first chosen, and one still waiting when "Reload Tab" is chosen for it; no
+// page is asked for twice.
+TEST_F(ChromePageInput, RestoredTabsLoadTheirPagesWhenFirstShownAndOnlyOnce) {
+  const auto page = [](const std::string& title) {
+    return test::SiteResource{200, "text/html; charset=utf-8", "<!doctype html><title>" + title + "</title><p>" + title};
+  };
+  test::SiteHost site({{"/one", page("One")}, {"/two", page("Two")}, {"/three", page("Three")}});
+  const auto asked = [&] {
+    std::vector<std::string> paths;
+    for (const auto& request : site.requests()) paths.push_back(request.path);
+    return paths;
+  };
+  BrowserState saved;
+  saved.saved_tabs = {{"tab-1", "Saved one", site.url("/one"), false, false},
+                      {"tab-2", "Saved two", site.url("/two"), false, false},
+                      {"tab-3", "Saved three", site.url("/three"), false, false}};
+  saved.active_tab_id = "tab-2";
+  save_state(gui.app(), saved);
+
+  ASSERT_TRUE(gui.open_chrome());
+  ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-2", "location.pathname === '/two'"));
+  ASSERT_TRUE(gui.run_until([&] {
+    return chips() == Json::parse(R"([["tab-1", "Saved one", "false"], ["tab-2", "Two", "true"],
+                                      ["tab-3", "Saved three", "false"]])");
+  })) << chips();
+  EXPECT_EQ(gui.value_of("ui", "return document.getElementById('search-input').value;"), site.url("/two"));
+  EXPECT_EQ(asked(), std::vector<std::string>{"/two"});
+
+  // A click on the third chip loads its page.
+  ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('app-splash-screen')"));
+  const auto chip_centre = [&](const std::string& id) {
+    const Json at = gui.value_of("ui", "const r = document.querySelector('[data-tab-id=\"" + id +
+                                           "\"] .tab-title').getBoundingClientRect();"
+                                           "return [r.left + r.width / 2, r.top + r.height / 2];");
+    return std::pair{at[0].get<double>(), at[1].get<double>()};
+  };
+  const auto choose = [&](const std::string& id) {
+    const auto [x, y] = chip_centre(id);
+    return test::click_until(gui, input, "ui", x, y, [&] { return active_tab_id(gui.app()) == id; });
+  };
+  ASSERT_TRUE(choose("tab-3"));
+  ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-3", "location.pathname === '/three'"));
+  ASSERT_TRUE(gui.run_until([&] { return chips()[2][1] == "Three"; })) << chips();
+  EXPECT_EQ(asked(), (std::vector<std::string>{"/two", "/three"}));
+
+  // "Reload Tab" on the first, still waiting, loads it once.
+  const auto [x, y] = chip_centre("tab-1");
+  ASSERT_EQ(gui.value_of("ui", "document.querySelector('[data-tab-id=\"tab-1\"]').dispatchEvent(new MouseEvent("
+                               "'contextmenu', {bubbles: true, cancelable: true, clientX: " +
+                                   std::to_string(x) + ", clientY: " + std::to_string(y) +
+                                   "})); document.querySelector('[data-tab-action=\"reload\"]').click(); return true;"),
+            true);
+  ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1", "location.pathname === '/one'"));
+  ASSERT_TRUE(gui.run_until([&] { return chips()[0][1] == "One"; })) << chips();
+
+  // Back on a tab that has its page, nothing is asked for again.
+  ASSERT_TRUE(choose("tab-2"));
+  ASSERT_TRUE(gui.run_until([&] { return gui.shell().is_mapped("browser-tab-tab-2"); }));
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_EQ(asked(), (std::vector<std::string>{"/two", "/three", "/one"}));
+  EXPECT_EQ(gui.value_of("ui", "return document.getElementById('search-input').value;"), site.url("/two"));
+  keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))), "restored_tabs");
 }
 
 }  // namespace

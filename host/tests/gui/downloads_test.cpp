@@ -8,18 +8,26 @@
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/open_page.h"
+#include "click_until.h"
 #include "fixtures/local_server.h"
 #include "gui_app.h"
+#include "own_display.h"
+#include "real_input.h"
 #include "support/temp_dir.h"
+#include "widget_pixels.h"
 
 namespace orvi {
 namespace {
 
 using test::GuiApp;
 using test::LocalServer;
+using test::RealInput;
 using test::TempDir;
 
-constexpr const char* PAGE = "<!doctype html><title>Page</title><p>page";
+constexpr const char* PAGE = R"(<!doctype html><title>Page</title><style>a { display: block; font-size: 40px; }</style>
+<a id="nothing" href="/nothing">nothing</a><a id="binary" href="/data.bin">data</a>)";
+// An executable's first bytes, a zero among them.
+const std::string BINARY = std::string{'\x7f', 'E', 'L', 'F', '\0', '\x01', '\x02'} + " binary";
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -61,15 +69,31 @@ class Downloads : public testing::Test {
     });
   }
 
+  // Clicks the link `id` of the page in `tab` with the real mouse.
+  bool click_link(const std::string& tab, const std::string& id, const std::function<bool()>& taken) {
+    const auto centre = gui.value_of(tab_label(tab), "const r = document.getElementById('" + id +
+                                                         "').getBoundingClientRect();"
+                                                         "return [r.left + 20, r.top + r.height / 2];");
+    if (!centre.is_array()) return false;
+    return test::click_until(gui, input, tab_label(tab), centre[0].get<double>(), centre[1].get<double>(), taken);
+  }
+
   LocalServer server{[](httplib::Server& s) {
     s.Get("/page", [](const httplib::Request&, httplib::Response& r) { r.set_content(PAGE, "text/html"); });
     s.Get("/report", [](const httplib::Request&, httplib::Response& r) {
       r.set_header("Content-Disposition", R"(attachment; filename="report.txt")");
       r.set_content("the report", "text/plain");
     });
+    // No Content-Disposition: only the type says it is no page.
+    s.Get("/data.bin",
+          [](const httplib::Request&, httplib::Response& r) { r.set_content(BINARY, "application/octet-stream"); });
+    s.Get("/nothing", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
   }};
   TempDir downloads;
+  // Real clicks need a display no other test's windows share.
+  const bool own_display_ = (test::use_own_display(), true);
   GuiApp gui;
+  RealInput input{gui.shell()};
 };
 
 TEST_F(Downloads, ARealDownloadLandsInTheFolderAndASecondOneTakesAFreeName) {
@@ -108,6 +132,26 @@ TEST_F(Downloads, APrivateTabsDownloadIsReportedButNotRecorded) {
   EXPECT_TRUE(load_state(gui.app()).downloads.empty());
 }
 
+TEST_F(Downloads, ALinkToAFileTheEngineCannotShowSavesItAndTheOldPageStays) {
+  const auto dir = downloads.path() / "Downloads";
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/page"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "document.getElementById('binary') !== null"));
+  // A response with nothing in it is no file: clicked first, so that a
+  // download of it would be reported before the binary's.
+  ASSERT_TRUE(click_link("tab-1", "nothing", [] { return true; }));
+  ASSERT_TRUE(click_link("tab-1", "binary", [&] { return !statuses().empty(); }));
+  ASSERT_TRUE(finished_count(1));
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"started", "finished"}));
+  EXPECT_EQ(read_file(dir / "data.bin"), BINARY);
+  const auto records = load_state(gui.app()).downloads;
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].filename, "data.bin");
+  EXPECT_EQ(records[0].url, server.url("/data.bin"));
+  EXPECT_EQ(records[0].path, (dir / "data.bin").string());
+  EXPECT_EQ(records[0].status, "finished");
+  EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return location.pathname;"), "/page");
+}
+
 constexpr const char* CAMERA_PAGE = R"(<!doctype html><title>Camera</title><script>
   window.askCamera = async () => {
     try {
@@ -124,18 +168,88 @@ class Permissions : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(gui.open_chrome()); }
 
+  GtkWidget* prompt() { return gui.shell().permission_prompt(tab_label("tab-1")); }
+
+  // The camera is asked for; the page's promise settles later, as
+  // window.answer.
+  bool start_asking() {
+    const char* start = "window.answer = null; window.askCamera().then((a) => { window.answer = a; }); return true;";
+    return open_camera_page() && gui.value_of(tab_label("tab-1"), start) == Json(true) &&
+           gui.run_until([&] { return prompt() != nullptr; });
+  }
+
+  Json page_answer() {
+    Json answer;
+    gui.run_until([&] { return !(answer = gui.value_of(tab_label("tab-1"), "return window.answer;")).is_null(); });
+    return answer;
+  }
+
+  // What the prompt says: its texts in order.
+  std::vector<std::string> prompt_texts() {
+    std::vector<std::string> texts;
+    for (GtkWidget* child = gtk_widget_get_first_child(prompt()); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (GTK_IS_LABEL(child)) texts.emplace_back(gtk_label_get_text(GTK_LABEL(child)));
+      if (GTK_IS_BUTTON(child)) texts.emplace_back(gtk_button_get_label(GTK_BUTTON(child)));
+    }
+    return texts;
+  }
+
+  // Clicks a button of the prompt with the real mouse.
+  bool click(const std::string& button_label) {
+    for (GtkWidget* child = gtk_widget_get_first_child(prompt()); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (!GTK_IS_BUTTON(child) || button_label != gtk_button_get_label(GTK_BUTTON(child))) continue;
+      graphene_point_t centre;
+      const graphene_point_t middle = GRAPHENE_POINT_INIT(static_cast<float>(gtk_widget_get_width(child)) / 2,
+                                                          static_cast<float>(gtk_widget_get_height(child)) / 2);
+      GtkWidget* page = GTK_WIDGET(gui.shell().web_view(tab_label("tab-1")));
+      if (!gtk_widget_compute_point(child, page, &middle, &centre)) return false;
+      return test::click_until(gui, input, tab_label("tab-1"), centre.x, centre.y, [&] { return prompt() == nullptr; });
+    }
+    return false;
+  }
+
+  std::string stored() {
+    const auto site = load_state(gui.app()).site_permissions[origin()];
+    return site.contains("camera") ? site.at("camera") : "";
+  }
+
+  // A picture of the window as a person sees it, kept as an artifact.
+  void keep_screenshot(const std::string& name) {
+    GtkWidget* window = GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view(tab_label("tab-1")))));
+    // Drawn once more after the prompt came.
+    gui.run_until([] { return false; }, std::chrono::seconds(1));
+    auto pixels = test::WidgetPixels::of(window);
+    ASSERT_TRUE(pixels.has_value());
+    const auto folder = std::filesystem::current_path() / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(pixels->save_png((folder / (name + ".png")).string()));
+  }
+
   // The camera as the page sees it, with the engine's stand-in devices.
   std::string ask_camera() {
+    if (!open_camera_page()) return "no page";
+    auto answer = gui.call(tab_label("tab-1"), "return await window.askCamera();");
+    return answer ? answer->get<std::string>() : answer.error();
+  }
+
+  bool open_camera_page() {
     const std::string label = tab_label("tab-1");
     if (!gui.shell().has_webview(label)) {
-      if (!navigate_to(gui.app(), server.url("/camera"), "tab-1").ok()) return "no tab";
+      if (!navigate_to(gui.app(), server.url("/camera"), "tab-1").ok()) return false;
       WebKitSettings* settings = webkit_web_view_get_settings(gui.shell().web_view(label));
       webkit_settings_set_enable_media_stream(settings, TRUE);
       webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
     }
-    if (!gui.wait_for_page(label, "window.askCamera")) return "no page";
-    auto answer = gui.call(label, "return await window.askCamera();");
-    return answer ? answer->get<std::string>() : answer.error();
+    return gui.wait_for_page(label, "window.askCamera");
+  }
+
+  // The engine remembers a grant for as long as the page lives: a page of
+  // its own asks afresh.
+  bool reopen_camera_page(const std::string& query) {
+    return navigate_to(gui.app(), server.url("/camera?" + query), "tab-1").ok() &&
+           gui.wait_for_page(tab_label("tab-1"), "location.search === '?" + query + "' && window.askCamera");
   }
 
   void store(const std::string& decision) {
@@ -145,8 +259,12 @@ class Permissions : public testing::Test {
 
   LocalServer server{[](httplib::Server& s) {
     s.Get("/camera", [](const httplib::Request&, httplib::Response& r) { r.set_content(CAMERA_PAGE, "text/html"); });
+    s.Get("/other", [](const httplib::Request&, httplib::Response& r) { r.set_content(PAGE, "text/html"); });
   }};
+  // Real clicks need a display no other test's windows share.
+  const bool own_display_ = (test::use_own_display(), true);
   GuiApp gui;
+  RealInput input{gui.shell()};
 };
 
 TEST_F(Permissions, AStoredBlockRefusesTheCameraAndAnAllowGivesIt) {
@@ -155,6 +273,36 @@ TEST_F(Permissions, AStoredBlockRefusesTheCameraAndAnAllowGivesIt) {
   // Read afresh for each request.
   store("allow");
   EXPECT_EQ(ask_camera(), "granted");
+}
+
+TEST_F(Permissions, AskPutsTheQuestionOverThePageAndStoresTheAnswer) {
+  // Nothing stored: asked, and the page waits for the answer.
+  ASSERT_TRUE(start_asking());
+  EXPECT_EQ(prompt_texts(), (std::vector<std::string>{origin() + " asks for: Camera", "Allow", "Block"}));
+  // Over the page, and none of it is the page's.
+  EXPECT_TRUE(gtk_widget_get_mapped(prompt()));
+  EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return document.body.innerText.trim();"), "");
+  keep_screenshot("permission_prompt");
+  ASSERT_TRUE(click("Allow"));
+  EXPECT_EQ(page_answer(), "granted");
+  EXPECT_EQ(stored(), "allow");
+  // Answered from the store from now on.
+  EXPECT_EQ(ask_camera(), "granted");
+
+  store("ask");
+  ASSERT_TRUE(reopen_camera_page("again"));
+  ASSERT_TRUE(start_asking());
+  ASSERT_TRUE(click("Block"));
+  EXPECT_EQ(page_answer(), "NotAllowedError");
+  EXPECT_EQ(stored(), "block");
+
+  // The page goes before the user answers: refused, and nothing is stored.
+  store("ask");
+  ASSERT_TRUE(reopen_camera_page("last"));
+  ASSERT_TRUE(start_asking());
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/other"), "tab-1").ok());
+  EXPECT_TRUE(gui.run_until([&] { return prompt() == nullptr; }));
+  EXPECT_EQ(stored(), "ask");
 }
 
 }  // namespace

@@ -50,16 +50,17 @@ bool GuiApp::run_until(const std::function<bool()>& done, std::chrono::seconds l
   return true;
 }
 
-Result<Json> GuiApp::call(std::string_view label, std::string_view body) {
+Result<Json> GuiApp::call(std::string_view label, std::string_view body, std::string_view world) {
   // Shared with the reply, which may come after this call has given up.
   auto answer = std::make_shared<std::optional<Result<Json>>>();
-  shell_.call_function(label, body, [answer](Result<Json> result) { answer->emplace(std::move(result)); });
+  shell_.call_function(
+      label, body, [answer](Result<Json> result) { answer->emplace(std::move(result)); }, world);
   if (!run_until([&] { return answer->has_value(); })) return error("no answer from the page");
   return std::move(**answer);
 }
 
-Json GuiApp::value_of(std::string_view label, std::string_view body) {
-  auto answer = call(label, body);
+Json GuiApp::value_of(std::string_view label, std::string_view body, std::string_view world) {
+  auto answer = call(label, body, world);
   return answer ? *answer : Json("failed: " + answer.error());
 }
 

@@ -34,11 +34,11 @@ class GuiApp {
 
   // Runs the main loop until `done` holds; false when it did not in time.
   bool run_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30));
-  // Runs `body` as an async function in the page of `label`, and answers its
-  // awaited result.
-  Result<Json> call(std::string_view label, std::string_view body);
+  // Runs `body` as an async function in the page of `label` (in the script
+  // world `world`, the page's own when empty), and answers its awaited result.
+  Result<Json> call(std::string_view label, std::string_view body, std::string_view world = {});
   // The same, with a failure as the text "failed: {reason}", for comparing.
-  Json value_of(std::string_view label, std::string_view body);
+  Json value_of(std::string_view label, std::string_view body, std::string_view world = {});
   // Waits until the page of `label` has loaded and `ready` (a JavaScript
   // expression) is true there.
   bool wait_for_page(std::string_view label, std::string_view ready = "true",

@@ -4,6 +4,7 @@
 #include "browser/open_page.h"
 #include "fixtures/page_server.h"
 #include "gui_app.h"
+#include "highlighter_ui.h"
 #include "own_display.h"
 #include "real_input.h"
 
@@ -25,11 +26,15 @@ class Highlighter : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(gui.open_chrome()); }
 
-  // Opens `path` in a tab and waits until its highlighter has put in its
-  // style sheet (a private tab has none: then only for the page).
+  // Opens `path` in a tab and waits until its highlighter runs (a private
+  // tab has none: then only for the page).
   void open(const std::string& tab, const std::string& path, bool is_private = false) {
     ASSERT_TRUE(navigate_to(gui.app(), server.url(path), tab, is_private).ok());
-    ASSERT_TRUE(gui.wait_for_page(tab_label(tab), is_private ? "true" : "document.getElementById('orvi-hl-styles')"));
+    if (is_private) {
+      ASSERT_TRUE(gui.wait_for_page(tab_label(tab)));
+    } else {
+      ASSERT_TRUE(test::HighlighterUi(gui, input, tab_label(tab)).wait_ready());
+    }
   }
 
   // The centre of the first line of an element's text, in the viewport.
@@ -45,7 +50,7 @@ class Highlighter : public testing::Test {
   }
 
   bool toolbar_shown(const std::string& label) {
-    return gui.value_of(label, "return document.querySelector('.orvi-hl-toolbar') !== null;") == Json(true);
+    return test::HighlighterUi(gui, input, label).shown(".orvi-hl-toolbar");
   }
 
   // Real clicks and keys need a display no other test's windows share.
@@ -69,11 +74,17 @@ TEST_F(Highlighter, ASelectionWithTheMouseShowsTheToolbarExceptInFieldsAndPrivat
   const auto [x, y] = centre_of("browser-tab-tab-1", "#first");
   ASSERT_TRUE(input.click("browser-tab-tab-1", x, y, 2));
   ASSERT_TRUE(gui.run_until([&] { return toolbar_shown("browser-tab-tab-1"); }));
+  EXPECT_EQ(test::HighlighterUi(gui, input, "browser-tab-tab-1").value(R"(
+    const bar = ui.querySelector('.orvi-hl-toolbar');
+    return [bar.parentNode === ui, ui.host.parentNode === document.documentElement,
+            bar.querySelectorAll('.orvi-hl-swatch-btn').length, bar.querySelector('.orvi-hl-active').title,
+            getComputedStyle(bar).position];)"),
+            Json::array({true, true, 6, "Highlight: Yellow", "absolute"}));
+  // The page sees the interface's host alone, and nothing inside it.
   EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
-    const bar = document.querySelector('.orvi-hl-toolbar');
-    return [bar.parentNode === document.documentElement, bar.querySelectorAll('.orvi-hl-swatch-btn').length,
-            bar.querySelector('.orvi-hl-active').title, getComputedStyle(bar).position];)"),
-            Json::array({true, 6, "Highlight: Yellow", "absolute"}));
+    const host = document.documentElement.lastElementChild;
+    return [document.querySelector('.orvi-hl-toolbar'), host.shadowRoot, host.textContent];)"),
+            Json::array({nullptr, nullptr, ""}));
 
   ASSERT_TRUE(input.key("Escape"));
   ASSERT_TRUE(gui.run_until([&] { return !toolbar_shown("browser-tab-tab-1"); }));

@@ -12,8 +12,10 @@
 #include "fixtures/page_server.h"
 #include "fixtures/signed_in.h"
 #include "gui_app.h"
+#include "highlighter_ui.h"
 #include "own_display.h"
 #include "real_input.h"
+#include "widget_pixels.h"
 
 namespace orvi {
 namespace {
@@ -64,6 +66,42 @@ constexpr const char* HOSTILE = R"(<!doctype html><title>Hostile</title>
     };
   </script>)";
 
+// A page that tries to act, and to read notes, through the highlighter's
+// interface. Its own "mark" looks like one of the highlighter's; its label
+// forwards a click that the engine counts as the user's own; it records every
+// click that reaches the interface's host, and scans all it can reach for
+// the words of notes.
+constexpr const char* TRAP = R"(<!doctype html><title>Trap</title>
+  <style>body { font: 20px/1.6 sans-serif; margin: 40px; }</style>
+  <p id="first">The quick brown fox jumps over the lazy dog.</p>
+  <p id="second">Pack my box with five dozen liquor jugs.</p>
+  <p><mark id="fake" class="orvi-hl-mark orvi-hl-color-yellow" data-orvi-hl-id="1">A mark of the page's own
+     <label id="relay"><input type="checkbox"> relayed</label></mark></p>
+  <script>
+    window.hostClicks = 0;
+    window.host = () => document.documentElement.lastElementChild;
+    document.addEventListener('click', (e) => { if (e.target === host()) hostClicks++; }, true);
+    window.relayClicks = () => {
+      document.getElementById('relay').click();
+      // The same through the highlighter's own mark, with the label moved in.
+      const own = [...document.querySelectorAll('mark')].find((m) => m.id !== 'fake');
+      const label = document.createElement('label');
+      label.append(document.createElement('input'));
+      own.append(label);
+      label.click();
+      label.remove();
+      return true;
+    };
+    window.scan = () => {
+      const found = [document.documentElement.outerHTML];
+      for (const el of document.querySelectorAll('*')) {
+        if (el.shadowRoot) found.push('shadow root: ' + el.shadowRoot.innerHTML);
+        for (const name of el.getAttributeNames()) found.push(el.getAttribute(name));
+      }
+      return found.join('\n');
+    };
+  </script>)";
+
 std::string big_page(std::size_t text_bytes) {
   std::string words;
   for (std::size_t i = 0; words.size() < text_bytes; ++i) words += "word" + std::to_string(i % 1000) + " ";
@@ -87,7 +125,7 @@ class HighlightsFlow : public testing::Test {
   void open(const std::string& path) {
     const std::size_t lists = cloud.requests_to("GET", "/api/highlights").size();
     ASSERT_TRUE(navigate_to(gui.app(), server.url(path), "tab-1", false).ok());
-    ASSERT_TRUE(gui.wait_for_page(LABEL, "document.getElementById('orvi-hl-styles')"));
+    ASSERT_TRUE(ui.wait_ready());
     ASSERT_TRUE(gui.run_until([&] { return cloud.requests_to("GET", "/api/highlights").size() > lists; }));
   }
 
@@ -109,18 +147,12 @@ class HighlightsFlow : public testing::Test {
     return input.click(LABEL, x, y, count);
   }
 
-  bool shown(const std::string& selector) {
-    return gui.value_of(LABEL, "return document.querySelector(" + Json(selector).dump() + ") !== null;") == Json(true);
-  }
-
-  bool wait_shown(const std::string& selector) {
-    return gui.run_until([&] { return shown(selector); }, std::chrono::seconds(10));
-  }
-
-  // The marks of highlight `id`: [class, title, text] of each.
-  Json marks_of(int id) {
+  // The highlighter's marks of highlight `id` (not the hostile page's own
+  // look-alike, #fake): [class, title, text] of each.
+  Json marks_of(std::int64_t id) {
     return gui.value_of(LABEL, "return [...document.querySelectorAll('mark.orvi-hl-mark[data-orvi-hl-id=\"" +
-                                   std::to_string(id) + "\"]')].map(m => [m.className, m.title, m.textContent]);");
+                                   std::to_string(id) +
+                                   "\"]:not(#fake)')].map(m => [m.className, m.title, m.textContent]);");
   }
 
   std::vector<test::CloudRequest> changes() {
@@ -135,15 +167,20 @@ class HighlightsFlow : public testing::Test {
   // The servers outlive the application, whose tasks may still call them.
   FakeCloud cloud;
   NimbrelService service{cloud};
-  PageServer server{{{"/article", ARTICLE}, {"/hostile", HOSTILE}, {"/big", big_page(ONE_MIB)}}};
+  PageServer server{{{"/article", ARTICLE},
+                     {"/hostile", HOSTILE},
+                     {"/trap", TRAP},
+                     {"/trap/elsewhere", TRAP},
+                     {"/big", big_page(ONE_MIB)}}};
   GuiApp gui;
   RealInput input{gui.shell()};
+  test::HighlighterUi ui{gui, input, LABEL};
 };
 
 TEST_F(HighlightsFlow, ASelectionIsSavedDrawnRestoredChangedAndDeleted) {
   open("/article");
   ASSERT_TRUE(click("#first", 2));
-  ASSERT_TRUE(wait_shown(".orvi-hl-toolbar"));
+  ASSERT_TRUE(ui.wait_shown(".orvi-hl-toolbar"));
   const Json selected = gui.value_of(LABEL, R"(
     const range = getSelection().getRangeAt(0);
     return [String(range), range.startOffset, range.endOffset, range.startContainer.parentNode.id];)");
@@ -154,7 +191,7 @@ TEST_F(HighlightsFlow, ASelectionIsSavedDrawnRestoredChangedAndDeleted) {
   const std::string quote(raw.substr(0, raw.find_last_not_of(' ') + 1));
   ASSERT_FALSE(quote.empty());
 
-  ASSERT_TRUE(click(".orvi-hl-toolbar .orvi-hl-swatch-btn[data-color='green']"));
+  ASSERT_TRUE(ui.press(".orvi-hl-toolbar .orvi-hl-swatch-btn[data-color='green']"));
   ASSERT_TRUE(gui.run_until([&] { return service.highlights().size() == 1; }));
   // What the fake received, to the byte: the context is the body's text
   // around the selection, 64 characters at most on each side.
@@ -177,7 +214,7 @@ TEST_F(HighlightsFlow, ASelectionIsSavedDrawnRestoredChangedAndDeleted) {
   EXPECT_EQ(posted[0].body, expected.dump());
   ASSERT_TRUE(gui.run_until([&] { return marks_of(1).size() == 1; }));
   EXPECT_EQ(marks_of(1), Json::array({Json::array({"orvi-hl-mark orvi-hl-color-green", "", quote})}));
-  EXPECT_FALSE(shown(".orvi-hl-toolbar"));
+  EXPECT_FALSE(ui.shown(".orvi-hl-toolbar"));
 
   // Reload: the same text of the same paragraph is marked again.
   ASSERT_EQ(gui.value_of(LABEL, "window.beforeReload = true; return true;"), true);
@@ -191,8 +228,7 @@ TEST_F(HighlightsFlow, ASelectionIsSavedDrawnRestoredChangedAndDeleted) {
 
   // Recolour through the popover.
   ASSERT_TRUE(click("mark.orvi-hl-mark"));
-  ASSERT_TRUE(wait_shown(".orvi-hl-popover"));
-  ASSERT_TRUE(click(".orvi-hl-popover .orvi-hl-swatch-btn[data-color='pink']"));
+  ASSERT_TRUE(ui.press(".orvi-hl-popover .orvi-hl-swatch-btn[data-color='pink']"));
   ASSERT_TRUE(gui.run_until([&] { return changes().size() == 2; }));
   EXPECT_EQ(changes()[1].method, "PATCH");
   EXPECT_EQ(changes()[1].path, "/api/highlights/1");
@@ -200,27 +236,29 @@ TEST_F(HighlightsFlow, ASelectionIsSavedDrawnRestoredChangedAndDeleted) {
   ASSERT_TRUE(gui.run_until([&] { return marks_of(1)[0][0] == "orvi-hl-mark orvi-hl-color-pink"; }));
 
   // A note: written into the popover, which the recolouring left open.
-  ASSERT_TRUE(wait_shown(".orvi-hl-popover .orvi-hl-input"));
+  ASSERT_TRUE(ui.wait_shown(".orvi-hl-popover .orvi-hl-input"));
   // Markup in a note stays text wherever it goes: written in as a paste
   // would put it.
-  ASSERT_EQ(gui.value_of(LABEL, R"(
-    const field = document.querySelector('.orvi-hl-popover .orvi-hl-input');
+  ASSERT_EQ(ui.value(R"(
+    const field = ui.querySelector('.orvi-hl-popover .orvi-hl-input');
     field.value = '<b>kept</b> for later';
     return field.value;)"),
             "<b>kept</b> for later");
-  ASSERT_TRUE(click(".orvi-hl-popover .orvi-hl-btn-primary"));
+  ASSERT_TRUE(ui.press(".orvi-hl-popover .orvi-hl-btn-primary"));
   ASSERT_TRUE(gui.run_until([&] { return changes().size() == 3; }));
   EXPECT_EQ(changes()[2].body, R"({"note":"<b>kept</b> for later"})");
-  ASSERT_TRUE(gui.run_until([&] { return marks_of(1)[0][1] == "<b>kept</b> for later"; }));
-  EXPECT_EQ(marks_of(1)[0][0], "orvi-hl-mark orvi-hl-color-pink orvi-hl-has-note");
+  // The mark shows that it has a note; the note itself stays out of the page.
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(1)[0][0] == "orvi-hl-mark orvi-hl-color-pink orvi-hl-has-note"; }));
+  EXPECT_EQ(marks_of(1)[0][1], "");
   EXPECT_EQ(service.highlights().at(0)["note"], "<b>kept</b> for later");
   // The note stays text: no element was made of it.
   EXPECT_EQ(gui.value_of(LABEL, "return document.querySelectorAll('b').length;"), 0);
 
-  // Delete.
+  // The popover shows it again; then Delete.
   ASSERT_TRUE(click("mark.orvi-hl-mark"));
-  ASSERT_TRUE(wait_shown(".orvi-hl-popover .orvi-hl-btn-danger"));
-  ASSERT_TRUE(click(".orvi-hl-popover .orvi-hl-btn-danger"));
+  ASSERT_TRUE(ui.wait_shown(".orvi-hl-popover .orvi-hl-btn-danger"));
+  EXPECT_EQ(ui.value("return ui.querySelector('.orvi-hl-popover .orvi-hl-input').value;"), "<b>kept</b> for later");
+  ASSERT_TRUE(ui.press(".orvi-hl-popover .orvi-hl-btn-danger"));
   ASSERT_TRUE(gui.run_until([&] { return service.highlights().empty(); }));
   EXPECT_EQ(changes().back().method, "DELETE");
   EXPECT_EQ(changes().back().path, "/api/highlights/1");
@@ -241,17 +279,17 @@ TEST_F(HighlightsFlow, AHostilePageCannotUseTheBridge) {
 
   // The user's own highlight, whose toolbar the page then tries to press.
   ASSERT_TRUE(click("#first", 2));
-  ASSERT_TRUE(wait_shown(".orvi-hl-toolbar"));
+  ASSERT_TRUE(ui.wait_shown(".orvi-hl-toolbar"));
   EXPECT_EQ(gui.value_of(LABEL, R"(
-    document.querySelector('.orvi-hl-toolbar .orvi-hl-swatch-btn').click();
-    document.querySelector('.orvi-hl-toolbar .orvi-hl-swatch-btn')
-        .dispatchEvent(new MouseEvent('click', {bubbles: true}));
-    return true;)"),
-            true);
+    const host = document.documentElement.lastElementChild;
+    host.click();
+    host.dispatchEvent(new MouseEvent('click', {bubbles: true, composed: true}));
+    return [document.querySelector('.orvi-hl-toolbar'), host.shadowRoot];)"),
+            Json::array({nullptr, nullptr}));
   gui.run_until([] { return false; }, std::chrono::seconds(1));
   EXPECT_EQ(changes().size(), before);
 
-  ASSERT_TRUE(click(".orvi-hl-toolbar .orvi-hl-swatch-btn[data-color='blue']"));
+  ASSERT_TRUE(ui.press(".orvi-hl-toolbar .orvi-hl-swatch-btn[data-color='blue']"));
   ASSERT_TRUE(gui.run_until([&] { return marks_of(1).size() == 1; }));
   ASSERT_TRUE(gui.invoke("set_highlight_config", {{"defaultColor", "pink"}}).ok());
   ASSERT_TRUE(gui.invoke("scroll_to_highlight", {{"id", 1}}).ok());
@@ -265,6 +303,119 @@ TEST_F(HighlightsFlow, AHostilePageCannotUseTheBridge) {
   EXPECT_EQ(gui.value_of(LABEL, "return heard;"), Json::array());
 }
 
+Json trap_highlight(const std::string& page_url, const std::string& quote, const std::string& note) {
+  return {{"page_url", page_url}, {"page_title", "Trap"}, {"quote_text", quote}, {"prefix_text", ""},
+          {"suffix_text", ""},    {"xpath", ""},          {"start_offset", 0},   {"end_offset", quote.size()},
+          {"color", "green"},     {"note", note}};
+}
+
+// A page makes a mark of its own and has a label forward clicks into it and
+// into the highlighter's marks; it moves to another address of its site to
+// have that address's highlights restored, and reads all it can reach.
+TEST_F(HighlightsFlow, APageCanNeitherOpenThePopoverNorReadNotes) {
+  const auto here = service.add_highlight(trap_highlight(server.url("/trap"), "quick brown fox", "note of this page"));
+  const auto elsewhere =
+      service.add_highlight(trap_highlight(server.url("/trap/elsewhere"), "five dozen", "secret of elsewhere"));
+  ASSERT_EQ(here, 1);
+  open("/trap");
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(1).size() == 1; }));
+
+  ASSERT_EQ(gui.value_of(LABEL, "return relayClicks();"), true);
+  ASSERT_TRUE(click("#fake"));
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_FALSE(ui.shown(".orvi-hl-popover"));
+
+  // Back from a further address: the highlighter restores for the address
+  // it comes back to.
+  ASSERT_EQ(gui.value_of(LABEL, R"(
+    history.pushState({}, '', '/trap/elsewhere');
+    history.pushState({}, '', '/trap/further');
+    history.back();
+    return true;)"),
+            true);
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(elsewhere).size() == 1; }));
+  // The user opens the popover of the restored highlight: the note is shown
+  // to the user, in the interface the page cannot reach.
+  ASSERT_TRUE(click("mark.orvi-hl-mark[data-orvi-hl-id='" + std::to_string(elsewhere) + "']:not(#fake)"));
+  ASSERT_TRUE(ui.wait_shown(".orvi-hl-popover"));
+  EXPECT_EQ(ui.value("return ui.querySelector('.orvi-hl-popover .orvi-hl-input').value;"), "secret of elsewhere");
+  const Json seen = gui.value_of(LABEL, "return scan();");
+  ASSERT_TRUE(seen.is_string());
+  EXPECT_EQ(seen.get<std::string>().find("secret"), std::string::npos);
+  EXPECT_EQ(seen.get<std::string>().find("note of this page"), std::string::npos);
+  EXPECT_NE(seen.get<std::string>().find("five dozen"), std::string::npos);
+  if (auto pixels = test::WidgetPixels::of(GTK_WIDGET(gui.shell().web_view(LABEL)))) {
+    const auto folder = std::filesystem::current_path() / "artifacts";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(pixels->save_png((folder / "highlighter-popover-on-hostile-page.png").string()));
+  }
+  EXPECT_TRUE(changes().empty());
+}
+
+// The page cannot press the interface, so it tries to have the user press
+// it unknowingly: each trick is played on the open popover (and one on the
+// toolbar) before a real click where its button then is.
+TEST_F(HighlightsFlow, APressOnAControlThePageHasTamperedWithDoesNothing) {
+  const auto id = service.add_highlight(trap_highlight(server.url("/trap"), "quick brown fox", ""));
+  open("/trap");
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(id).size() == 1; }));
+  const std::string mark = "mark.orvi-hl-mark[data-orvi-hl-id='" + std::to_string(id) + "']:not(#fake)";
+
+  struct Trick {
+    const char* name;
+    const char* play;  // in the page
+    const char* undo;
+  };
+  const Trick tricks[] = {
+      {"the host made see-through", "host().style.setProperty('opacity', '0', 'important');",
+       "host().style.removeProperty('opacity');"},
+      {"the host moved", "host().style.setProperty('transform', 'translate(40px, 60px)', 'important');",
+       "host().style.removeProperty('transform');"},
+      {"the host resized",
+       "host().style.setProperty('transform-origin', '0 0', 'important');"
+       "host().style.setProperty('transform', 'scale(1.5)', 'important');",
+       "host().style.removeProperty('transform'); host().style.removeProperty('transform-origin');"},
+      {"the whole page faded", "document.documentElement.style.filter = 'opacity(0.01)';",
+       "document.documentElement.style.filter = '';"},
+      {"covered by the page's own top layer",
+       "const cover = document.createElement('div'); cover.id = 'cover'; cover.popover = 'manual';"
+       "cover.textContent = 'Play'; cover.style.cssText = 'pointer-events: none; inset: 0; width: 100vw; "
+       "height: 100vh; margin: 0; background: white;';"
+       "document.body.append(cover); cover.showPopover();",
+       "document.getElementById('cover').remove();"},
+  };
+  for (const Trick& trick : tricks) {
+    SCOPED_TRACE(trick.name);
+    ASSERT_TRUE(click(mark));
+    ASSERT_TRUE(ui.wait_shown(".orvi-hl-popover"));
+    const Json clicks = gui.value_of(LABEL, "return hostClicks;");
+    ASSERT_EQ(gui.value_of(LABEL, std::string(trick.play) + "return true;"), true);
+    ASSERT_TRUE(ui.press(".orvi-hl-popover .orvi-hl-btn-danger"));
+    // The click reached the interface, which did nothing with it.
+    ASSERT_TRUE(gui.run_until([&] { return gui.value_of(LABEL, "return hostClicks;") != clicks; }));
+    gui.run_until([] { return false; }, std::chrono::seconds(1));
+    EXPECT_TRUE(changes().empty());
+    ASSERT_EQ(gui.value_of(LABEL, std::string(trick.undo) + "return true;"), true);
+    ASSERT_TRUE(input.key("Escape"));
+    ASSERT_TRUE(ui.wait_gone(".orvi-hl-popover"));
+  }
+
+  // The toolbar likewise.
+  ASSERT_TRUE(click("#second", 2));
+  ASSERT_TRUE(ui.wait_shown(".orvi-hl-toolbar"));
+  ASSERT_EQ(gui.value_of(LABEL, "host().style.setProperty('opacity', '0', 'important'); return true;"), true);
+  ASSERT_TRUE(ui.press(".orvi-hl-toolbar .orvi-hl-swatch-btn"));
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_TRUE(changes().empty());
+  ASSERT_TRUE(input.key("Escape"));
+
+  // Untouched, the same press deletes.
+  ASSERT_TRUE(click(mark));
+  ASSERT_TRUE(ui.press(".orvi-hl-popover .orvi-hl-btn-danger"));
+  ASSERT_TRUE(gui.run_until([&] { return service.highlights().empty(); }));
+  EXPECT_EQ(changes().size(), 1u);
+}
+
 // A page that is not a web address restores nothing, so no settings from the
 // browser name the cloud service there: the address comes with the script.
 TEST_F(HighlightsFlow, TheCloudButtonOpensTheApplicationsCloudService) {
@@ -275,16 +426,13 @@ TEST_F(HighlightsFlow, TheCloudButtonOpensTheApplicationsCloudService) {
   ASSERT_TRUE(gui.shell().load_url(LABEL, "file://" + file.string()).ok());
   // A file page runs in a web process of its own, started now: on a loaded
   // two-core machine that has taken longer than half a minute.
-  ASSERT_TRUE(gui.wait_for_page(LABEL, "location.protocol === 'file:' && document.getElementById('orvi-hl-styles')",
-                                std::chrono::seconds(90)));
+  ASSERT_TRUE(ui.wait_ready("location.protocol === 'file:'", std::chrono::seconds(90)));
 
   ASSERT_TRUE(click("#first", 2));
-  ASSERT_TRUE(wait_shown(".orvi-hl-toolbar"));
-  ASSERT_TRUE(click(".orvi-hl-toolbar .orvi-hl-swatch-btn[data-color='green']"));
+  ASSERT_TRUE(ui.press(".orvi-hl-toolbar .orvi-hl-swatch-btn[data-color='green']"));
   ASSERT_TRUE(gui.run_until([&] { return marks_of(1).size() == 1; }));
   ASSERT_TRUE(click("mark.orvi-hl-mark"));
-  ASSERT_TRUE(wait_shown(".orvi-hl-popover"));
-  ASSERT_TRUE(click(".orvi-hl-popover-actions .orvi-hl-btn:nth-child(2)"));
+  ASSERT_TRUE(ui.press(".orvi-hl-popover-actions .orvi-hl-btn:nth-child(2)"));
   ASSERT_TRUE(gui.run_until([&] { return !gui.heard("browser-open-tab").empty(); }));
   EXPECT_EQ(gui.heard("browser-open-tab"), (std::vector<nlohmann::json>{{{"url", cloud.base_url() + "/highlights"}}}));
 }

@@ -21,7 +21,7 @@
 #include "fixtures/local_server.h"
 #include "gui_app.h"
 #include "support/files.h"
-#include "widget_pixels.h"
+#include "screenshot.h"
 
 namespace orvi {
 namespace {
@@ -154,7 +154,7 @@ class SiteCache : public testing::Test {
 };
 
 TEST_F(SiteCache, CapturesWhatTheLivePageUsesButNotWhatTheCacheAddedToIt) {
-  open("tab-1", "/shop", "window.appRan && document.getElementById('orvi-hl-styles')");
+  open("tab-1", "/shop", "window.appRan");
   const auto captured = capture("tab-1", "127.0.0.1");
   ASSERT_TRUE(captured);
   // The style added by the page's script is there; the re-applied one and
@@ -233,7 +233,7 @@ TEST_F(SiteCache, ACachedSiteGetsItsStylesImagesAndScriptsBackAtEveryLoad) {
 TEST_F(SiteCache, CachingTheActiveTabTakesItsLivePageAndAReloadGetsItBack) {
   // The program's own hooks, end to end: the capture's pieces go to its list.
   gui.app().browser.hooks = make_browser_hooks();
-  open("tab-1", "/shop", "window.appRan && document.getElementById('orvi-hl-styles')");
+  open("tab-1", "/shop", "window.appRan");
   auto cached = gui.invoke("cache_page_css", {{"url", server.url("/shop")}});
   ASSERT_TRUE(cached.ok()) << cached.error();
   EXPECT_EQ((*cached)["cached_css_domains"], Json::array({"127.0.0.1"}));
@@ -306,15 +306,7 @@ TEST_F(SiteCache, ASiteWhoseSheetsAndImagesAllFailLooksAsItDidWhenCached) {
                           [](const test::SiteRequest& request) { return request.path == "/theme/main.css"; }));
 
   // For a person to look at: the restored images, the theme's colours.
-  std::optional<test::WidgetPixels> pixels;
-  gui.run_until([&] {
-    pixels = test::WidgetPixels::of(GTK_WIDGET(gui.shell().web_view(label)));
-    return pixels && pixels->shows({192, 48, 48}, 0, 0, pixels->width(), pixels->height());
-  });
-  ASSERT_TRUE(pixels);
-  const auto folder = std::filesystem::current_path() / "artifacts";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(pixels->save_png((folder / "site_cache_restored_guide.png").string()));
+  test::keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view(label)), "site_cache_restored_guide");
 }
 
 // A page that links another host's private JSON as a sheet, a script and an

@@ -30,11 +30,7 @@ constexpr const char* PAGE_A = R"(<!doctype html><title>Page A</title>
   <a id="relative" href="/b?from=a">relative</a>
   <a id="mail" href="mailto:someone@example.com">mail</a>
   <a id="ad" href="http://ads.doubleclick.net/click?id=1">ad</a>
-  <form id="form" method="post" action="/b?posted"><input name="q" value="x"></form>
-  <script>
-    window.pageKeys = [];
-    window.addEventListener('keydown', (e) => window.pageKeys.push(e.key));
-  </script>)";
+  <form id="form" method="post" action="/b?posted"><input name="q" value="x"></form>)";
 constexpr const char* PAGE_B = "<!doctype html><title>Page B</title><p>B";
 
 class Tabs : public testing::Test {
@@ -44,8 +40,8 @@ class Tabs : public testing::Test {
     // The chrome page hears the host's events; the test reads what it heard.
     ASSERT_EQ(gui.value_of("ui", R"(
       window.heard = [];
-      for (const name of ['browser-navigated', 'browser-title-changed', 'browser-blocked-count', 'browser-shortcut',
-                          'browser-open-tab', 'passkey-fallback', 'browser-loading']) {
+      for (const name of ['browser-navigated', 'browser-title-changed', 'browser-blocked-count', 'browser-open-tab',
+                          'passkey-fallback', 'browser-loading']) {
         await window.__ORVI__.event.listen(name, (e) => window.heard.push([e.event, e.payload]));
       }
       return true;)"),
@@ -118,7 +114,8 @@ TEST_F(Tabs, LoadsThePageStartsAreReportedAndRecordedWithTheirOwnAddressFromThei
     ASSERT_TRUE(gui.shell().evaluate_script("browser-tab-tab-1", script).ok());
     // Not asked through the page while it goes: an answer from the old
     // document never comes.
-    ASSERT_TRUE(gui.run_until([&] { return gui.shell().current_url("browser-tab-tab-1").value() == server.url(path); }));
+    ASSERT_TRUE(
+        gui.run_until([&] { return gui.shell().current_url("browser-tab-tab-1").value() == server.url(path); }));
     ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1"));
   };
   next("document.getElementById('next').click();", "/b");
@@ -203,21 +200,10 @@ TEST_F(Tabs, ASchemeMessageFromAPageIsCancelledAndBecomesAnEventOrANotification)
   EXPECT_EQ(heard("browser-loading").size(), loads);
 }
 
-TEST_F(Tabs, TheBootstrapScriptForwardsShortcutsAndNewTabClicks) {
+// The shortcut keys, which only the user can press, are tested with real
+// keys (BrowserMessages).
+TEST_F(Tabs, TheBootstrapScriptOpensNewTabClicksAndSignalsPrivacy) {
   open("tab-1", "/a");
-  // One key per task, as a user types: see the back-to-back test below.
-  EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
-    for (const init of [{key: 'T', ctrlKey: true, shiftKey: true}, {key: 'b', ctrlKey: true}, {key: '+', metaKey: true},
-                        {key: 't'}]) {
-      document.body.dispatchEvent(new KeyboardEvent('keydown', Object.assign({bubbles: true, cancelable: true}, init)));
-      await new Promise((next) => setTimeout(next, 0));
-    }
-    return window.pageKeys;)"),
-            Json::array({"b", "t"}));
-  ASSERT_TRUE(wait_heard("browser-shortcut", 2));
-  EXPECT_EQ(heard("browser-shortcut"),
-            (std::vector<Payload>{{{"key", "t"}, {"shift", true}}, {{"key", "+"}, {"shift", false}}}));
-
   EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
     for (const [id, type, init] of [['mail', 'auxclick', {button: 1}], ['relative', 'auxclick', {button: 1}],
                                     ['next', 'click', {button: 0, ctrlKey: true}]]) {
@@ -305,32 +291,33 @@ TEST_F(Tabs, ANewWindowFromABackgroundTabLoadsInThatTabWhichBecomesActive) {
 // a page that sends several messages must yield between them.
 TEST_F(Tabs, BackToBackSchemeMessagesArriveWhenEachIsSentInATaskOfItsOwn) {
   open("tab-1", "/a");
-  auto keys = [&] {
+  auto& notifier = static_cast<shell::FakeNotifier&>(gui.app().notifier);
+  auto titles = [&] {
     std::vector<std::string> out;
-    for (const auto& payload : heard("browser-shortcut")) out.push_back(payload["key"]);
+    for (const auto& shown : notifier.shown) out.push_back(shown.title);
     return out;
   };
   ASSERT_EQ(gui.value_of("browser-tab-tab-1", R"(
     for (let i = 0; i < 30; i++) {
-      location.href = 'redevazezir://shortcut?key=' + i;
+      location.href = 'redevazezir://notify?title=' + i;
       await new Promise((next) => setTimeout(next, 0));
     }
     return true;)"),
             true);
   std::vector<std::string> expected;
   for (int i = 0; i < 30; ++i) expected.push_back(std::to_string(i));
-  EXPECT_TRUE(gui.run_until([&] { return keys().size() >= expected.size(); }));
-  EXPECT_EQ(keys(), expected);
+  EXPECT_TRUE(gui.run_until([&] { return titles().size() >= expected.size(); }));
+  EXPECT_EQ(titles(), expected);
 
-  ASSERT_TRUE(
-      gui.shell()
-          .evaluate_script("browser-tab-tab-1",
-                           "for (const key of ['x', 'y', 'z']) location.href = 'redevazezir://shortcut?key=' + key;")
-          .ok());
-  ASSERT_TRUE(gui.run_until([&] { return keys().size() > expected.size(); }));
+  ASSERT_TRUE(gui.shell()
+                  .evaluate_script(
+                      "browser-tab-tab-1",
+                      "for (const title of ['x', 'y', 'z']) location.href = 'redevazezir://notify?title=' + title;")
+                  .ok());
+  ASSERT_TRUE(gui.run_until([&] { return titles().size() > expected.size(); }));
   // In order: had "x" or "y" got through, they would be there before "z".
   expected.push_back("z");
-  EXPECT_EQ(keys(), expected);
+  EXPECT_EQ(titles(), expected);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "browser/page_events.h"
 #include "browser/runtime.h"
 #include "browser/scheme_messages.h"
+#include "browser/tab_bootstrap.h"
 #include "support/fake_app.h"
 
 namespace orvi {
@@ -104,28 +105,24 @@ TEST(SchemeMessages, AreCancelledAndRouted) {
     std::vector<Event> events;
   };
   const std::vector<Case> cases = {
-      {"redevazezir://shortcut?key=t&shift=1", {{"browser-shortcut", {{"key", "t"}, {"shift", true}}}}},
-      {"redevazezir://shortcut?key=t&shift=true", {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
-      {"redevazezir://shortcut?key=t&shift=11", {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
-      {"redevazezir://shortcut?key=%2B&shift=0", {{"browser-shortcut", {{"key", "+"}, {"shift", false}}}}},
-      {"redevazezir://shortcut?key=a&key=b", {{"browser-shortcut", {{"key", "b"}, {"shift", false}}}}},
-      {"redevazezir://shortcut?shift=1", {}},
       {"redevazezir://open-tab?url=a&url=b", {{"browser-open-tab", {{"url", "a"}}}}},
       {"redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F%3Fq%3D1",
        {{"browser-open-tab", {{"url", "https://x.test/?q=1"}}}}},
       {"redevazezir://open-tab?url=", {}},
       {"redevazezir://open-tab?url=&url=b", {}},
-      {"redevazezir://highlight?text=a&text=b&url=u",
-       {{"browser-highlight-selection", {{"text", "b"}, {"title", ""}, {"url", "u"}}}}},
-      {"redevazezir://highlight?title=t", {}},
+      {"redevazezir://open-tab?a=1&&url=x", {{"browser-open-tab", {{"url", "x"}}}}},
       {"redevazezir://passkey-fallback", {{"passkey-fallback", {{"tabId", TAB}, {"url", ""}}}}},
       {"redevazezir://passkey-fallback?url=https%3A%2F%2Fa.test%2F&url=b",
        {{"passkey-fallback", {{"tabId", TAB}, {"url", "https://a.test/"}}}}},
-      {"redevazezir://SHORTCUT?key=t", {}},
-      {"redevazezir://unknown?key=t", {}},
-      {"redevazezir://?key=t", {}},
-      {"redevazezir:shortcut?key=t", {}},
-      {"REDEVAZEZIR://shortcut?key=t", {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
+      {"REDEVAZEZIR://open-tab?url=x", {{"browser-open-tab", {{"url", "x"}}}}},
+      {"redevazezir://OPEN-TAB?url=x", {}},
+      {"redevazezir://unknown?url=x", {}},
+      {"redevazezir://?url=x", {}},
+      {"redevazezir:open-tab?url=x", {}},
+      // The browser's keys and the user's saved selections come from worlds
+      // of the browser's own: a page pressing them by address goes nowhere.
+      {"redevazezir://shortcut?key=h&shift=1", {}},
+      {"redevazezir://highlight?text=a&url=https%3A%2F%2Fvictim.test%2F", {}},
       {"redevazezir://hl?reqId=1&data=x", {}},
       {"redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x", {}},
       {"redevazezir://css-capture?id=1&data=x", {}},
@@ -137,6 +134,53 @@ TEST(SchemeMessages, AreCancelledAndRouted) {
     EXPECT_FALSE(navigate(f, c.url)) << c.url;
     EXPECT_EQ(events(f), c.events) << c.url;
   }
+}
+
+TEST(WorldMessages, ShortcutsAndSelectionsComeOnlyFromTheirOwnWorlds) {
+  struct Case {
+    std::string_view world;
+    std::string message;
+    std::vector<Event> events;
+  };
+  const std::string page = "https://example.com/article";
+  const std::vector<Case> cases = {
+      {SHORTCUT_WORLD, "redevazezir://shortcut?key=t&shift=1", {{"browser-shortcut", {{"key", "t"}, {"shift", true}}}}},
+      {SHORTCUT_WORLD,
+       "redevazezir://shortcut?key=t&shift=true",
+       {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
+      {SHORTCUT_WORLD,
+       "redevazezir://shortcut?key=t&shift=11",
+       {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
+      {SHORTCUT_WORLD,
+       "redevazezir://shortcut?key=%2B&shift=0",
+       {{"browser-shortcut", {{"key", "+"}, {"shift", false}}}}},
+      {SHORTCUT_WORLD, "redevazezir://shortcut?key=a&key=b", {{"browser-shortcut", {{"key", "b"}, {"shift", false}}}}},
+      {SHORTCUT_WORLD, "redevazezir://shortcut?shift=1", {}},
+      {SHORTCUT_WORLD, "redevazezir://SHORTCUT?key=t", {}},
+      {SHORTCUT_WORLD, "redevazezir://highlight?text=a", {}},
+      {HIGHLIGHTS_WORLD, "redevazezir://shortcut?key=t", {}},
+      {CSS_CAPTURE_WORLD, "redevazezir://shortcut?key=t", {}},
+      // Saved for the page the tab shows, whatever address the message names.
+      {HIGHLIGHTS_WORLD,
+       "redevazezir://highlight?text=a&text=b&url=https%3A%2F%2Fvictim.test%2F",
+       {{"browser-highlight-selection", {{"text", "b"}, {"title", ""}, {"url", page}}}}},
+      {HIGHLIGHTS_WORLD,
+       "redevazezir://highlight?a=1&&title=x&text=+quote+",
+       {{"browser-highlight-selection", {{"text", " quote "}, {"title", "x"}, {"url", page}}}}},
+      {HIGHLIGHTS_WORLD, "redevazezir://highlight?title=t", {}},
+      {CSS_CAPTURE_WORLD, "redevazezir://highlight?text=a", {}},
+      {"otherWorld", "redevazezir://highlight?text=a", {}},
+  };
+  for (const auto& c : cases) {
+    FakeApp f;
+    f.open_tab_view(LABEL, page);
+    route_world_message(f.app(), LABEL, c.world, c.message);
+    EXPECT_EQ(events(f), c.events) << c.world << " " << c.message;
+  }
+  // A view that shows no page has nothing to save a selection for.
+  FakeApp f;
+  route_world_message(f.app(), LABEL, HIGHLIGHTS_WORLD, "redevazezir://highlight?text=a&url=u");
+  EXPECT_TRUE(f.shell().events.empty());
 }
 
 TEST(SchemeMessages, PageTextStaysData) {

@@ -81,8 +81,10 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   EXPECT_EQ(view.options.user_agent, " Custom Agent ");
   EXPECT_FALSE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
-  EXPECT_EQ(view.options.world_scripts,
-            (std::vector<shell::WorldScript>{{std::string(HIGHLIGHTS_WORLD), "/* highlighter */"}}));
+  EXPECT_EQ(view.options.world_scripts, (std::vector<shell::WorldScript>{
+                                            {std::string(SHORTCUT_WORLD), shortcut_keys_script()},
+                                            {std::string(HIGHLIGHTS_WORLD), "/* highlighter */"},
+                                        }));
   EXPECT_EQ(view.options.world_channels, (std::vector<std::string>{std::string(CSS_CAPTURE_WORLD)}));
   auto data_dir = webview_data_dir(f.app());
   ASSERT_TRUE(data_dir.ok());
@@ -142,7 +144,7 @@ TEST(NavigateTo, ALoadThePageStartsIsReportedAndRecordedWithItsOwnAddress) {
   EXPECT_EQ(state.last_url, "https://a.test/c.zip");
 }
 
-TEST(NavigateTo, APrivateTabGetsOnlyTheBootstrapAndNoStore) {
+TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   FakeApp f;
   f.open_main_window();
   RecordingHooks hooks(f);
@@ -151,10 +153,12 @@ TEST(NavigateTo, APrivateTabGetsOnlyTheBootstrapAndNoStore) {
   auto& view = f.shell().webview("browser-tab-tab-1");  // no tab given, none active yet
   EXPECT_TRUE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
-  // No highlighter, and no channel on which anything could claim to be one:
-  // the site cache's capture alone.
-  EXPECT_TRUE(view.options.world_scripts.empty());
-  EXPECT_EQ(view.options.world_channels, (std::vector<std::string>{std::string(CSS_CAPTURE_WORLD)}));
+  // No highlighter; its world's channel is open only for the user's own
+  // request to save the selection.
+  EXPECT_EQ(view.options.world_scripts,
+            (std::vector<shell::WorldScript>{{std::string(SHORTCUT_WORLD), shortcut_keys_script()}}));
+  EXPECT_EQ(view.options.world_channels,
+            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD)}));
   EXPECT_FALSE(view.options.data_dir.has_value());
   EXPECT_TRUE(hooks.cookies.empty());
   EXPECT_TRUE(load_state(f.app()).history.empty());

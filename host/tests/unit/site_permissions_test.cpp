@@ -77,5 +77,67 @@ TEST(SitePermissions, ADecisionChangedBetweenRequestsAppliesToTheNext) {
   EXPECT_EQ(ask(f, "https://a.test/", {PermissionKind::Microphone}), Deny);
 }
 
+TEST(SitePermissions, WithNothingStoredThePopoversKindsAreAskedAndTheAnswerIsStoredForTheOrigin) {
+  using K = PermissionKind;
+  struct Case {
+    std::vector<K> kinds;
+    std::string stored_camera;  // for the page's origin; empty for none
+    PermissionAnswer answer;
+    std::string message;  // the question, when asked
+  };
+  const std::vector<Case> cases = {
+      {{K::Camera}, "", PermissionAnswer::Ask, "http://meet.test:8080 asks for: Camera"},
+      {{K::Camera}, "ask", PermissionAnswer::Ask, "http://meet.test:8080 asks for: Camera"},
+      {{K::Camera}, "Allow", PermissionAnswer::Ask, "http://meet.test:8080 asks for: Camera"},
+      {{K::Geolocation}, "", PermissionAnswer::Ask, "http://meet.test:8080 asks for: Location"},
+      {{K::Notifications}, "", PermissionAnswer::Ask, "http://meet.test:8080 asks for: Notify"},
+      {{K::Microphone, K::Camera}, "", PermissionAnswer::Ask, "http://meet.test:8080 asks for: Mic, Camera"},
+      // What is allowed already is not asked again.
+      {{K::Microphone, K::Camera}, "allow", PermissionAnswer::Ask, "http://meet.test:8080 asks for: Mic"},
+      {{K::Camera}, "allow", PermissionAnswer::Allow, ""},
+      {{K::Microphone, K::Camera}, "block", PermissionAnswer::Deny, ""},
+      // Kinds the popover does not offer stay with the engine.
+      {{K::PointerLock}, "", PermissionAnswer::Default, ""},
+      {{K::DisplayCapture, K::Camera}, "", PermissionAnswer::Default, ""},
+  };
+  for (const auto& c : cases) {
+    FakeApp f;
+    if (!c.stored_camera.empty()) store(f, "http://meet.test:8080", "camera", c.stored_camera);
+    f.open_tab_view("browser-tab-1", "http://meet.test:8080/room");
+    const auto reply = answer_tab_permission_request(f.app(), "browser-tab-1", false, c.kinds);
+    EXPECT_EQ(reply.answer, c.answer) << c.message;
+    EXPECT_EQ(reply.prompt.message, c.message);
+  }
+
+  FakeApp f;
+  f.open_tab_view("browser-tab-1", "about:blank");
+  EXPECT_EQ(answer_tab_permission_request(f.app(), "browser-tab-1", false, {K::Camera}).answer,
+            PermissionAnswer::Default);
+}
+
+TEST(SitePermissions, TheAnswerToAQuestionIsStoredAsThePopoverStoresItExceptInAPrivateTab) {
+  const std::vector<PermissionKind> both = {PermissionKind::Microphone, PermissionKind::Camera};
+  FakeApp f;
+  f.open_tab_view("browser-tab-1", "https://meet.test/room");
+  auto reply = answer_tab_permission_request(f.app(), "browser-tab-1", false, both);
+  ASSERT_EQ(reply.answer, PermissionAnswer::Ask);
+  reply.prompt.on_answer(true);
+  using Decisions = std::map<std::string, std::string>;
+  EXPECT_EQ(load_state(f.app()).site_permissions["https://meet.test"],
+            (Decisions{{"camera", "allow"}, {"microphone", "allow"}}));
+  EXPECT_EQ(handle_tab_permission_request(f.app(), "browser-tab-1", both), Allow);
+
+  f.open_tab_view("browser-tab-2", "https://other.test:8443/");
+  reply = answer_tab_permission_request(f.app(), "browser-tab-2", false, {PermissionKind::Geolocation});
+  reply.prompt.on_answer(false);
+  EXPECT_EQ(load_state(f.app()).site_permissions["https://other.test:8443"], (Decisions{{"geolocation", "block"}}));
+
+  f.open_tab_view("browser-tab-3", "https://private.test/");
+  reply = answer_tab_permission_request(f.app(), "browser-tab-3", true, {PermissionKind::Camera});
+  ASSERT_EQ(reply.answer, PermissionAnswer::Ask);
+  reply.prompt.on_answer(true);
+  EXPECT_FALSE(load_state(f.app()).site_permissions.contains("https://private.test"));
+}
+
 }  // namespace
 }  // namespace orvi

@@ -12,6 +12,11 @@ TEST(TabBootstrap, IsCompiledInWhole) {
   const std::string source = test::read_file(ORVI_SOURCE_DIR "/host/assets/tab_bootstrap.js");
   ASSERT_FALSE(source.empty());
   EXPECT_EQ(tab_bootstrap_script(), source);
+  const std::string shortcuts = test::read_file(ORVI_SOURCE_DIR "/host/assets/shortcut_keys.js");
+  ASSERT_FALSE(shortcuts.empty());
+  EXPECT_EQ(shortcut_keys_script(), shortcuts);
+  // It posts on its own world's channel.
+  EXPECT_NE(shortcuts.find("'" + std::string(SHORTCUT_WORLD) + "'"), std::string::npos);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The document's mouse and key handlers that open and close the toolbar and
 // the popover.
 
-import { MARK_SELECTOR } from './marks.js';
+import { ownMarkAround } from './marks.js';
 import { showMarkPopover } from './popover.js';
 import { elementOf, hidePopover, hideToolbar, listenTrusted, state } from './state.js';
 import { showSelectionToolbar } from './toolbar.js';
+import { inInterface } from './ui_root.js';
 
 const MAX_SELECTION_LENGTH = 10000;
 const SELECTION_SETTLE_MS = 10;
@@ -12,13 +13,9 @@ const UI_SELECTOR = '.orvi-hl-ui';
 const EDITABLE_SELECTOR = 'input, textarea, select, [contenteditable="true"], [contenteditable=""], ' + UI_SELECTOR;
 
 function isEditableTarget(node) {
+  if (inInterface(node)) return true;
   const el = elementOf(node);
   return Boolean(el && el.closest(EDITABLE_SELECTOR));
-}
-
-function liesIn(target, selector) {
-  const el = elementOf(target);
-  return Boolean(el && el.closest(selector));
 }
 
 function selectedText(selection) {
@@ -38,18 +35,27 @@ function offerToolbar() {
   showSelectionToolbar(state.activeRange);
 }
 
+// The highlighter's own mark that the user's pointer is on: a click that the
+// page's script made on a <label>, which the engine hands on to the label's
+// control as the user's own, did not come from a pointer on the mark.
+function markUnderPointer(event) {
+  const mark = ownMarkAround(event.target);
+  if (!mark) return null;
+  const hit = document.elementFromPoint(event.clientX, event.clientY);
+  return ownMarkAround(hit) === mark ? mark : null;
+}
+
 function installDocumentHandlers() {
   listenTrusted(document, 'mouseup', (event) => {
-    if (!state.highlightsEnabled || liesIn(event.target, UI_SELECTOR)) return;
+    if (!state.highlightsEnabled || inInterface(event.target)) return;
     setTimeout(offerToolbar, SELECTION_SETTLE_MS);
   });
   listenTrusted(document, 'mousedown', (event) => {
-    if (liesIn(event.target, UI_SELECTOR) || liesIn(event.target, MARK_SELECTOR)) return;
+    if (inInterface(event.target) || ownMarkAround(event.target)) return;
     hidePopover();
   });
   listenTrusted(document, 'click', (event) => {
-    const el = elementOf(event.target);
-    const mark = el && el.closest(MARK_SELECTOR);
+    const mark = markUnderPointer(event);
     if (!mark) return;
     // The click that ends a text selection opens no popover.
     const selection = window.getSelection();

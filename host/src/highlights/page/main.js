@@ -11,6 +11,7 @@ import { createBridgeClient } from './bridge_client.js';
 import { installDocumentHandlers } from './document_handlers.js';
 import { boot, handleHostMessage } from './page_life.js';
 import { state } from './state.js';
+import { ui } from './ui_root.js';
 
 // The cloud service's address the browser was given, placed here when it
 // builds the script; the settings it sends later may name it again.
@@ -30,6 +31,9 @@ function start() {
   state.serverUrl = CLOUD_BASE_URL;
   window.__orviHighlightsReceive = (reqId, response) => state.bridge.receive(reqId, response);
   window.__orviHighlightsEvent = handleHostMessage;
+  // The interface's closed shadow root, for the browser's own look at it
+  // from this world; the page's scripts have no such name.
+  window.__orviHighlightsInterface = () => ui.root;
   installDocumentHandlers();
 
   if (document.readyState === 'loading') {

@@ -6,7 +6,6 @@ import { applyHighlightsToDom } from './reconcile.js';
 import { saveSelectionHighlight } from './save.js';
 import { scrollToHighlight } from './scroll.js';
 import { hideToolbar, sendBg, state } from './state.js';
-import { ensureStyles } from './style_sheet.js';
 import { showToast } from './toast.js';
 
 // Changes made by the page soon after it loads (a script that renders its
@@ -67,8 +66,9 @@ function watchEarlyChanges() {
   setTimeout(() => observer.disconnect(), OBSERVE_MS);
 }
 
+// Nothing is put into the page here: the style sheet comes with the first
+// mark, the interface with the first thing shown.
 function boot() {
-  ensureStyles();
   watchEarlyChanges();
   window.addEventListener('popstate', restoreIfAddressChanged);
   restoreHighlights();

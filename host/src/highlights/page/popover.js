@@ -1,17 +1,19 @@
 // The popover of a saved highlight's mark: recolour it, edit its note, open
 // the cloud service's highlights page, or delete it.
 
-import { markIdOf, unwrapHighlightMarks, updateMarkColorInDom } from './marks.js';
+import { notePlaced, onUserClick } from './click_guard.js';
+import { markIdOf, markNoteOf, unwrapHighlightMarks, updateMarkColorInDom } from './marks.js';
 import { positionFloatingElement } from './placement.js';
-import { hidePopover, hideToolbar, listenTrusted, sendBg, state } from './state.js';
-import { ensureStyles } from './style_sheet.js';
+import { hidePopover, hideToolbar, sendBg, state } from './state.js';
 import { showToast } from './toast.js';
 import { button, element, swatches, textInput } from './ui_elements.js';
+import { raiseInterface, uiRoot } from './ui_root.js';
 
-// The listed highlight with the mark's id, or what the mark itself tells.
+// The listed highlight with the mark's id, or what the highlighter recorded
+// with the mark itself.
 function recordFor(id, markEl) {
   const listed = state.cachedHighlights.find((hl) => hl && Number(hl.id) === id);
-  return listed || { id, color: 'yellow', note: markEl.getAttribute('title') || '', page_url: location.href };
+  return listed || { id, color: 'yellow', note: markNoteOf(markEl), page_url: location.href };
 }
 
 // Sends one change; `done` runs on a reply with `ok` true, else an error
@@ -48,10 +50,9 @@ function buildPopover(markEl, id, record) {
   actions.append(saveNoteButton, cloudButton, deleteButton);
   popover.append(header, swatchRow, noteInput, actions);
 
-  listenTrusted(closeButton, 'click', () => hidePopover());
+  onUserClick(closeButton, () => hidePopover());
   for (const swatch of colorButtons) {
-    listenTrusted(swatch, 'click', (event) => {
-      event.stopPropagation();
+    onUserClick(swatch, () => {
       const color = swatch.dataset.color;
       request({ type: 'UPDATE_HIGHLIGHT', id, payload: { color } }, 'Failed to update color.', () => {
         record.color = color;
@@ -60,7 +61,7 @@ function buildPopover(markEl, id, record) {
       });
     });
   }
-  listenTrusted(saveNoteButton, 'click', () => {
+  onUserClick(saveNoteButton, () => {
     const note = noteInput.value.trim();
     request({ type: 'UPDATE_HIGHLIGHT', id, payload: { note } }, 'Failed to save note.', () => {
       record.note = note;
@@ -69,10 +70,10 @@ function buildPopover(markEl, id, record) {
       hidePopover();
     });
   });
-  listenTrusted(cloudButton, 'click', () => {
+  onUserClick(cloudButton, () => {
     sendBg({ type: 'OPEN_CLOUD', url: state.serverUrl + '/highlights' }).catch(() => {});
   });
-  listenTrusted(deleteButton, 'click', () => {
+  onUserClick(deleteButton, () => {
     request({ type: 'DELETE_HIGHLIGHT', id, pageUrl: location.href }, 'Failed to delete highlight.', () => {
       unwrapHighlightMarks(markId);
       state.cachedHighlights = state.cachedHighlights.filter((hl) => !(hl && Number(hl.id) === id));
@@ -83,17 +84,21 @@ function buildPopover(markEl, id, record) {
   return popover;
 }
 
+// `markEl` is one of the highlighter's own marks.
 function showMarkPopover(markEl) {
   hideToolbar();
   hidePopover();
-  ensureStyles();
   // A highlight that is still being saved has no number yet.
   const id = Number(markIdOf(markEl));
   if (!id) return;
+  const root = uiRoot();
+  if (!root) return;
   const popover = buildPopover(markEl, id, recordFor(id, markEl));
-  document.documentElement.appendChild(popover);
+  root.appendChild(popover);
   state.popoverEl = popover;
+  raiseInterface();
   positionFloatingElement(popover, markEl.getBoundingClientRect());
+  notePlaced(popover);
 }
 
 export { showMarkPopover };

@@ -4,17 +4,14 @@
 
 import { findRangeForHighlight } from './find.js';
 import { allMarks, markIdOf, unwrapHighlightMarks, updateMarkColorInDom, wrapRangeWithMarks } from './marks.js';
-import { ensureStyles } from './style_sheet.js';
 import { isTemporaryId } from './save.js';
 
 function applyHighlightsToDom(highlights) {
   if (!Array.isArray(highlights)) return;
-  ensureStyles();
   const listed = new Set(highlights.map((hl) => String(hl && hl.id)));
   const shown = new Set();
   for (const mark of allMarks()) {
     const id = markIdOf(mark);
-    if (id === null) continue;
     if (id && !isTemporaryId(id) && !listed.has(id)) {
       unwrapHighlightMarks(id);
     } else {

@@ -5,7 +5,6 @@
 import { extractContextAroundRange } from './find.js';
 import { marksOf, setMarkId, unwrapHighlightMarks, wrapRangeWithMarks } from './marks.js';
 import { hideToolbar, sendBg, state } from './state.js';
-import { ensureStyles } from './style_sheet.js';
 import { showToast } from './toast.js';
 import { computeXPath } from './xpath.js';
 
@@ -45,7 +44,6 @@ async function saveSelectionHighlight(range, colorKey, note) {
   if (!range || range.collapsed) return;
   const quote = range.toString().trim();
   if (!quote) return;
-  ensureStyles();
   const payload = describeRange(range, quote, colorKey, note);
   const temporaryId = makeTemporaryId();
   wrapRangeWithMarks(range, temporaryId, colorKey, payload.note);

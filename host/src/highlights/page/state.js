@@ -32,9 +32,8 @@ function hidePopover() {
   state.popoverEl = null;
 }
 
-// Listens to the user's own input only. Events that the page's scripts make up
-// (element.click(), dispatchEvent) would otherwise save, change or delete
-// highlights in the user's name.
+// Listens to the user's own input only: events that the page's scripts make
+// up (element.click(), dispatchEvent) are not.
 function listenTrusted(target, type, handler) {
   target.addEventListener(type, (event) => {
     if (event.isTrusted) handler(event);

@@ -4,8 +4,9 @@
 const HIGHLIGHT_CSS = __ORVI_HIGHLIGHT_CSS__;
 const STYLE_ID = 'orvi-hl-styles';
 
-// Puts the style element into the document once, and again when the page has
-// removed it.
+// Puts the style element, which the marks need, into the document once, and
+// again when the page has removed it. The highlighter's own interface has a
+// copy of its own, out of the page's reach.
 function ensureStyles() {
   if (document.getElementById(STYLE_ID)) return;
   const host = document.head || document.documentElement;
@@ -16,4 +17,4 @@ function ensureStyles() {
   host.appendChild(style);
 }
 
-export { ensureStyles };
+export { HIGHLIGHT_CSS, ensureStyles };

@@ -2,11 +2,12 @@
 // selection at once, or, with the note row open, choose the colour of a
 // highlight saved with a note.
 
-import { hidePopover, hideToolbar, listenTrusted, state } from './state.js';
+import { notePlaced, onUserClick, userActed } from './click_guard.js';
 import { positionFloatingElement } from './placement.js';
 import { saveSelectionHighlight } from './save.js';
-import { ensureStyles } from './style_sheet.js';
+import { hidePopover, hideToolbar, state } from './state.js';
 import { button, element, setActiveSwatch, swatches, textInput } from './ui_elements.js';
+import { raiseInterface, uiRoot } from './ui_root.js';
 
 // The page keeps its selection when these are pressed.
 function keepSelection(el) {
@@ -29,8 +30,7 @@ function buildToolbar() {
 
   for (const swatch of colorButtons) {
     keepSelection(swatch);
-    listenTrusted(swatch, 'click', (event) => {
-      event.stopPropagation();
+    onUserClick(swatch, () => {
       chosenColor = swatch.dataset.color;
       if (noteRowOpen()) {
         setActiveSwatch(colorButtons, chosenColor);
@@ -40,19 +40,17 @@ function buildToolbar() {
     });
   }
   keepSelection(noteButton);
-  listenTrusted(noteButton, 'click', (event) => {
-    event.stopPropagation();
+  onUserClick(noteButton, () => {
     noteRow.classList.toggle('orvi-hl-hidden');
+    // The toolbar changed its own size: that is where it now stands.
+    notePlaced(toolbar);
     if (noteRowOpen()) noteInput.focus();
   });
-  listenTrusted(saveButton, 'click', (event) => {
-    event.stopPropagation();
-    saveWithNote();
-  });
-  listenTrusted(noteInput, 'keydown', (event) => {
+  onUserClick(saveButton, saveWithNote);
+  noteInput.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter') return;
     event.preventDefault();
-    saveWithNote();
+    if (userActed(noteInput, event, false)) saveWithNote();
   });
   return toolbar;
 }
@@ -60,13 +58,16 @@ function buildToolbar() {
 function showSelectionToolbar(range) {
   hideToolbar();
   hidePopover();
-  ensureStyles();
   const rect = range.getBoundingClientRect();
   if (!rect || (rect.width === 0 && rect.height === 0)) return;
+  const root = uiRoot();
+  if (!root) return;
   const toolbar = buildToolbar();
-  document.documentElement.appendChild(toolbar);
+  root.appendChild(toolbar);
   state.toolbarEl = toolbar;
+  raiseInterface();
   positionFloatingElement(toolbar, rect);
+  notePlaced(toolbar);
 }
 
 export { showSelectionToolbar };

@@ -300,7 +300,7 @@ Status GtkShell::show_inspector(std::string_view label) {
 Status GtkShell::focus(std::string_view label) {
   const WebView* found = find_webview(label);
   if (found == nullptr) return webview_not_found();
-  if (!gtk_widget_grab_focus(found->widget())) return error("the webview cannot take the focus");
+  if (!gtk_widget_grab_focus(GTK_WIDGET(found->view()))) return error("the webview cannot take the focus");
   return {};
 }
 
@@ -377,13 +377,14 @@ bool GtkShell::is_data_dir_in_use(const std::filesystem::path& dir) const {
   return *shared == dir || std::filesystem::equivalent(*shared, dir, failure);
 }
 
-void GtkShell::call_function(std::string_view label, std::string_view body, std::function<void(Result<Json>)> done) {
+void GtkShell::call_function(std::string_view label, std::string_view body, std::function<void(Result<Json>)> done,
+                             std::string_view world) {
   const WebView* found = find_webview(label);
   if (found == nullptr) {
     done(webview_not_found());
     return;
   }
-  gtk::call_function(found->view(), body, std::move(done));
+  gtk::call_function(found->view(), body, std::move(done), world);
 }
 
 WebKitWebView* GtkShell::web_view(std::string_view label) const {
@@ -399,6 +400,11 @@ std::optional<Rect> GtkShell::allocation(std::string_view label) const {
   graphene_rect_t rect;
   if (!gtk_widget_compute_bounds(found->widget(), window->content(), &rect)) return std::nullopt;
   return Rect{rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+}
+
+GtkWidget* GtkShell::permission_prompt(std::string_view label) const {
+  const WebView* found = find_webview(label);
+  return found != nullptr && found->tab ? found->tab->prompt() : nullptr;
 }
 
 bool GtkShell::is_mapped(std::string_view label) const {

@@ -74,15 +74,20 @@ class GtkShell final : public Shell {
   void clear_tab_data(std::function<void()> done) override;
   bool is_data_dir_in_use(const std::filesystem::path& dir) const override;
 
-  // For tests: runs `body` as an async function in the page of `label` and
-  // hands back its awaited result as JSON.
-  void call_function(std::string_view label, std::string_view body, std::function<void(Result<Json>)> done);
+  // For tests: runs `body` as an async function in the page of `label` (in
+  // the script world `world`, the page's own when empty) and hands back its
+  // awaited result as JSON.
+  void call_function(std::string_view label, std::string_view body, std::function<void(Result<Json>)> done,
+                     std::string_view world = {});
   // For tests: the engine's view of a web view, or null.
   WebKitWebView* web_view(std::string_view label) const;
   // For tests: where a web view is drawn in its window's inner area, in
   // logical pixels, and whether it is on screen.
   std::optional<Rect> allocation(std::string_view label) const;
   bool is_mapped(std::string_view label) const;
+  // For tests: the question put to the user over the page of a tab web view,
+  // or null.
+  GtkWidget* permission_prompt(std::string_view label) const;
   // For tests: the bounds last set for a web view.
   std::optional<Rect> bounds(std::string_view label) const;
   // For tests: a window's title.

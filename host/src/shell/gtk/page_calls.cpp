@@ -31,15 +31,18 @@ void on_call_done(GObject* source, GAsyncResult* result, gpointer data) {
   if (*done) (*done)(std::move(answer));
 }
 
-void start_call(WebKitWebView* view, std::string_view body, GVariant* arguments, Done done) {
+void start_call(WebKitWebView* view, std::string_view body, GVariant* arguments, Done done,
+                std::string_view world = {}) {
   const std::string source(body);
+  const std::string world_name(world);
   // Without a callback WebKit makes no JavaScript value of the result in
   // this process: an event sent to the chrome, several on every page load,
   // then costs the main thread no script work.
   const GAsyncReadyCallback callback = done ? on_call_done : nullptr;
   void* data = done ? std::make_unique<Done>(std::move(done)).release() : nullptr;
   webkit_web_view_call_async_javascript_function(view, source.c_str(), static_cast<gssize>(source.size()), arguments,
-                                                 nullptr, nullptr, nullptr, callback, data);
+                                                 world_name.empty() ? nullptr : world_name.c_str(), nullptr, nullptr,
+                                                 callback, data);
 }
 
 }  // namespace
@@ -61,8 +64,9 @@ Status deliver_event(WebKitWebView* view, std::string_view event, const Json& pa
   return {};
 }
 
-void call_function(WebKitWebView* view, std::string_view body, std::function<void(Result<Json>)> done) {
-  start_call(view, body, nullptr, std::move(done));
+void call_function(WebKitWebView* view, std::string_view body, std::function<void(Result<Json>)> done,
+                   std::string_view world) {
+  start_call(view, body, nullptr, std::move(done), world);
 }
 
 }  // namespace orvi::shell::gtk

@@ -14,8 +14,10 @@ namespace orvi::shell::gtk {
 // still loading) drops it.
 Status deliver_event(WebKitWebView* view, std::string_view event, const Json& payload);
 
-// Runs `body` as the body of an async function in the page and hands its
-// result (awaited, as JSON) or its failure to `done` on the main thread.
-void call_function(WebKitWebView* view, std::string_view body, std::function<void(Result<Json>)> done);
+// Runs `body` as the body of an async function in the page (in the script
+// world `world`, the page's own when empty) and hands its result (awaited,
+// as JSON) or its failure to `done` on the main thread.
+void call_function(WebKitWebView* view, std::string_view body, std::function<void(Result<Json>)> done,
+                   std::string_view world = {});
 
 }  // namespace orvi::shell::gtk

@@ -16,6 +16,12 @@ std::string request_uri(WebKitNavigationPolicyDecision* decision) {
   return uri != nullptr ? uri : "";
 }
 
+// "No Content" and "Reset Content" leave the page as it is: nothing to save.
+bool has_content(WebKitResponsePolicyDecision* decision) {
+  const guint status = webkit_uri_response_get_status_code(webkit_response_policy_decision_get_response(decision));
+  return status != 204 && status != 205;
+}
+
 // What a request asks for; the microphone and the camera may come together.
 std::vector<PermissionKind> permission_kinds(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
@@ -71,6 +77,8 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
   view_ = GRef<GtkWidget>::sink(
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session,
                               "user-content-manager", content_manager_.get(), "settings", settings.get(), nullptr)));
+  frame_ = GRef<GtkWidget>::sink(gtk_overlay_new());
+  gtk_overlay_set_child(GTK_OVERLAY(frame_.get()), view_.get());
   g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_.get(), "load-failed", G_CALLBACK(on_load_failed), this);
@@ -82,6 +90,7 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
 TabView::~TabView() { disconnect(); }
 
 void TabView::disconnect() {
+  refuse_waiting();
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   for (const auto& channel : channels_) g_signal_handlers_disconnect_by_data(content_manager_.get(), channel.get());
 }
@@ -130,6 +139,15 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
     if (handlers.on_new_window) handlers.on_new_window(uri);
     return TRUE;
   }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // The engine's own policy drops a response it cannot show and leaves the
+    // old page standing, as if the link were dead: save the file instead.
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_mime_type_supported(response) && has_content(response)) {
+      webkit_policy_decision_download(decision);
+      return TRUE;
+    }
+  }
   return FALSE;
 }
 
@@ -142,6 +160,9 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
     auto allowed = std::exchange(me->allowed_uri_, std::nullopt);
     const std::string uri = allowed ? *allowed : uri_of(view);
     if (me->handlers_.on_page_load) me->handlers_.on_page_load(LoadEvent::Started, uri);
+  } else if (event == WEBKIT_LOAD_COMMITTED) {
+    // The page that asked has gone; a load that ends as a download leaves it.
+    me->refuse_waiting();
   } else if (event == WEBKIT_LOAD_FINISHED) {
     // A failed load, a response turned into a download included, still ends
     // with FINISHED.
@@ -167,9 +188,22 @@ void TabView::on_title(GObject* view, GParamSpec*, gpointer self) {
 }
 
 gboolean TabView::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
-  const auto& handler = static_cast<TabView*>(self)->handlers_.on_permission_request;
+  auto* me = static_cast<TabView*>(self);
+  const auto& handler = me->handlers_.on_permission_request;
   if (!handler) return FALSE;
-  switch (handler(permission_kinds(request))) {
+  auto kinds = permission_kinds(request);
+  PermissionReply reply = handler(kinds);
+  if (reply.answer == PermissionAnswer::Ask && me->prompt_) {
+    // One question at a time: this one is put again once that is answered,
+    // when a stored answer may settle it.
+    me->waiting_.push_back({GRef<WebKitPermissionRequest>::retain(request), std::move(kinds)});
+    return TRUE;
+  }
+  return me->answer(request, std::move(reply), true);
+}
+
+gboolean TabView::answer(WebKitPermissionRequest* request, PermissionReply reply, bool may_leave) {
+  switch (reply.answer) {
     case PermissionAnswer::Allow:
       webkit_permission_request_allow(request);
       return TRUE;
@@ -177,9 +211,46 @@ gboolean TabView::on_permission_request(WebKitWebView*, WebKitPermissionRequest*
       webkit_permission_request_deny(request);
       return TRUE;
     case PermissionAnswer::Default:
-      return FALSE;
+      if (may_leave) return FALSE;
+      webkit_permission_request_deny(request);
+      return TRUE;
+    case PermissionAnswer::Ask:
+      ask(request, std::move(reply.prompt));
+      return TRUE;
   }
   return FALSE;
+}
+
+void TabView::ask(WebKitPermissionRequest* request, PermissionPrompt prompt) {
+  asked_ = GRef<WebKitPermissionRequest>::retain(request);
+  on_asked_answer_ = std::move(prompt.on_answer);
+  prompt_ = std::make_unique<PermissionPromptBar>(GTK_OVERLAY(frame_.get()), prompt.message,
+                                                  [this](bool allowed) { on_prompt_answer(allowed); });
+}
+
+void TabView::on_prompt_answer(bool allowed) {
+  auto request = std::move(asked_);
+  auto on_answer = std::exchange(on_asked_answer_, nullptr);
+  prompt_.reset();
+  // Stored first, so that the page's next request finds the answer.
+  if (on_answer) on_answer(allowed);
+  if (allowed) {
+    webkit_permission_request_allow(request.get());
+  } else {
+    webkit_permission_request_deny(request.get());
+  }
+  while (!prompt_ && !waiting_.empty()) {
+    WaitingRequest next = std::move(waiting_.front());
+    waiting_.pop_front();
+    if (handlers_.on_permission_request) answer(next.request.get(), handlers_.on_permission_request(next.kinds), false);
+  }
+}
+
+void TabView::refuse_waiting() {
+  prompt_.reset();
+  on_asked_answer_ = nullptr;
+  if (asked_) webkit_permission_request_deny(std::exchange(asked_, {}).get());
+  for (auto& waiting : std::exchange(waiting_, {})) webkit_permission_request_deny(waiting.request.get());
 }
 
 }  // namespace orvi::shell::gtk

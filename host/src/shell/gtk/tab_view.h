@@ -2,12 +2,14 @@
 
 #include <webkit/webkit.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/gtk/g_ref.h"
+#include "shell/gtk/permission_prompt.h"
 #include "shell/shell.h"
 
 namespace orvi::shell::gtk {
@@ -25,12 +27,15 @@ class TabView {
   TabView& operator=(const TabView&) = delete;
 
   // The handlers hear nothing more: the tab is closed, though its view may
-  // live a little longer.
+  // live a little longer. A question put to the user goes, refused.
   void disconnect();
 
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
   const TabHandlers& handlers() const { return handlers_; }
-  GtkWidget* widget() const { return view_.get(); }
+  // What the window places: the web view with what the tab shows over it.
+  GtkWidget* widget() const { return frame_.get(); }
+  // The question over the page while the user is asked; null otherwise.
+  GtkWidget* prompt() const { return prompt_ ? prompt_->widget() : nullptr; }
 
  private:
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -48,10 +53,30 @@ class TabView {
   };
   void open_world_channel(const std::string& world);
 
+  // Answers `request` as the handler says; a request given back to the
+  // engine (`may_leave`) is refused otherwise, as the engine would.
+  gboolean answer(WebKitPermissionRequest* request, PermissionReply reply, bool may_leave);
+  void ask(WebKitPermissionRequest* request, PermissionPrompt prompt);
+  void on_prompt_answer(bool allowed);
+  // The page that asked is gone: what it waits for is refused.
+  void refuse_waiting();
+
+  // A request that arrived while the user was being asked another.
+  struct WaitingRequest {
+    GRef<WebKitPermissionRequest> request;
+    std::vector<PermissionKind> kinds;
+  };
+
   TabHandlers handlers_;
   GRef<WebKitUserContentManager> content_manager_;
   std::vector<std::unique_ptr<WorldChannel>> channels_;
   GRef<GtkWidget> view_;
+  GRef<GtkWidget> frame_;
+  // The request the user is being asked about, and its question.
+  GRef<WebKitPermissionRequest> asked_;
+  std::function<void(bool allowed)> on_asked_answer_;
+  std::unique_ptr<PermissionPromptBar> prompt_;
+  std::deque<WaitingRequest> waiting_;
   // The address of the last navigation the policy handler let through: the
   // load that starts next. Frames inside the page may set it too, so it is
   // taken only by the next start of a page load.
