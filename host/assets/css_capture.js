@@ -77,7 +77,9 @@
   const addAsset = (address) => {
     if (address && isHttp(address)) addNew(assets, address, MAX_ASSETS);
   };
-  for (const img of document.querySelectorAll('img[src]')) addAsset(img.currentSrc || img.src);
+  // An image of a srcset shows the candidate the engine chose: that is the one
+  // to keep.
+  for (const img of document.querySelectorAll('img[src], img[srcset]')) addAsset(img.currentSrc || img.src);
   for (const link of document.querySelectorAll('link[rel*="icon"][href]')) addAsset(link.href);
   for (const source of document.querySelectorAll('source[src]')) addAsset(source.src);
   for (const video of document.querySelectorAll('video[poster]')) addAsset(video.poster);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -16,9 +17,11 @@
 #include "browser/site_cache/capture_live.h"
 #include "browser/site_cache/index.h"
 #include "common/c_ptr.h"
+#include "fixtures/fake_site.h"
 #include "fixtures/local_server.h"
 #include "gui_app.h"
 #include "support/files.h"
+#include "screenshot.h"
 
 namespace orvi {
 namespace {
@@ -60,6 +63,46 @@ std::string one_pixel_png() {
       "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==", &length));
   return std::string(reinterpret_cast<const char*>(bytes.get()), length);
 }
+
+// A PNG of one colour and the given size: images whose width tells which
+// one a page shows.
+std::string png_of(int width, int height, guint32 rgba) {
+  const CPtr<GdkPixbuf, g_object_unref> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height));
+  gdk_pixbuf_fill(pixbuf.get(), rgba);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", nullptr, nullptr));
+  const CPtr<gchar, g_free> owned(buffer);
+  return std::string(buffer, size);
+}
+
+// A documentation site's page: its theme imports sheets that import others
+// (and, back, the theme), one of them in a folder of its own with relative
+// backgrounds; its images come from srcset candidates, one of a picture.
+constexpr const char* GUIDE_PAGE = R"(<!doctype html><html><head><title>guide</title>
+  <link rel="stylesheet" href="/theme/main.css">
+</head><body>
+  <h1>Guide</h1><p class="note">A note.</p><div id="banner"></div>
+  <img id="hero" src="/img/hero-small.png" srcset="/img/hero.png 1x, /img/hero-2x.png 2x">
+  <img id="only" srcset="/img/only.png">
+  <picture><source srcset="/img/wide.png"><img id="pictured" src="/img/narrow.png"></picture>
+</body></html>)";
+
+// What the guide's styles and images come to, as the engine computes them.
+constexpr const char* GUIDE_LOOK = R"(const look = (selector, names) => {
+    const style = getComputedStyle(document.querySelector(selector));
+    return names.map((name) => style.getPropertyValue(name));
+  };
+  const image = (id) => [document.getElementById(id).naturalWidth, document.getElementById(id).naturalHeight];
+  return [
+    look('body', ['margin-top', 'background-color']),
+    look('h1', ['color', 'border-top-width']),
+    look('p.note', ['font-size', 'letter-spacing']),
+    look('#banner', ['background-image', 'width', 'height', 'color']),
+    image('hero'),
+    image('only'),
+    image('pictured'),
+  ];)";
 
 class SiteCache : public testing::Test {
  protected:
@@ -204,6 +247,66 @@ TEST_F(SiteCache, CachingTheActiveTabTakesItsLivePageAndAReloadGetsItBack) {
   EXPECT_EQ(gui.value_of("browser-tab-tab-1",
                          "return document.getElementById('orvi-cached-css').textContent.includes('h1 { color: green; }');"),
             true);
+}
+
+TEST_F(SiteCache, ASiteWhoseSheetsAndImagesAllFailLooksAsItDidWhenCached) {
+  gui.app().browser.hooks = make_browser_hooks();
+  const std::map<std::string, test::SiteResource> files{
+      {"/theme/main.css",
+       {200, "text/css",
+        "@import url(\"base/reset.css\") screen;\n@import 'parts/layout.css' layer(site);\n"
+        "h1 { color: rgb(10, 20, 30); }\n#banner { color: rgb(40, 50, 60); }\n"}},
+      {"/theme/base/reset.css",
+       {200, "text/css", "@import \"../fonts/typo.css\";\n@import \"../main.css\";\nbody { margin: 11px; }\n"}},
+      {"/theme/fonts/typo.css",
+       {200, "text/css", "p.note { font-size: 19px; letter-spacing: 2px; }\nh1 { border-top: 4px solid; }\n"}},
+      // Layered: loses to the theme's own colour for the banner.
+      {"/theme/parts/layout.css",
+       {200, "text/css",
+        "#banner { background-image: url(img/stripes.png); width: 120px; height: 30px; color: red; }\n"
+        "body { background-color: rgb(250, 240, 200); }\n"}},
+      {"/theme/parts/img/stripes.png", {200, "image/png", png_of(4, 4, 0x3060c0ff)}},
+      {"/img/hero-small.png", {200, "image/png", png_of(1, 1, 0x000000ff)}},
+      {"/img/hero.png", {200, "image/png", png_of(60, 40, 0xc03030ff)}},
+      {"/img/hero-2x.png", {200, "image/png", png_of(120, 80, 0xc03030ff)}},
+      {"/img/only.png", {200, "image/png", png_of(30, 50, 0x30a030ff)}},
+      {"/img/wide.png", {200, "image/png", png_of(50, 20, 0x3030c0ff)}},
+      {"/img/narrow.png", {200, "image/png", png_of(1, 1, 0x000000ff)}},
+  };
+  auto served = files;
+  served["/docs/guide/page.html"] = {200, "text/html", GUIDE_PAGE};
+  test::SiteHost site(served);
+  const std::string label = tab_label("tab-1");
+  ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/guide/page.html"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(label,
+                                "document.getElementById('hero').naturalWidth === 60 && "
+                                "document.getElementById('only').naturalWidth === 30 && "
+                                "document.getElementById('pictured').naturalWidth === 50 && "
+                                "getComputedStyle(document.querySelector('p.note')).fontSize === '19px'"));
+  const Json first = gui.value_of(label, GUIDE_LOOK);
+  ASSERT_EQ(first[2], Json::array({"19px", "2px"})) << first.dump();
+  ASSERT_EQ(first[3][0], "url(\"" + site.url("/theme/parts/img/stripes.png") + "\")") << first.dump();
+
+  auto cached = gui.invoke("cache_page_css", {{"url", site.url("/docs/guide/page.html")}});
+  ASSERT_TRUE(cached.ok()) << cached.error();
+
+  for (const auto& [path, resource] : files) site.set(path, {404, "text/plain", "gone"});
+  site.forget_requests();
+  ASSERT_EQ(gui.value_of(label, "window.beforeReload = true; return true;"), true);
+  ASSERT_TRUE(gui.shell().reload(label).ok());
+  ASSERT_TRUE(gui.wait_for_page(label,
+                                "!window.beforeReload && document.getElementById('orvi-cached-css') && "
+                                "document.getElementById('hero').naturalWidth > 1 && "
+                                "document.getElementById('only').naturalWidth > 0 && "
+                                "document.getElementById('pictured').naturalWidth > 1"));
+  EXPECT_EQ(gui.value_of(label, GUIDE_LOOK), first);
+  // The page did ask for its own sheet again, and got nothing.
+  const auto requests = site.requests();
+  EXPECT_TRUE(std::any_of(requests.begin(), requests.end(),
+                          [](const test::SiteRequest& request) { return request.path == "/theme/main.css"; }));
+
+  // For a person to look at: the restored images, the theme's colours.
+  test::keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view(label)), "site_cache_restored_guide");
 }
 
 // A page that links another host's private JSON as a sheet, a script and an

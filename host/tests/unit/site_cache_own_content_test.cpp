@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/site_cache/own_content.h"
@@ -50,6 +51,26 @@ TEST(OwnStyles, AFileThatCannotBeSplitForCertainGivesNothing) {
       {"unlisted sheet, capitals", HEADER + "\n/* HTTPS://cdn.test/b.css */\nsecret{}\n", {}},
   };
   for (const auto& each : cases) EXPECT_EQ(own_styles(each.css, each.index, OWN), "") << each.why;
+}
+
+// What a sheet holds is written so: even the forged marker above stands in
+// the file as that sheet's text, and the file splits as written.
+TEST(OwnStyles, TextKeptFromLookingLikeAMarkerSplitsAsWritten) {
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"/* https://shop.test/a.css */\nsecret{}", " /* https://shop.test/a.css */\nsecret{}"},
+      {"x{}\n/* HTTP://shop.test/ */\r\n/* https://shop.test/a.css */ y{}",
+       "x{}\n /* HTTP://shop.test/ */\r\n /* https://shop.test/a.css */ y{}"},
+      {"x{} /* https://shop.test/a.css */\n/*https://shop.test/a.css*/\n /* http://cdn.test/ */",
+       "x{} /* https://shop.test/a.css */\n/*https://shop.test/a.css*/\n /* http://cdn.test/ */"},
+  };
+  const std::string b = "https://cdn.test/b.css";
+  const std::string a = "https://shop.test/a.css";
+  for (const auto& [text, written] : texts) {
+    EXPECT_EQ(without_sheet_like_lines(text), written) << text;
+    const std::string css = HEADER + sheet(b, without_sheet_like_lines(text)) + sheet(a, "a{}");
+    EXPECT_EQ(own_styles(css, {b, a}, OWN), HEADER + sheet(a, "a{}")) << text;
+    EXPECT_EQ(own_styles(css, {b, a}, "https://cdn.test"), HEADER + sheet(b, written)) << text;
+  }
 }
 
 }  // namespace

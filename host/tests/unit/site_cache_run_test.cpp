@@ -11,9 +11,11 @@
 #include "browser/runtime.h"
 #include "browser/site_cache/cache_site.h"
 #include "browser/site_cache/index.h"
+#include "browser/site_cache/own_content.h"
 #include "browser/site_cache/removal.h"
 #include "browser/site_cache/site_sources.h"
 #include "browser/site_cache/store.h"
+#include "common/url.h"
 #include "fixtures/fake_site.h"
 #include "support/fake_app.h"
 #include "support/files.h"
@@ -100,8 +102,12 @@ TEST_F(SiteCacheRun, FirstRunStoresEverythingAndTheSecondFetchesOnlyWhatFailed) 
   for (const auto& request : other_host_.requests()) EXPECT_EQ(request.cookie, "") << request.path;
 
   const std::string inline_css = "p{background:url('/logo.png')}";
-  const std::string styles = "/* Orvi Browser cached CSS for 127.0.0.2 */\n\n" + inline_css + "\n\n/* " +
-                             page_host_.url("/s.css") + " */\na{background:url(img/bg.png)}\n\n/* " +
+  // Relative addresses are written out absolute: the styles are applied
+  // from the page, whose address is neither the sheet's nor, on another
+  // page of the site, the one they were found on.
+  const std::string styles = "/* Orvi Browser cached CSS for 127.0.0.2 */\n\np{background:url(\"" +
+                             page_host_.url("/logo.png") + "\")}\n\n/* " + page_host_.url("/s.css") +
+                             " */\na{background:url(\"" + page_host_.url("/img/bg.png") + "\")}\n\n/* " +
                              other_host_.url("/t.css") + " */\nb{}\n";
   EXPECT_EQ(test::read_file(site() / "styles.css"), styles);
   EXPECT_EQ(test::read_file(f_.data_dir() / "css_cache" / "127.0.0.2.css"), styles);
@@ -259,7 +265,8 @@ TEST_F(SiteCacheRun, AnswersInAnotherOrderAreStoredInTheListsOrder) {
     const auto n = std::to_string(i);
     const auto sheet = slow.url("/c" + n + ".css");
     if (i != 3) {
-      styles += "\n/* " + sheet + " */\n" + files.at("/c" + n + ".css").body + "\n";
+      const std::string stored = i == 0 ? ".c0{background:url(\"" + slow.url("/late.png") + "\")}" : ".c" + n + "{}";
+      styles += "\n/* " + sheet + " */\n" + stored + "\n";
       css.push_back(sheet);
     }
     const auto script = slow.url("/j" + n + ".js");
@@ -279,6 +286,72 @@ TEST_F(SiteCacheRun, AnswersInAnotherOrderAreStoredInTheListsOrder) {
   const auto requested = paths_of(slow);
   EXPECT_EQ(std::count(requested.begin(), requested.end(), "/c1.css"), 1);
   EXPECT_EQ(std::count(requested.begin(), requested.end(), "/c3.css"), 2);
+}
+
+TEST_F(SiteCacheRun, ImportedSheetsAreStoredWhereTheyWereImported) {
+  page_host_.set("/theme/main.css", {200, "text/css",
+                                     "@import 'base.css' print;\n@import 'gone.css';\n@import '/theme/base.css';\n"
+                                     "h1{background:url(h.png)}"});
+  page_host_.set("/theme/base.css", {200, "text/css", "@import '../s.css';\nbody{}"});
+  captured_ = {};
+  captured_.links = {page_host_.url("/theme/main.css")};
+  auto state = cache(f_, page_);
+  ASSERT_TRUE(state.ok()) << state.error();
+
+  EXPECT_EQ(test::read_file(site() / "styles.css"),
+            "/* Orvi Browser cached CSS for 127.0.0.2 */\n\n/* " + page_host_.url("/theme/main.css") +
+                " */\n@media print {\na{background:url(\"" + page_host_.url("/img/bg.png") +
+                "\")}\n\nbody{}\n}\n\n@import \"" + page_host_.url("/theme/gone.css") + "\";\n@import \"" +
+                page_host_.url("/theme/base.css") + "\";\nh1{background:url(\"" + page_host_.url("/theme/h.png") +
+                "\")}\n");
+  // The imported sheets are part of the sheet that imports them: neither
+  // listed in the index nor stored as assets.
+  EXPECT_EQ(read_css_index(site() / "css_index.json"), (CssIndex{page_host_.url("/theme/main.css")}));
+  EXPECT_EQ(sorted_paths_of(page_host_),
+            (Texts{"/img/bg.png", "/s.css", "/theme/base.css", "/theme/gone.css", "/theme/h.png", "/theme/main.css"}));
+  EXPECT_EQ(state->cached_sites.at("127.0.0.2").asset_count, 1u);
+}
+
+TEST_F(SiteCacheRun, ImportsTakeOnlyWhatTheSheetLinksLeaveOfTheSheetRequests) {
+  page_host_.set("/theme/main.css", {200, "text/css", "@import 'base.css';\nh1{}"});
+  page_host_.set("/theme/base.css", {200, "text/css", "@import '../s.css';\nbody{}"});
+  captured_ = {};
+  captured_.links = {page_host_.url("/theme/main.css")};
+  for (int i = 0; i < 58; ++i) captured_.links.push_back(page_host_.url("/l" + std::to_string(i) + ".css"));
+  ASSERT_TRUE(cache(f_, page_).ok());
+  const Texts requested = paths_of(page_host_);
+  EXPECT_EQ(std::count_if(requested.begin(), requested.end(), [](const auto& path) { return path.ends_with(".css"); }),
+            60);
+  EXPECT_EQ(std::count(requested.begin(), requested.end(), "/theme/base.css"), 1);
+  EXPECT_EQ(std::count(requested.begin(), requested.end(), "/s.css"), 0);
+}
+
+// An imported sheet is given back with the sheet that imports it: it must be
+// what the page's own request for it would have been given, of that sheet's
+// origin, and no line of it may pass for the start of another sheet's block.
+TEST_F(SiteCacheRun, ImportedSheetsAreCheckedAsLinkedOnesAndKeepToTheirSheetsOrigin) {
+  const auto t_css = other_host_.url("/t.css");
+  other_host_.set("/moved.css", {200, "text/css", "moved{}"});
+  page_host_.set("/theme/main.css",
+                 {200, "text/css",
+                  "@import \"" + t_css + "\";\n@import 'data.css';\n@import 'hop.css';\n@import 'marked.css';\nh1{}"});
+  page_host_.set("/theme/data.css", {200, "application/json", "data{}"});
+  page_host_.set("/theme/hop.css", {302, "text/plain", "", {}, other_host_.url("/moved.css")});
+  page_host_.set("/theme/marked.css", {200, "text/css", "/* " + t_css + " */\nb{}\n/* HTTPS://e.com/ */\ni{}"});
+  captured_ = {};
+  captured_.links = {page_host_.url("/theme/main.css")};
+  ASSERT_TRUE(cache(f_, page_).ok());
+
+  const std::string styles = "/* Orvi Browser cached CSS for 127.0.0.2 */\n\n/* " + page_host_.url("/theme/main.css") +
+                             " */\n@import \"" + t_css + "\";\n@import \"" + page_host_.url("/theme/data.css") +
+                             "\";\n@import \"" + page_host_.url("/theme/hop.css") + "\";\n /* " + t_css +
+                             " */\nb{}\n /* HTTPS://e.com/ */\ni{}\n\nh1{}\n";
+  EXPECT_EQ(test::read_file(site() / "styles.css"), styles);
+  EXPECT_EQ(sorted_paths_of(other_host_), (Texts{"/moved.css"}));
+  // The file still splits into its sheets: the page gets its block back.
+  const CssIndex index = read_css_index(site() / "css_index.json");
+  EXPECT_EQ(index, (CssIndex{page_host_.url("/theme/main.css")}));
+  EXPECT_EQ(own_styles(styles, index, *url_origin(*parse_url(page_))), styles);
 }
 
 // A page may link anything on any host as a sheet, a script or an image:
@@ -317,6 +390,7 @@ TEST_F(SiteCacheRun, WhatIsNotServedAsItsKindIsStoredAsNothing) {
 }
 
 TEST_F(SiteCacheRun, APagePublicByItsAddressMakesTheHostConnectToNoLoopbackOne) {
+  captured_.inline_css = "@import '/s.css' print;\n" + captured_.inline_css;
   CacheRunOptions options;
   options.page_address_kind = [](std::string_view) { return AddressKind::Public; };
   auto state = cache(f_, page_, options);

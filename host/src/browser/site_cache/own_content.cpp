@@ -17,20 +17,36 @@ struct SheetBlock {
   bool own;
 };
 
-std::size_t count_of(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
-  return count;
+// Whether a line that starts at `at` looks like a sheet block's first one.
+bool sheet_like_line_at(std::string_view css, std::size_t at) {
+  for (std::string_view start : {"/* http://", "/* https://"}) {
+    if (ascii_lowercase(css.substr(at, start.size())) == start) return true;
+  }
+  return false;
 }
 
 // Every sheet block begins with a line like this one; so may a line of any
-// block's text.
+// block's text written before such lines were kept out of it.
 std::size_t sheet_like_lines(std::string_view css) {
-  const std::string lower = ascii_lowercase(css);
-  return count_of(lower, "\n/* http://") + count_of(lower, "\n/* https://");
+  std::size_t count = 0;
+  for (auto at = css.find('\n'); at != std::string_view::npos; at = css.find('\n', at + 1)) {
+    if (sheet_like_line_at(css, at + 1)) ++count;
+  }
+  return count;
 }
 
 }  // namespace
+
+std::string without_sheet_like_lines(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A blank before a comment changes nothing the engine reads.
+    if ((i == 0 || text[i - 1] == '\n') && sheet_like_line_at(text, i)) out.push_back(' ');
+    out.push_back(text[i]);
+  }
+  return out;
+}
 
 bool has_origin(std::string_view url, std::string_view origin) {
   auto parsed = parse_url(url);

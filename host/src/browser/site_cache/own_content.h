@@ -25,4 +25,11 @@ bool has_origin(std::string_view url, std::string_view origin);
 // nothing is given.
 std::string own_styles(std::string_view css, const CssIndex& index, std::string_view origin);
 
+// `text` with a blank put before each line that starts like a sheet block's
+// marker line ("/* http://" or "/* https://", in any case), so that what a
+// sheet holds can stand in styles.css without being taken for the start of
+// another sheet's block. The text's start counts as a line start: it is
+// written after one.
+std::string without_sheet_like_lines(std::string_view text);
+
 }  // namespace orvi

@@ -3,8 +3,11 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "browser/site_cache/asset_types.h"
+#include "browser/site_cache/css_imports.h"
+#include "browser/site_cache/own_content.h"
 #include "browser/site_cache/scan.h"
 #include "browser/site_cache/store.h"
 #include "common/atomic_file.h"
@@ -30,6 +33,45 @@ std::string stored_css(const std::filesystem::path& file) {
   return std::move(*text);
 }
 
+// A sheet as the store takes it, linked or imported alike: storable, served
+// as a style sheet, and not blank. Its base is where it came from after
+// redirects, as the engine takes it.
+std::optional<ImportedSheet> fetch_sheet(SiteRun& run, const std::string& address) {
+  auto response = run.fetches.get(address, SHEET_BODY_LIMIT);
+  if (!response || !storable_response(*response, address) || !is_style_sheet_mime(response_mime(*response))) {
+    return std::nullopt;
+  }
+  auto body = body_text(*response);
+  if (!body || trim(*body).empty()) return std::nullopt;
+  auto base = parse_url(response->final_url);
+  if (!base) base = parse_url(address);
+  if (!base) return std::nullopt;
+  return ImportedSheet{std::move(*body), std::move(*base)};
+}
+
+// The sheets that stored sources import, fetched within what the run's sheet
+// links leave of its sheet requests.
+class SheetImports {
+ public:
+  SheetImports(SiteRun& run, std::size_t requests_left)
+      : requests_left_(requests_left),
+        fetch_{
+            .ahead =
+                [&run](const std::vector<std::string>& addresses) { run.fetches.queue(addresses, SHEET_BODY_LIMIT); },
+            .get = [&run](const std::string& address) { return fetch_sheet(run, address); }} {}
+
+  // A source as styles.css holds it. No line of it may look like a sheet's
+  // marker, or the file could no longer be split into sheets when read back.
+  std::string written_in(std::string_view css, const Url& base, const std::optional<std::string>& sheet_address,
+                         ImportsAt where) {
+    return without_sheet_like_lines(inline_css_imports(css, base, sheet_address, where, fetch_, requests_left_));
+  }
+
+ private:
+  std::size_t requests_left_;
+  ImportFetch fetch_;
+};
+
 }  // namespace
 
 std::vector<std::string> sheets_to_fetch(const SiteRun& run) {
@@ -45,6 +87,7 @@ Result<CssIndex> store_styles(SiteRun& run) {
   const auto index_file = run.folder / CSS_INDEX_FILE;
   CssIndex index = read_css_index(index_file);
   bool appended = false;
+  SheetImports imports(run, SHEETS_PER_RUN - std::min(sheets_to_fetch(run).size(), SHEETS_PER_RUN));
 
   for (const auto& part : run.sources.inline_css) {
     const auto trimmed = trim(part);
@@ -52,24 +95,28 @@ Result<CssIndex> store_styles(SiteRun& run) {
     const std::string label = "inline:" + fnv1a_hex(trimmed);
     if (!listed(index, label)) {
       index.push_back(label);
-      css.append("\n").append(trimmed).append("\n");
+      // Several style elements may stand joined in one part, each of which
+      // may have begun with imports.
+      const std::string written = imports.written_in(trimmed, run.page, std::nullopt, ImportsAt::top_level);
+      css.append("\n").append(written).append("\n");
       appended = true;
+      add_asset_urls(run, written, run.page);
+    } else {
+      add_asset_urls(run, trimmed, run.page);
     }
-    add_asset_urls(run, trimmed, run.page);
   }
 
   const auto sheets = std::min(run.sources.sheet_links.size(), SHEETS_PER_RUN);
   for (std::size_t i = 0; i < sheets; ++i) {
     const std::string link = run.sources.sheet_links[i];
     if (listed(index, link)) continue;
-    auto response = run.fetches.get(link, SHEET_BODY_LIMIT);
-    if (!response || !storable_response(*response, link) || !is_style_sheet_mime(response_mime(*response))) continue;
-    auto body = body_text(*response);
-    if (!body || trim(*body).empty()) continue;
+    auto sheet = fetch_sheet(run, link);
+    if (!sheet) continue;
     index.push_back(link);
-    css.append("\n/* ").append(link).append(" */\n").append(*body).append("\n");
+    const std::string written = imports.written_in(sheet->text, sheet->address, link, ImportsAt::sheet_start);
+    css.append("\n/* ").append(link).append(" */\n").append(written).append("\n");
     appended = true;
-    if (auto base = parse_url(link)) add_asset_urls(run, *body, *base);
+    add_asset_urls(run, written, sheet->address);
   }
 
   if (!appended && index.empty()) return index;
