@@ -52,7 +52,10 @@ class ActiveTab : public testing::Test {
   }
 
   bool shows(const std::string& path) {
-    return app->run_until([&] { return app->shell().current_url(LABEL).value() == server.url(path); });
+    return app->run_until([&] {
+      const auto url = app->shell().current_url(LABEL);
+      return url.ok() && *url == server.url(path);
+    });
   }
 
   Json page(std::string_view body) { return app->value_of(LABEL, body); }
@@ -202,6 +205,9 @@ TEST_F(ActiveTab, ACookieSetAfterClearingBrowsingDataSurvivesARestart) {
   app.reset();
   app = std::make_unique<GuiApp>();
   ASSERT_TRUE(app->open_chrome());
+  // The restored tab loads its page at start; opening another before that
+  // load has begun would race it.
+  ASSERT_TRUE(shows("/a"));
   open("/b");
   EXPECT_EQ(page("return document.cookie;"), "after=2");
 }
