@@ -21,6 +21,9 @@ BrowserHooks make_browser_hooks() {
     handle_hl_navigation(app, *pending_chunks, label, url, chunked);
   };
   hooks.highlights_init_script = [](const App& app) { return highlights_init_script(app.cloud_base_url); };
+  hooks.build_highlighter = [](App& app, const std::string& label) {
+    (void)app.shell.evaluate_script_in_world(label, HIGHLIGHTS_WORLD, highlighter_script());
+  };
   // PENDING_CSS_CAPTURES, the latest re-application of each tab web view and
   // the scripts of sites re-applied lately.
   struct SiteCachePages {

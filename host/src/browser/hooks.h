@@ -53,6 +53,11 @@ struct BrowserHooks {
   // of the application's cloud service.
   std::function<std::string(const App&)> highlights_init_script;
 
+  // Highlights: runs the rest of the highlighter in HIGHLIGHTS_WORLD of the
+  // non-private tab web view `label`, whose loader asked for it with a
+  // redevazezir://hl-build message.
+  std::function<void(App&, const std::string& label)> build_highlighter;
+
   // Cloud account: puts the stored session cookie into the non-private tab
   // web view `label`.
   std::function<void(App&, const std::string& label)> apply_session_cookie_to_webview;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/app.h"
+#include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/events.h"
 #include "browser/runtime.h"
@@ -89,6 +90,9 @@ void route_world_message(App& app, const std::string& label, std::string_view wo
   const auto& hooks = app.browser.hooks;
   if (world == HIGHLIGHTS_WORLD && (host == "hl" || host == "hl-chunk")) {
     if (hooks.handle_hl_navigation) hooks.handle_hl_navigation(app, label, url->href, host == "hl-chunk");
+  } else if (world == HIGHLIGHTS_WORLD && host == "hl-build") {
+    // A private tab has no highlighter to complete.
+    if (hooks.build_highlighter && !is_private_view(app, label)) hooks.build_highlighter(app, label);
   } else if (world == HIGHLIGHTS_WORLD && host == "highlight") {
     highlight(app, label, query_pairs(*url));
   } else if (world == SHORTCUT_WORLD && host == "shortcut") {

@@ -35,9 +35,14 @@ std::string fill_placeholders(std::string script,
 }
 
 std::string highlights_init_script(std::string_view cloud_base_url) {
+  static const std::string loader = asset_text("/highlighter_loader.js");
+  return fill_placeholders(loader, {{"__ORVI_CLOUD_BASE_URL__", cloud_base_url}});
+}
+
+const std::string& highlighter_script() {
   static const std::string with_style_sheet =
       fill_placeholders(asset_text("/highlighter.js"), {{"__ORVI_HIGHLIGHT_CSS__", asset_text("/highlight.css")}});
-  return fill_placeholders(with_style_sheet, {{"__ORVI_CLOUD_BASE_URL__", cloud_base_url}});
+  return with_style_sheet;
 }
 
 }  // namespace orvi

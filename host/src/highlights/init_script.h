@@ -7,11 +7,14 @@
 
 namespace orvi {
 
-// HIGHLIGHTS_INIT_SCRIPT: the highlighter page script with its style sheet and
-// `cloud_base_url`, the cloud service's address the application was given,
-// put in as JSON strings. The script with its style sheet is built once, on
-// first use from any thread; the address goes in at each call.
+// HIGHLIGHTS_INIT_SCRIPT: the highlighter's loader, run at every document's
+// start, with `cloud_base_url`, the cloud service's address the application
+// was given, put in as a JSON string.
 std::string highlights_init_script(std::string_view cloud_base_url);
+
+// The rest of the highlighter with its style sheet, which the loader asks for
+// when its page first needs it. Built once, on first use from any thread.
+const std::string& highlighter_script();
 
 // Puts `values` (placeholder, text) into `script`, each text as a JSON string
 // literal, at every occurrence of its placeholder; a text that cannot be

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "browser/active_tab.h"
+#include "browser/hooks.h"
 #include "browser/open_page.h"
 #include "fixtures/page_server.h"
 #include "gui_app.h"
 #include "highlighter_ui.h"
 #include "own_display.h"
 #include "real_input.h"
+#include "screenshot.h"
 
 namespace orvi {
 namespace {
@@ -71,9 +73,15 @@ TEST_F(Highlighter, RunsInAWorldOfItsOwnThatThePageCannotSee) {
 
 TEST_F(Highlighter, ASelectionWithTheMouseShowsTheToolbarExceptInFieldsAndPrivateTabs) {
   open("tab-1", "/article");
+  // A page without highlights that nobody selected in has only the loader.
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return typeof window.__orviHighlighterInstalled;", HIGHLIGHTS_WORLD),
+            Json("undefined"));
   const auto [x, y] = centre_of("browser-tab-tab-1", "#first");
   ASSERT_TRUE(input.click("browser-tab-tab-1", x, y, 2));
   ASSERT_TRUE(gui.run_until([&] { return toolbar_shown("browser-tab-tab-1"); }));
+  test::keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))),
+                        "highlighter_toolbar_built_on_selection");
   EXPECT_EQ(test::HighlighterUi(gui, input, "browser-tab-tab-1").value(R"(
     const bar = ui.querySelector('.orvi-hl-toolbar');
     return [bar.parentNode === ui, ui.host.parentNode === document.documentElement,

@@ -126,13 +126,17 @@ TEST(HighlightMessages, WithoutAnActiveTabViewDoNothingAndFailOnlyWhenTheViewRef
 }
 
 TEST(HighlighterScript, CarriesItsStyleSheetAndTheCloudAddressAsJsonStrings) {
-  const std::string script = highlights_init_script("http://127.0.0.1:4711/\"x");
-  EXPECT_EQ(script.find("__ORVI_"), std::string::npos);
+  const std::string loader = highlights_init_script("http://127.0.0.1:4711/\"x");
+  EXPECT_EQ(loader.find("__ORVI_"), std::string::npos);
   // The address the application was given, not the one built in.
-  EXPECT_NE(script.find(R"(const CLOUD_BASE_URL = "http://127.0.0.1:4711/\"x";)"), std::string::npos);
-  EXPECT_NE(script.find("const HIGHLIGHT_CSS = \"/* The marks"), std::string::npos);
-  EXPECT_NE(script.find("mark.orvi-hl-mark {\\n  color: #111827 !important;"), std::string::npos);
-  EXPECT_NE(script.find("'orviHighlights'"), std::string::npos);  // its channel is its world's
+  EXPECT_NE(loader.find(R"(const CLOUD_BASE_URL = "http://127.0.0.1:4711/\"x";)"), std::string::npos);
+  EXPECT_NE(loader.find("'orviHighlights'"), std::string::npos);  // its channel is its world's
+  // The style sheet and the interface come with the rest, not at every start.
+  EXPECT_EQ(loader.find("HIGHLIGHT_CSS"), std::string::npos);
+  const std::string& rest = highlighter_script();
+  EXPECT_EQ(rest.find("__ORVI_"), std::string::npos);
+  EXPECT_NE(rest.find("const HIGHLIGHT_CSS = \"/* The marks"), std::string::npos);
+  EXPECT_NE(rest.find("mark.orvi-hl-mark {\\n  color: #111827 !important;"), std::string::npos);
 
   EXPECT_EQ(fill_placeholders("a(X) b(X) c(Y)", {{"X", "q\"\n"}, {"Y", "\xff"}}), R"(a("q\"\n") b("q\"\n") c(""))");
 }

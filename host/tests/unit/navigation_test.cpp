@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "browser/active_tab.h"
 #include "browser/ad_blocker.h"
 #include "browser/browser_state.h"
 #include "browser/navigation.h"
@@ -275,6 +276,20 @@ TEST(SchemeMessages, ReachTheHooksOfLaterSubsystems) {
                    }));
   EXPECT_TRUE(f.shell().events.empty());
   EXPECT_TRUE(f.notifier().shown.empty());
+}
+
+TEST(SchemeMessages, OnlyTheLoaderOfANonPrivateTabGetsTheRestOfTheHighlighter) {
+  FakeApp f;
+  std::vector<std::string> built;
+  f.browser().hooks.build_highlighter = [&](App&, const std::string& label) { built.push_back(label); };
+  note_view_privacy(f.app(), "browser-tab-private", true);
+  EXPECT_FALSE(navigate(f, "redevazezir://hl-build"));
+  route_world_message(f.app(), LABEL, SHORTCUT_WORLD, "redevazezir://hl-build");
+  route_world_message(f.app(), LABEL, CSS_CAPTURE_WORLD, "redevazezir://hl-build");
+  route_world_message(f.app(), "browser-tab-private", HIGHLIGHTS_WORLD, "redevazezir://hl-build");
+  EXPECT_TRUE(built.empty());
+  route_world_message(f.app(), LABEL, HIGHLIGHTS_WORLD, "redevazezir://hl-build");
+  EXPECT_EQ(built, std::vector<std::string>{LABEL});
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
-// The document's mouse and key handlers that open and close the toolbar and
-// the popover.
+// The document's mouse and key handlers that open the popover and close it
+// and the toolbar. The loader watches selections (page_life.js) and offers
+// the toolbar through offerToolbar().
 
 import { ownMarkAround } from './marks.js';
 import { showMarkPopover } from './popover.js';
-import { elementOf, hidePopover, hideToolbar, listenTrusted, state } from './state.js';
+import { elementOf, hidePopover, hideToolbar, listenTrusted, state } from './shared_state.js';
 import { showSelectionToolbar } from './toolbar.js';
 import { inInterface } from './ui_root.js';
 
 const MAX_SELECTION_LENGTH = 10000;
-const SELECTION_SETTLE_MS = 10;
 const UI_SELECTOR = '.orvi-hl-ui';
 const EDITABLE_SELECTOR = 'input, textarea, select, [contenteditable="true"], [contenteditable=""], ' + UI_SELECTOR;
 
@@ -46,10 +46,6 @@ function markUnderPointer(event) {
 }
 
 function installDocumentHandlers() {
-  listenTrusted(document, 'mouseup', (event) => {
-    if (!state.highlightsEnabled || inInterface(event.target)) return;
-    setTimeout(offerToolbar, SELECTION_SETTLE_MS);
-  });
   listenTrusted(document, 'mousedown', (event) => {
     if (inInterface(event.target) || ownMarkAround(event.target)) return;
     hidePopover();
@@ -69,4 +65,4 @@ function installDocumentHandlers() {
   });
 }
 
-export { installDocumentHandlers };
+export { installDocumentHandlers, offerToolbar };

@@ -1,24 +1,39 @@
-// The page's life with the highlighter: its saved highlights restored when it
-// loads and when its address changes within the document, and the messages
-// of the browser.
+// The page's life with the highlighter, from the document's start: its saved
+// highlights restored when it loads and when its address changes within the
+// document, the user's selections offered the toolbar, and the messages of
+// the browser. What needs marks or the interface waits for the rest of the
+// highlighter, which is built only then.
 
-import { applyHighlightsToDom } from './reconcile.js';
-import { saveSelectionHighlight } from './save.js';
-import { scrollToHighlight } from './scroll.js';
-import { hideToolbar, sendBg, state } from './state.js';
-import { showToast } from './toast.js';
+import { hideToolbar, listenTrusted, sendBg, state } from './state.js';
 
 // Changes made by the page soon after it loads (a script that renders its
 // content) get the marks put in again once they have settled.
 const OBSERVE_MS = 8000;
 const SETTLE_MS = 350;
+const MAX_SELECTION_LENGTH = 10000;
+const SELECTION_SETTLE_MS = 10;
 
 const WEB_ADDRESS = /^https?:/i;
+
+let builder = null; // the highlighter's builder (build.js)
+
+// Runs `use` with the rest of the highlighter, built first when need be; a
+// build that fails leaves the page as it is.
+function withHighlighter(use) {
+  builder.build().then(use).catch(() => {});
+}
 
 function adoptSettings(settings) {
   state.defaultColor = settings.defaultColor || 'yellow';
   state.highlightsEnabled = settings.enabled !== false;
   if (settings.serverUrl) state.serverUrl = settings.serverUrl;
+}
+
+// A page without highlights needs no marks; one marked before may have marks
+// to take away.
+function markHighlights() {
+  if (state.cachedHighlights.length === 0 && !builder.built()) return;
+  withHighlighter((highlighter) => highlighter.applyHighlightsToDom(state.cachedHighlights));
 }
 
 // Fetches the settings and the page's highlights and marks them. A failed
@@ -39,7 +54,7 @@ async function restoreHighlights() {
     const page = await pageReply;
     if (page && page.ok === true && Array.isArray(page.highlights)) {
       state.cachedHighlights = page.highlights;
-      applyHighlightsToDom(state.cachedHighlights);
+      markHighlights();
     }
   } catch (_) {
     // Time-outs and failures to send: the highlights stay as they were.
@@ -58,30 +73,46 @@ function watchEarlyChanges() {
   let settleTimer = null;
   const observer = new MutationObserver(() => {
     if (restoreIfAddressChanged()) return;
-    if (state.cachedHighlights.length === 0) return;
+    const highlighter = builder.built();
+    if (!highlighter || state.cachedHighlights.length === 0) return;
     clearTimeout(settleTimer);
-    settleTimer = setTimeout(() => applyHighlightsToDom(state.cachedHighlights), SETTLE_MS);
+    settleTimer = setTimeout(() => highlighter.applyHighlightsToDom(state.cachedHighlights), SETTLE_MS);
   });
   observer.observe(document.body, { childList: true, subtree: true });
   setTimeout(() => observer.disconnect(), OBSERVE_MS);
 }
 
-// Nothing is put into the page here: the style sheet comes with the first
-// mark, the interface with the first thing shown.
 function boot() {
   watchEarlyChanges();
   window.addEventListener('popstate', restoreIfAddressChanged);
   restoreHighlights();
 }
 
-function createFromSelection(color) {
+function hasUsableSelection() {
   const selection = window.getSelection();
-  if (!selection || selection.isCollapsed || selection.rangeCount === 0) {
-    showToast('Select text on the page first.', true);
-    return;
+  if (!selection || selection.isCollapsed || selection.rangeCount === 0) return false;
+  const text = selection.toString().trim();
+  return text.length > 0 && text.length <= MAX_SELECTION_LENGTH;
+}
+
+// After a mouse-up the selection has settled. Before the highlighter is
+// built, only a usable selection builds it.
+function offerToolbar() {
+  const highlighter = builder.built();
+  if (highlighter) {
+    highlighter.offerToolbar();
+  } else if (hasUsableSelection()) {
+    withHighlighter((built) => built.offerToolbar());
   }
-  const chosen = typeof color === 'string' && color ? color : state.defaultColor;
-  saveSelectionHighlight(selection.getRangeAt(0).cloneRange(), chosen, '');
+}
+
+function watchSelections() {
+  listenTrusted(document, 'mouseup', (event) => {
+    if (!state.highlightsEnabled) return;
+    const highlighter = builder.built();
+    if (highlighter && highlighter.inInterface(event.target)) return;
+    setTimeout(offerToolbar, SELECTION_SETTLE_MS);
+  });
 }
 
 function applyConfig(msg) {
@@ -97,7 +128,7 @@ function handleHostMessage(msg) {
   if (!msg || typeof msg !== 'object') return;
   switch (msg.type) {
     case 'CREATE_HIGHLIGHT_FROM_SELECTION':
-      createFromSelection(msg.color);
+      withHighlighter((highlighter) => highlighter.createFromSelection(msg.color));
       break;
     case 'SYNC_HIGHLIGHTS':
       restoreHighlights();
@@ -105,12 +136,27 @@ function handleHostMessage(msg) {
     case 'UPDATE_CONFIG':
       applyConfig(msg);
       break;
-    case 'SCROLL_TO_HIGHLIGHT':
-      scrollToHighlight(msg.id);
+    case 'SCROLL_TO_HIGHLIGHT': {
+      // Before the highlighter is built the page has no marks to scroll to.
+      const highlighter = builder.built();
+      if (highlighter) highlighter.scrollToHighlight(msg.id);
       break;
+    }
     default:
       break;
   }
 }
 
-export { boot, handleHostMessage };
+// Watches the user's selections at once, and restores the highlights once
+// the document is parsed.
+function startPageLife(highlighterBuilder) {
+  builder = highlighterBuilder;
+  watchSelections();
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', boot, { once: true });
+  } else {
+    boot();
+  }
+}
+
+export { handleHostMessage, startPageLife };

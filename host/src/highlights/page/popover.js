@@ -4,7 +4,7 @@
 import { notePlaced, onUserClick } from './click_guard.js';
 import { markIdOf, markNoteOf, unwrapHighlightMarks, updateMarkColorInDom } from './marks.js';
 import { positionFloatingElement } from './placement.js';
-import { hidePopover, hideToolbar, sendBg, state } from './state.js';
+import { hidePopover, hideToolbar, sendBg, state } from './shared_state.js';
 import { showToast } from './toast.js';
 import { button, element, swatches, textInput } from './ui_elements.js';
 import { raiseInterface, uiRoot } from './ui_root.js';

@@ -4,7 +4,7 @@
 
 import { extractContextAroundRange } from './find.js';
 import { marksOf, setMarkId, unwrapHighlightMarks, wrapRangeWithMarks } from './marks.js';
-import { hideToolbar, sendBg, state } from './state.js';
+import { hideToolbar, sendBg, state } from './shared_state.js';
 import { showToast } from './toast.js';
 import { computeXPath } from './xpath.js';
 
@@ -69,4 +69,15 @@ async function saveSelectionHighlight(range, colorKey, note) {
   showToast(isPresent(reply.summary) ? 'Highlighted & summarized!' : 'Saved to OrviHighlights!', false);
 }
 
-export { isTemporaryId, saveSelectionHighlight };
+// The browser's own request to save what the user selected.
+function saveCurrentSelection(color) {
+  const selection = window.getSelection();
+  if (!selection || selection.isCollapsed || selection.rangeCount === 0) {
+    showToast('Select text on the page first.', true);
+    return;
+  }
+  const chosen = typeof color === 'string' && color ? color : state.defaultColor;
+  saveSelectionHighlight(selection.getRangeAt(0).cloneRange(), chosen, '');
+}
+
+export { isTemporaryId, saveCurrentSelection, saveSelectionHighlight };

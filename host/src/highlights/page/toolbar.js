@@ -5,7 +5,7 @@
 import { notePlaced, onUserClick, userActed } from './click_guard.js';
 import { positionFloatingElement } from './placement.js';
 import { saveSelectionHighlight } from './save.js';
-import { hidePopover, hideToolbar, state } from './state.js';
+import { hidePopover, hideToolbar, state } from './shared_state.js';
 import { button, element, setActiveSwatch, swatches, textInput } from './ui_elements.js';
 import { raiseInterface, uiRoot } from './ui_root.js';
 
