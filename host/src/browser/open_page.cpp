@@ -82,16 +82,14 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   options.user_agent = effective_user_agent(app);
   options.is_private = is_private;
   options.init_scripts.push_back(tab_bootstrap_script());
-  options.world_scripts.push_back({std::string(SHORTCUT_WORLD), shortcut_keys_script()});
-  if (app.browser.hooks.highlights_init_script) {
-    if (!is_private) {
-      options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), app.browser.hooks.highlights_init_script(app)});
-    } else {
-      // No highlighter, but the user's own request to save the selection
-      // comes back through its world.
-      options.world_channels.emplace_back(HIGHLIGHTS_WORLD);
-    }
+  // The browser's own scripts share one world: every world a document runs a
+  // script in adds to each of its loads. A private tab has no highlighter,
+  // but the user's own request to save the selection comes back through it.
+  std::string own_scripts = shortcut_keys_script();
+  if (app.browser.hooks.highlights_init_script && !is_private) {
+    own_scripts += "\n" + app.browser.hooks.highlights_init_script(app);
   }
+  options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), std::move(own_scripts)});
   if (app.browser.hooks.handle_css_capture_navigation) options.world_channels.emplace_back(CSS_CAPTURE_WORLD);
   options.handlers = tab_handlers(app, tab_id, label, is_private);
   if (!is_private) {

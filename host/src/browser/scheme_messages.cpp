@@ -95,7 +95,7 @@ void route_world_message(App& app, const std::string& label, std::string_view wo
     if (hooks.build_highlighter && !is_private_view(app, label)) hooks.build_highlighter(app, label);
   } else if (world == HIGHLIGHTS_WORLD && host == "highlight") {
     highlight(app, label, query_pairs(*url));
-  } else if (world == SHORTCUT_WORLD && host == "shortcut") {
+  } else if (world == HIGHLIGHTS_WORLD && host == "shortcut") {
     shortcut(app, query_pairs(*url));
   } else if (world == CSS_CAPTURE_WORLD && host == "css-capture") {
     if (hooks.handle_css_capture_navigation) hooks.handle_css_capture_navigation(app, label, url->href);

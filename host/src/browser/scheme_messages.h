@@ -26,7 +26,7 @@ void route_scheme_message(App& app, const std::string& tab_id, const std::string
 // of the tab web view `label`: a redevazezir://hl or hl-chunk address from
 // the highlighter, its loader's redevazezir://hl-build request for the rest
 // of it, a redevazezir://highlight selection from the highlighter's
-// world, a redevazezir://shortcut key from the shortcut world, or a
+// world, a redevazezir://shortcut key from the same world, or a
 // redevazezir://css-capture reply piece from the site cache's capture.
 // Anything else is dropped.
 void route_world_message(App& app, const std::string& label, std::string_view world, const std::string& message);

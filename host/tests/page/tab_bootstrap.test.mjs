@@ -18,7 +18,7 @@ function pageWindow(credentials, script = SCRIPT) {
       href: 'https://page.test/here?x=1',
     },
     addEventListener: (type, listener, capture) => listeners.push({ type, listener, capture }),
-    webkit: { messageHandlers: { orviShortcuts: { postMessage: (text) => posted.push(['orviShortcuts', text]) } } },
+    webkit: { messageHandlers: { orviHighlights: { postMessage: (text) => posted.push(['orviHighlights', text]) } } },
   };
   const location = window.location;
   let href = location.href;
@@ -78,7 +78,7 @@ test('browser shortcuts the user presses are taken from the page and posted on t
   for (const [key, address] of cases) {
     page.posted.length = 0;
     onKey(key.event);
-    assert.deepEqual(page.posted, address ? [['orviShortcuts', address]] : [], key.event.key);
+    assert.deepEqual(page.posted, address ? [['orviHighlights', address]] : [], key.event.key);
     assert.equal(key.prevented(), address !== undefined, key.event.key);
   }
   assert.deepEqual(page.visited, []);

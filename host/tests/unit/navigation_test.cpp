@@ -145,22 +145,21 @@ TEST(WorldMessages, ShortcutsAndSelectionsComeOnlyFromTheirOwnWorlds) {
   };
   const std::string page = "https://example.com/article";
   const std::vector<Case> cases = {
-      {SHORTCUT_WORLD, "redevazezir://shortcut?key=t&shift=1", {{"browser-shortcut", {{"key", "t"}, {"shift", true}}}}},
-      {SHORTCUT_WORLD,
+      {HIGHLIGHTS_WORLD, "redevazezir://shortcut?key=t&shift=1", {{"browser-shortcut", {{"key", "t"}, {"shift", true}}}}},
+      {HIGHLIGHTS_WORLD,
        "redevazezir://shortcut?key=t&shift=true",
        {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
-      {SHORTCUT_WORLD,
+      {HIGHLIGHTS_WORLD,
        "redevazezir://shortcut?key=t&shift=11",
        {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
-      {SHORTCUT_WORLD,
+      {HIGHLIGHTS_WORLD,
        "redevazezir://shortcut?key=%2B&shift=0",
        {{"browser-shortcut", {{"key", "+"}, {"shift", false}}}}},
-      {SHORTCUT_WORLD, "redevazezir://shortcut?key=a&key=b", {{"browser-shortcut", {{"key", "b"}, {"shift", false}}}}},
-      {SHORTCUT_WORLD, "redevazezir://shortcut?shift=1", {}},
-      {SHORTCUT_WORLD, "redevazezir://SHORTCUT?key=t", {}},
-      {SHORTCUT_WORLD, "redevazezir://highlight?text=a", {}},
-      {HIGHLIGHTS_WORLD, "redevazezir://shortcut?key=t", {}},
+      {HIGHLIGHTS_WORLD, "redevazezir://shortcut?key=a&key=b", {{"browser-shortcut", {{"key", "b"}, {"shift", false}}}}},
+      {HIGHLIGHTS_WORLD, "redevazezir://shortcut?shift=1", {}},
+      {HIGHLIGHTS_WORLD, "redevazezir://SHORTCUT?key=t", {}},
       {CSS_CAPTURE_WORLD, "redevazezir://shortcut?key=t", {}},
+      {"orviShortcuts", "redevazezir://shortcut?key=t", {}},
       // Saved for the page the tab shows, whatever address the message names.
       {HIGHLIGHTS_WORLD,
        "redevazezir://highlight?text=a&text=b&url=https%3A%2F%2Fvictim.test%2F",
@@ -284,7 +283,7 @@ TEST(SchemeMessages, OnlyTheLoaderOfANonPrivateTabGetsTheRestOfTheHighlighter) {
   f.browser().hooks.build_highlighter = [&](App&, const std::string& label) { built.push_back(label); };
   note_view_privacy(f.app(), "browser-tab-private", true);
   EXPECT_FALSE(navigate(f, "redevazezir://hl-build"));
-  route_world_message(f.app(), LABEL, SHORTCUT_WORLD, "redevazezir://hl-build");
+  route_world_message(f.app(), LABEL, "otherWorld", "redevazezir://hl-build");
   route_world_message(f.app(), LABEL, CSS_CAPTURE_WORLD, "redevazezir://hl-build");
   route_world_message(f.app(), "browser-tab-private", HIGHLIGHTS_WORLD, "redevazezir://hl-build");
   EXPECT_TRUE(built.empty());

@@ -81,10 +81,11 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   EXPECT_EQ(view.options.user_agent, " Custom Agent ");
   EXPECT_FALSE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
-  EXPECT_EQ(view.options.world_scripts, (std::vector<shell::WorldScript>{
-                                            {std::string(SHORTCUT_WORLD), shortcut_keys_script()},
-                                            {std::string(HIGHLIGHTS_WORLD), "/* highlighter */"},
-                                        }));
+  // The browser's own scripts share one world.
+  EXPECT_EQ(view.options.world_scripts,
+            (std::vector<shell::WorldScript>{
+                {std::string(HIGHLIGHTS_WORLD), shortcut_keys_script() + "\n/* highlighter */"},
+            }));
   EXPECT_EQ(view.options.world_channels, (std::vector<std::string>{std::string(CSS_CAPTURE_WORLD)}));
   auto data_dir = webview_data_dir(f.app());
   ASSERT_TRUE(data_dir.ok());
@@ -153,12 +154,11 @@ TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   auto& view = f.shell().webview("browser-tab-tab-1");  // no tab given, none active yet
   EXPECT_TRUE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
-  // No highlighter; its world's channel is open only for the user's own
-  // request to save the selection.
+  // No highlighter: the world holds the shortcut keys alone, and its channel
+  // takes the user's own request to save the selection too.
   EXPECT_EQ(view.options.world_scripts,
-            (std::vector<shell::WorldScript>{{std::string(SHORTCUT_WORLD), shortcut_keys_script()}}));
-  EXPECT_EQ(view.options.world_channels,
-            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD)}));
+            (std::vector<shell::WorldScript>{{std::string(HIGHLIGHTS_WORLD), shortcut_keys_script()}}));
+  EXPECT_EQ(view.options.world_channels, (std::vector<std::string>{std::string(CSS_CAPTURE_WORLD)}));
   EXPECT_FALSE(view.options.data_dir.has_value());
   EXPECT_TRUE(hooks.cookies.empty());
   EXPECT_TRUE(load_state(f.app()).history.empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "browser/hooks.h"
 #include "browser/tab_bootstrap.h"
 #include "support/files.h"
 
@@ -15,8 +16,8 @@ TEST(TabBootstrap, IsCompiledInWhole) {
   const std::string shortcuts = test::read_file(ORVI_SOURCE_DIR "/host/assets/shortcut_keys.js");
   ASSERT_FALSE(shortcuts.empty());
   EXPECT_EQ(shortcut_keys_script(), shortcuts);
-  // It posts on its own world's channel.
-  EXPECT_NE(shortcuts.find("'" + std::string(SHORTCUT_WORLD) + "'"), std::string::npos);
+  // It posts on the channel of the world it runs in.
+  EXPECT_NE(shortcuts.find("'" + std::string(HIGHLIGHTS_WORLD) + "'"), std::string::npos);
 }
 
 }  // namespace
