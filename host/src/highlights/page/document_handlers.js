@@ -4,11 +4,10 @@
 
 import { ownMarkAround } from './marks.js';
 import { showMarkPopover } from './popover.js';
-import { elementOf, hidePopover, hideToolbar, listenTrusted, state } from './shared_state.js';
+import { elementOf, hidePopover, hideToolbar, listenTrusted, state, usableSelectionRange } from './shared_state.js';
 import { showSelectionToolbar } from './toolbar.js';
 import { inInterface } from './ui_root.js';
 
-const MAX_SELECTION_LENGTH = 10000;
 const UI_SELECTOR = '.orvi-hl-ui';
 const EDITABLE_SELECTOR = 'input, textarea, select, [contenteditable="true"], [contenteditable=""], ' + UI_SELECTOR;
 
@@ -25,11 +24,8 @@ function selectedText(selection) {
 // After a mouse-up the selection has settled: a usable one gets the toolbar,
 // anything else closes it.
 function offerToolbar() {
-  const selection = window.getSelection();
-  if (!selection || selection.isCollapsed || selection.rangeCount === 0) return hideToolbar();
-  const text = selectedText(selection);
-  if (!text || text.length > MAX_SELECTION_LENGTH) return hideToolbar();
-  const range = selection.getRangeAt(0);
+  const range = usableSelectionRange();
+  if (!range) return hideToolbar();
   if (isEditableTarget(range.startContainer) || isEditableTarget(range.endContainer)) return hideToolbar();
   state.activeRange = range.cloneRange();
   showSelectionToolbar(state.activeRange);

@@ -11,7 +11,7 @@
 import { createBridgeClient } from './bridge_client.js';
 import { createHighlighterBuilder } from './build.js';
 import { handleHostMessage, startPageLife } from './page_life.js';
-import { elementOf, hidePopover, hideToolbar, listenTrusted, sendBg, state } from './state.js';
+import { elementOf, hidePopover, hideToolbar, listenTrusted, sendBg, state, usableSelectionRange } from './state.js';
 
 // The cloud service's address the browser was given, placed here when it
 // builds the script; the settings it sends later may name it again.
@@ -31,7 +31,9 @@ function start() {
   state.currentUrl = location.href;
   state.serverUrl = CLOUD_BASE_URL;
   const builder = createHighlighterBuilder({ post });
-  window.__orviHighlightsShared = { state, sendBg, hideToolbar, hidePopover, listenTrusted, elementOf };
+  window.__orviHighlightsShared = {
+    state, sendBg, hideToolbar, hidePopover, listenTrusted, elementOf, usableSelectionRange,
+  };
   window.__orviHighlighterBuilt = builder.ready;
   window.__orviHighlightsReceive = (reqId, response) => state.bridge.receive(reqId, response);
   window.__orviHighlightsEvent = handleHostMessage;

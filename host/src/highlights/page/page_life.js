@@ -4,13 +4,12 @@
 // the browser. What needs marks or the interface waits for the rest of the
 // highlighter, which is built only then.
 
-import { hideToolbar, listenTrusted, sendBg, state } from './state.js';
+import { hideToolbar, listenTrusted, sendBg, state, usableSelectionRange } from './state.js';
 
 // Changes made by the page soon after it loads (a script that renders its
 // content) get the marks put in again once they have settled.
 const OBSERVE_MS = 8000;
 const SETTLE_MS = 350;
-const MAX_SELECTION_LENGTH = 10000;
 const SELECTION_SETTLE_MS = 10;
 
 const WEB_ADDRESS = /^https?:/i;
@@ -88,20 +87,13 @@ function boot() {
   restoreHighlights();
 }
 
-function hasUsableSelection() {
-  const selection = window.getSelection();
-  if (!selection || selection.isCollapsed || selection.rangeCount === 0) return false;
-  const text = selection.toString().trim();
-  return text.length > 0 && text.length <= MAX_SELECTION_LENGTH;
-}
-
 // After a mouse-up the selection has settled. Before the highlighter is
 // built, only a usable selection builds it.
 function offerToolbar() {
   const highlighter = builder.built();
   if (highlighter) {
     highlighter.offerToolbar();
-  } else if (hasUsableSelection()) {
+  } else if (usableSelectionRange()) {
     withHighlighter((built) => built.offerToolbar());
   }
 }

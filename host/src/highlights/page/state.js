@@ -40,10 +40,22 @@ function listenTrusted(target, type, handler) {
   });
 }
 
+const MAX_SELECTION_LENGTH = 10000;
+
+// The selection's range when it holds text the toolbar may offer to save:
+// not empty, not only white space, and not over the length limit.
+function usableSelectionRange() {
+  const selection = window.getSelection();
+  if (!selection || selection.isCollapsed || selection.rangeCount === 0) return null;
+  const text = selection.toString().trim();
+  if (!text || text.length > MAX_SELECTION_LENGTH) return null;
+  return selection.getRangeAt(0);
+}
+
 // The element of an event target or node (a text node's parent).
 function elementOf(node) {
   if (!node) return null;
   return node.nodeType === 1 ? node : node.parentElement;
 }
 
-export { state, sendBg, hideToolbar, hidePopover, listenTrusted, elementOf };
+export { state, sendBg, hideToolbar, hidePopover, listenTrusted, elementOf, usableSelectionRange };
