@@ -2,8 +2,8 @@
 // page's own scripts, in the page's own script world. Pages reach the browser
 // only by navigating to redevazezir:// addresses, which the browser cancels
 // and reads; whatever this script can send, the page's scripts can send too.
-// The shortcut keys are forwarded from a world of the browser's own
-// (shortcut_keys.js). Each section installs itself once per document.
+// The browser's shortcut keys are taken from the page by the window, before
+// the page sees them. Each section installs itself once per document.
 
 // Tells the browser when a passkey request fails, so it can offer another way
 // to sign in. The page still sees its error.

@@ -9,6 +9,7 @@
 #include "browser/layout.h"
 #include "browser/navigation.h"
 #include "browser/page_events.h"
+#include "browser/page_keys.h"
 #include "browser/runtime.h"
 #include "browser/scheme_messages.h"
 #include "browser/site_permissions.h"
@@ -36,6 +37,7 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
   handlers.on_page_load = [&app, tab_id, label, is_private](shell::LoadEvent event, const std::string& url) {
     handle_tab_page_load(app, tab_id, label, is_private, event, url);
   };
+  handlers.on_command_key = [&app](const shell::CommandKey& key) { return handle_tab_command_key(app, key); };
   handlers.on_title_changed = [&app, tab_id](const std::string& title) { handle_tab_title_change(app, tab_id, title); };
   handlers.on_new_window = [&app, tab_id, is_private](const std::string& url) {
     handle_tab_new_window(app, tab_id, is_private, url);
@@ -82,14 +84,14 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   options.user_agent = effective_user_agent(app);
   options.is_private = is_private;
   options.init_scripts.push_back(tab_bootstrap_script());
-  // The browser's own scripts share one world: every world a document runs a
-  // script in adds to each of its loads. A private tab has no highlighter,
-  // but the user's own request to save the selection comes back through it.
-  std::string own_scripts = shortcut_keys_script();
+  // A private tab has no highlighter, but the user's own request to save the
+  // selection comes back through its world's channel. Every world that runs
+  // a script at each document's start adds to each of its loads.
   if (app.browser.hooks.highlights_init_script && !is_private) {
-    own_scripts += "\n" + app.browser.hooks.highlights_init_script(app);
+    options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), app.browser.hooks.highlights_init_script(app)});
+  } else {
+    options.world_channels.emplace_back(HIGHLIGHTS_WORLD);
   }
-  options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), std::move(own_scripts)});
   if (app.browser.hooks.handle_css_capture_navigation) options.world_channels.emplace_back(CSS_CAPTURE_WORLD);
   options.handlers = tab_handlers(app, tab_id, label, is_private);
   if (!is_private) {

@@ -41,13 +41,6 @@ void notify(App& app, const std::string& label, const QueryPairs& pairs) {
   (void)app.notifier.notify(title, last_value(pairs, "body"));
 }
 
-void shortcut(App& app, const QueryPairs& pairs) {
-  const auto key = last_value(pairs, "key").value_or("");
-  if (key.empty()) return;
-  const bool shift = last_value(pairs, "shift") == "1";
-  emit_browser_event(app, "browser-shortcut", Json{{"key", key}, {"shift", shift}});
-}
-
 void open_tab(App& app, const QueryPairs& pairs) {
   const auto url = first_value(pairs, "url").value_or("");
   if (url.empty()) return;
@@ -95,8 +88,6 @@ void route_world_message(App& app, const std::string& label, std::string_view wo
     if (hooks.build_highlighter && !is_private_view(app, label)) hooks.build_highlighter(app, label);
   } else if (world == HIGHLIGHTS_WORLD && host == "highlight") {
     highlight(app, label, query_pairs(*url));
-  } else if (world == HIGHLIGHTS_WORLD && host == "shortcut") {
-    shortcut(app, query_pairs(*url));
   } else if (world == CSS_CAPTURE_WORLD && host == "css-capture") {
     if (hooks.handle_css_capture_navigation) hooks.handle_css_capture_navigation(app, label, url->href);
   }

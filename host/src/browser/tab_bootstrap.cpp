@@ -17,9 +17,4 @@ const std::string& tab_bootstrap_script() {
   return script;
 }
 
-const std::string& shortcut_keys_script() {
-  static const std::string script = host_script("/shortcut_keys.js");
-  return script;
-}
-
 }  // namespace orvi

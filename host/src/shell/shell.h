@@ -97,6 +97,14 @@ struct PermissionReply {
   PermissionPrompt prompt;  // with Ask
 };
 
+// A key pressed with Ctrl (or Meta) held: `key` is the character it types, in
+// lower case, as a page's key event names it.
+struct CommandKey {
+  std::string key;
+  bool shift = false;
+  bool operator==(const CommandKey&) const = default;
+};
+
 // What a tab page tells the host. Each is optional: an absent handler means
 // the engine's default.
 struct TabHandlers {
@@ -124,6 +132,9 @@ struct TabHandlers {
   // the page's further requests wait, each put to this handler again once
   // the one before is answered.
   std::function<PermissionReply(const std::vector<PermissionKind>& kinds)> on_permission_request;
+  // A key pressed with Ctrl while the page has the keyboard, before the page
+  // sees it, which no menu item takes; true takes it from the page.
+  std::function<bool(const CommandKey&)> on_command_key;
 };
 
 // A script of the browser's own that runs in a script world of its own: it

@@ -16,9 +16,9 @@
 #include "fixtures/page_server.h"
 #include "fixtures/signed_in.h"
 #include "gui_app.h"
-#include "screenshot.h"
 #include "own_display.h"
 #include "real_input.h"
+#include "screenshot.h"
 
 namespace orvi {
 namespace {
@@ -135,11 +135,16 @@ TEST_F(BrowserMessages, APageCannotPressTheBrowsersKeysNorSaveAndPrivateTabsAskT
   ASSERT_TRUE(navigate_to(gui.app(), page, "tab-1", false).ok());
   ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1", "typeof forge === 'function'"));
   forge("browser-tab-tab-1");
+  ASSERT_EQ(gui.value_of("browser-tab-tab-1", "pageKeys = []; return true;"), true);
   // The user's own keys still work: Ctrl+B stays with the page, Ctrl+Shift+H
-  // saves what the user selected, and only that.
+  // saves what the user selected, and only that, and Ctrl+1 chooses a tab.
   ASSERT_NO_FATAL_FAILURE(user_saves_the_word("browser-tab-tab-1", 1));
+  ASSERT_TRUE(input.key("ctrl+1"));
   ASSERT_TRUE(input.key("ctrl+b"));
   ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1", "pageKeys.includes('ctrl+b')"));
+  // The browser's keys, which no menu item has, never reached the page.
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return pageKeys.filter((k) => !/Control|Shift/.test(k));"),
+            Json::array({"ctrl+b"}));
   EXPECT_GT(lists_for(page), 0u);  // a page of a tab that is not private is looked up
 
   // A private tab, opened as a user does: Ctrl+Shift+N in the chrome, then
@@ -183,7 +188,8 @@ TEST_F(BrowserMessages, APageCannotPressTheBrowsersKeysNorSaveAndPrivateTabsAskT
   EXPECT_EQ(saved(), (std::vector<Json>{{page, WORD}, {private_page, WORD}}));
   EXPECT_EQ(lists_for(private_page), 0u);
   EXPECT_EQ(gui.heard("browser-shortcut"),
-            (std::vector<nlohmann::json>{{{"key", "h"}, {"shift", true}}, {{"key", "h"}, {"shift", true}}}));
+            (std::vector<nlohmann::json>{
+                {{"key", "h"}, {"shift", true}}, {{"key", "1"}, {"shift", false}}, {{"key", "h"}, {"shift", true}}}));
   EXPECT_EQ(gui.heard("browser-highlight-selection"),
             (std::vector<nlohmann::json>{{{"text", WORD}, {"title", "Hostile"}, {"url", private_page}}}));
 }

@@ -4,21 +4,17 @@ import { test } from 'node:test';
 import vm from 'node:vm';
 
 const SCRIPT = readFileSync(new URL('../../assets/tab_bootstrap.js', import.meta.url), 'utf8');
-const SHORTCUTS = readFileSync(new URL('../../assets/shortcut_keys.js', import.meta.url), 'utf8');
 
-// A document's window as far as the scripts use it: the addresses it goes to,
-// the messages posted to the browser's channels and the listeners added are
-// kept for the test to read.
-function pageWindow(credentials, script = SCRIPT) {
+// A document's window as far as the script uses it: the addresses it goes to
+// and the listeners added are kept for the test to read.
+function pageWindow(credentials) {
   const listeners = [];
   const visited = [];
-  const posted = [];
   const window = {
     location: {
       href: 'https://page.test/here?x=1',
     },
     addEventListener: (type, listener, capture) => listeners.push({ type, listener, capture }),
-    webkit: { messageHandlers: { orviHighlights: { postMessage: (text) => posted.push(['orviHighlights', text]) } } },
   };
   const location = window.location;
   let href = location.href;
@@ -36,16 +32,7 @@ function pageWindow(credentials, script = SCRIPT) {
   window.String = String;
   window.encodeURIComponent = encodeURIComponent;
   vm.createContext(window);
-  return { window, listeners, visited, posted, run: () => vm.runInContext(script, window) };
-}
-
-function keydown(key, modifiers = {}) {
-  let prevented = false;
-  return {
-    event: { key, ctrlKey: false, metaKey: false, shiftKey: false, isTrusted: true, ...modifiers,
-      preventDefault: () => { prevented = true; }, stopPropagation: () => {} },
-    prevented: () => prevented,
-  };
+  return { window, listeners, visited, run: () => vm.runInContext(SCRIPT, window) };
 }
 
 test('a second run in the same document installs nothing twice', () => {
@@ -57,31 +44,6 @@ test('a second run in the same document installs nothing twice', () => {
   assert.equal(page.window.Notification, notification);
   assert.equal(page.window.navigator.doNotTrack, '1');
   assert.equal(page.window.navigator.globalPrivacyControl, true);
-});
-
-test('browser shortcuts the user presses are taken from the page and posted on the channel; others stay with it', () => {
-  const page = pageWindow(undefined, SHORTCUTS);
-  page.run();
-  page.run();
-  assert.equal(page.listeners.length, 1);
-  const onKey = page.listeners[0].listener;
-  const cases = [
-    [keydown('T', { ctrlKey: true }), 'redevazezir://shortcut?key=t&shift=0'],
-    [keydown('N', { metaKey: true, shiftKey: true }), 'redevazezir://shortcut?key=n&shift=1'],
-    [keydown('+', { ctrlKey: true, shiftKey: true }), 'redevazezir://shortcut?key=%2B&shift=1'],
-    [keydown('n', { ctrlKey: true }), undefined],
-    [keydown('b', { ctrlKey: true }), undefined],
-    [keydown('t'), undefined],
-    // A key event a page's script made is not the user's.
-    [keydown('h', { ctrlKey: true, shiftKey: true, isTrusted: false }), undefined],
-  ];
-  for (const [key, address] of cases) {
-    page.posted.length = 0;
-    onKey(key.event);
-    assert.deepEqual(page.posted, address ? [['orviHighlights', address]] : [], key.event.key);
-    assert.equal(key.prevented(), address !== undefined, key.event.key);
-  }
-  assert.deepEqual(page.visited, []);
 });
 
 test('a failed passkey request asks for the fallback and the page still sees its error', async () => {

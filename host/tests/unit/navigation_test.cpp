@@ -120,8 +120,9 @@ TEST(SchemeMessages, AreCancelledAndRouted) {
       {"redevazezir://unknown?url=x", {}},
       {"redevazezir://?url=x", {}},
       {"redevazezir:open-tab?url=x", {}},
-      // The browser's keys and the user's saved selections come from worlds
-      // of the browser's own: a page pressing them by address goes nowhere.
+      // The browser's keys come from the window and the user's saved
+      // selections from a world of the browser's own: a page sending them
+      // by address gets nowhere.
       {"redevazezir://shortcut?key=h&shift=1", {}},
       {"redevazezir://highlight?text=a&url=https%3A%2F%2Fvictim.test%2F", {}},
       {"redevazezir://hl?reqId=1&data=x", {}},
@@ -137,7 +138,7 @@ TEST(SchemeMessages, AreCancelledAndRouted) {
   }
 }
 
-TEST(WorldMessages, ShortcutsAndSelectionsComeOnlyFromTheirOwnWorlds) {
+TEST(WorldMessages, SelectionsComeOnlyFromTheirOwnWorld) {
   struct Case {
     std::string_view world;
     std::string message;
@@ -145,21 +146,9 @@ TEST(WorldMessages, ShortcutsAndSelectionsComeOnlyFromTheirOwnWorlds) {
   };
   const std::string page = "https://example.com/article";
   const std::vector<Case> cases = {
-      {HIGHLIGHTS_WORLD, "redevazezir://shortcut?key=t&shift=1", {{"browser-shortcut", {{"key", "t"}, {"shift", true}}}}},
-      {HIGHLIGHTS_WORLD,
-       "redevazezir://shortcut?key=t&shift=true",
-       {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
-      {HIGHLIGHTS_WORLD,
-       "redevazezir://shortcut?key=t&shift=11",
-       {{"browser-shortcut", {{"key", "t"}, {"shift", false}}}}},
-      {HIGHLIGHTS_WORLD,
-       "redevazezir://shortcut?key=%2B&shift=0",
-       {{"browser-shortcut", {{"key", "+"}, {"shift", false}}}}},
-      {HIGHLIGHTS_WORLD, "redevazezir://shortcut?key=a&key=b", {{"browser-shortcut", {{"key", "b"}, {"shift", false}}}}},
-      {HIGHLIGHTS_WORLD, "redevazezir://shortcut?shift=1", {}},
-      {HIGHLIGHTS_WORLD, "redevazezir://SHORTCUT?key=t", {}},
+      // The window takes the browser's keys from the page: no world sends them.
+      {HIGHLIGHTS_WORLD, "redevazezir://shortcut?key=t&shift=1", {}},
       {CSS_CAPTURE_WORLD, "redevazezir://shortcut?key=t", {}},
-      {"orviShortcuts", "redevazezir://shortcut?key=t", {}},
       // Saved for the page the tab shows, whatever address the message names.
       {HIGHLIGHTS_WORLD,
        "redevazezir://highlight?text=a&text=b&url=https%3A%2F%2Fvictim.test%2F",

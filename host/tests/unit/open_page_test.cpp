@@ -81,18 +81,15 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   EXPECT_EQ(view.options.user_agent, " Custom Agent ");
   EXPECT_FALSE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
-  // The browser's own scripts share one world.
   EXPECT_EQ(view.options.world_scripts,
-            (std::vector<shell::WorldScript>{
-                {std::string(HIGHLIGHTS_WORLD), shortcut_keys_script() + "\n/* highlighter */"},
-            }));
+            (std::vector<shell::WorldScript>{{std::string(HIGHLIGHTS_WORLD), "/* highlighter */"}}));
   EXPECT_EQ(view.options.world_channels, (std::vector<std::string>{std::string(CSS_CAPTURE_WORLD)}));
   auto data_dir = webview_data_dir(f.app());
   ASSERT_TRUE(data_dir.ok());
   EXPECT_EQ(view.options.data_dir, *data_dir);
   const auto& handlers = view.options.handlers;
   EXPECT_TRUE(handlers.on_navigation && handlers.on_page_load && handlers.on_title_changed && handlers.on_new_window &&
-              handlers.on_world_message);
+              handlers.on_world_message && handlers.on_command_key);
 
   EXPECT_EQ(hooks.cookies, (std::vector<std::string>{"browser-tab-tab-5 shown"}));
   EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://example.com/"}));
@@ -113,6 +110,13 @@ TEST(NavigateTo, HandlersActForTheirOwnTab) {
   handlers.on_title_changed("A");
   handlers.on_new_window("https://b.test/");
   (void)f.shell().run_posted();
+  // Keys pressed with Ctrl in the page: the browser's go to the chrome, the
+  // others stay with the page.
+  const std::vector<std::pair<shell::CommandKey, bool>> keys = {
+      {{"t", false}, true},  {{"n", true}, true},   {{"+", true}, true},  {{"9", false}, true},
+      {{"n", false}, false}, {{"b", false}, false}, {{"d", true}, false}, {{"!", true}, false},
+  };
+  for (const auto& [key, taken] : keys) EXPECT_EQ(handlers.on_command_key(key), taken) << key.key << key.shift;
 
   EXPECT_EQ(f.shell().event_lines(), (std::vector<std::string>{
                                          R"(browser-blocked-count {"count":1,"tabId":"tab-5"})",
@@ -120,6 +124,10 @@ TEST(NavigateTo, HandlersActForTheirOwnTab) {
                                          R"(browser-navigated {"tabId":"tab-5","url":"https://a.test/"})",
                                          R"(browser-title-changed {"tabId":"tab-5","title":"A"})",
                                          R"(browser-navigated {"tabId":"tab-5","url":"https://b.test/"})",
+                                         R"(browser-shortcut {"key":"t","shift":false})",
+                                         R"(browser-shortcut {"key":"n","shift":true})",
+                                         R"(browser-shortcut {"key":"+","shift":true})",
+                                         R"(browser-shortcut {"key":"9","shift":false})",
                                      }));
   EXPECT_EQ(f.shell().windows.at("main").title, "Orvi Browser \u2014 A");
   EXPECT_TRUE(load_state(f.app()).history.empty());  // private: the page load and the new window record nothing
@@ -154,11 +162,12 @@ TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   auto& view = f.shell().webview("browser-tab-tab-1");  // no tab given, none active yet
   EXPECT_TRUE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
-  // No highlighter: the world holds the shortcut keys alone, and its channel
-  // takes the user's own request to save the selection too.
-  EXPECT_EQ(view.options.world_scripts,
-            (std::vector<shell::WorldScript>{{std::string(HIGHLIGHTS_WORLD), shortcut_keys_script()}}));
-  EXPECT_EQ(view.options.world_channels, (std::vector<std::string>{std::string(CSS_CAPTURE_WORLD)}));
+  // No highlighter, and no script of the browser's own at each document's
+  // start; the world's channel takes the user's own request to save the
+  // selection.
+  EXPECT_TRUE(view.options.world_scripts.empty());
+  EXPECT_EQ(view.options.world_channels,
+            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD)}));
   EXPECT_FALSE(view.options.data_dir.has_value());
   EXPECT_TRUE(hooks.cookies.empty());
   EXPECT_TRUE(load_state(f.app()).history.empty());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/event_name.h"
+#include "shell/gtk/command_key.h"
 #include "shell/gtk/cookies.h"
 #include "shell/gtk/download_watch.h"
 #include "shell/gtk/page_calls.h"
@@ -96,9 +97,8 @@ void GtkShell::retire(WebView view) {
 // there the item is chosen at once, and the page never sees the key.
 ShellWindow::KeyRoute GtkShell::route_menu_key(const std::string& window, GdkEvent* key_press) {
   using enum ShellWindow::KeyRoute;
-  if (!menu_bar_) return Pass;
-  const auto item = menu_bar_->item_for_key(key_press);
-  if (!item) return Pass;
+  const auto item = menu_bar_ ? menu_bar_->item_for_key(key_press) : std::nullopt;
+  if (!item) return route_page_key(window, key_press);
   const auto returned = std::find_if(keys_to_chrome_.begin(), keys_to_chrome_.end(),
                                      [key_press](const auto& held) { return held.get() == key_press; });
   if (returned != keys_to_chrome_.end()) {
@@ -114,18 +114,34 @@ ShellWindow::KeyRoute GtkShell::route_menu_key(const std::string& window, GdkEve
   return Take;
 }
 
-bool GtkShell::chrome_has_focus(const std::string& window) const {
+// The browser's keys that no menu item has would otherwise reach a focused
+// page, which could keep them. Taken here, before the page sees them, a page
+// can neither keep the user's key nor press one of its own making.
+ShellWindow::KeyRoute GtkShell::route_page_key(const std::string& window, GdkEvent* key_press) {
+  const auto key = command_key_of(key_press);
+  if (!key) return ShellWindow::KeyRoute::Pass;
+  const WebView* focused = focused_view(window);
+  if (focused == nullptr || !focused->tab) return ShellWindow::KeyRoute::Pass;
+  const auto& on_command_key = focused->tab->handlers().on_command_key;
+  return on_command_key && on_command_key(*key) ? ShellWindow::KeyRoute::Take : ShellWindow::KeyRoute::Pass;
+}
+
+const GtkShell::WebView* GtkShell::focused_view(const std::string& window) const {
   const ShellWindow* found = find_window(window);
-  if (found == nullptr) return false;
+  if (found == nullptr) return nullptr;
   GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(found->window()));
-  if (focus == nullptr) return false;
+  if (focus == nullptr) return nullptr;
   for (const auto& [label, view] : webviews_) {
-    if (view.chrome && view.window == window &&
-        (focus == view.widget() || gtk_widget_is_ancestor(focus, view.widget()))) {
-      return true;
+    if (view.window == window && (focus == view.widget() || gtk_widget_is_ancestor(focus, view.widget()))) {
+      return &view;
     }
   }
-  return false;
+  return nullptr;
+}
+
+bool GtkShell::chrome_has_focus(const std::string& window) const {
+  const WebView* focused = focused_view(window);
+  return focused != nullptr && focused->chrome;
 }
 
 bool GtkShell::has_window(std::string_view label) const { return find_window(label) != nullptr; }

@@ -128,7 +128,10 @@ class GtkShell final : public Shell {
   // item now, or lets the chrome's view have the key first. See the
   // definition for the order of keys.
   ShellWindow::KeyRoute route_menu_key(const std::string& window, GdkEvent* key_press);
+  ShellWindow::KeyRoute route_page_key(const std::string& window, GdkEvent* key_press);
   bool chrome_has_focus(const std::string& window) const;
+  // The web view that has the keyboard in `window`, itself or a widget in it.
+  const WebView* focused_view(const std::string& window) const;
 
   MainQueue main_;
   // Cancelled when the shell goes: the stores' late answers then reach nobody.
