@@ -105,7 +105,9 @@ class BenchApp : public orvi::bench::ProgramApp {
   explicit BenchApp(std::string cloud_base_url) : ProgramApp(std::move(cloud_base_url)) {}
 
   void inject_highlighter(bool inject) {
-    app().browser.hooks.highlights_init_script = inject ? orvi::make_browser_hooks().highlights_init_script : nullptr;
+    auto hooks = orvi::make_browser_hooks();
+    app().browser.hooks.highlighter_page_address = inject ? hooks.highlighter_page_address : nullptr;
+    app().browser.hooks.run_highlighter_loader = inject ? hooks.run_highlighter_loader : nullptr;
   }
 };
 

@@ -8,6 +8,7 @@
 #include "browser/site_cache/reapply.h"
 #include "highlights/bridge.h"
 #include "highlights/init_script.h"
+#include "highlights/loader_on_demand.h"
 
 namespace orvi {
 
@@ -20,7 +21,19 @@ BrowserHooks make_browser_hooks() {
                                                 bool chunked) {
     handle_hl_navigation(app, *pending_chunks, label, url, chunked);
   };
-  hooks.highlights_init_script = [](const App& app) { return highlights_init_script(app.cloud_base_url); };
+  auto loading = std::make_shared<HighlighterLoading>();
+  hooks.highlighter_page_address = [loading](App& app, const std::string& label, const std::string& url,
+                                             bool new_document) {
+    if (new_document) {
+      loading->document_committed(app, label, url);
+    } else {
+      loading->address_changed(app, label, url);
+    }
+  };
+  hooks.run_highlighter_loader = [loading](App& app, const std::string& label, bool afresh) {
+    return loading->run_loader(app, label, afresh);
+  };
+  hooks.highlight_settings_changed = [loading](App&) { loading->settings_changed(); };
   hooks.build_highlighter = [](App& app, const std::string& label) {
     (void)app.shell.evaluate_script_in_world(label, HIGHLIGHTS_WORLD, highlighter_script());
   };

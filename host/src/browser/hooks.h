@@ -48,10 +48,23 @@ struct BrowserHooks {
   // load of the tab web view `label`, whatever the address's scheme.
   std::function<void(App&, const std::string& label, const std::string& url)> inject_cached_css_if_present;
 
-  // Highlights: the highlighter, run in HIGHLIGHTS_WORLD at the start of every
-  // document of non-private tab web views, after their own script; it speaks
-  // of the application's cloud service.
-  std::function<std::string(const App&)> highlights_init_script;
+  // Highlights: the page of the non-private tab web view `label` is now at
+  // `url`, in a new document or in the same one. The browser asks for the
+  // page's highlights and runs the highlighter's loader in HIGHLIGHTS_WORLD
+  // when there are some.
+  std::function<void(App&, const std::string& label, const std::string& url, bool new_document)>
+      highlighter_page_address;
+
+  // Highlights: runs the highlighter's loader in HIGHLIGHTS_WORLD of the
+  // current document of the non-private tab web view `label`, once a
+  // document: the user pressed the mouse in the page, or the browser needs the
+  // highlighter there. `afresh`: the page's highlights changed since the
+  // document committed. True when the loader started now.
+  std::function<bool(App&, const std::string& label, bool afresh)> run_highlighter_loader;
+
+  // Highlights: the user changed the highlighter's settings; the pages
+  // looked up before know the old ones.
+  std::function<void(App&)> highlight_settings_changed;
 
   // Highlights: runs the rest of the highlighter in HIGHLIGHTS_WORLD of the
   // non-private tab web view `label`, whose loader asked for it with a

@@ -37,6 +37,13 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
   handlers.on_page_load = [&app, tab_id, label, is_private](shell::LoadEvent event, const std::string& url) {
     handle_tab_page_load(app, tab_id, label, is_private, event, url);
   };
+  const auto& hooks = app.browser.hooks;
+  if (!is_private && hooks.highlighter_page_address && hooks.run_highlighter_loader) {
+    handlers.on_page_address = [&app, label](const std::string& url, bool new_document) {
+      app.browser.hooks.highlighter_page_address(app, label, url, new_document);
+    };
+    handlers.on_mouse_pressed = [&app, label] { (void)app.browser.hooks.run_highlighter_loader(app, label, false); };
+  }
   handlers.on_command_key = [&app](const shell::CommandKey& key) { return handle_tab_command_key(app, key); };
   handlers.on_title_changed = [&app, tab_id](const std::string& title) { handle_tab_title_change(app, tab_id, title); };
   handlers.on_new_window = [&app, tab_id, is_private](const std::string& url) {
@@ -84,14 +91,10 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   options.user_agent = effective_user_agent(app);
   options.is_private = is_private;
   options.init_scripts.push_back(tab_bootstrap_script());
-  // A private tab has no highlighter, but the user's own request to save the
-  // selection comes back through its world's channel. Every world that runs
-  // a script at each document's start adds to each of its loads.
-  if (app.browser.hooks.highlights_init_script && !is_private) {
-    options.world_scripts.push_back({std::string(HIGHLIGHTS_WORLD), app.browser.hooks.highlights_init_script(app)});
-  } else {
-    options.world_channels.emplace_back(HIGHLIGHTS_WORLD);
-  }
+  // The highlighter's loader comes into a document only when the page needs
+  // it. A private tab has none, but the user's own request to save the
+  // selection comes back through this world's channel.
+  options.world_channels.emplace_back(HIGHLIGHTS_WORLD);
   if (app.browser.hooks.handle_css_capture_navigation) options.world_channels.emplace_back(CSS_CAPTURE_WORLD);
   options.handlers = tab_handlers(app, tab_id, label, is_private);
   if (!is_private) {

@@ -14,14 +14,6 @@
 #include "config/app_context.h"
 
 namespace orvi {
-namespace {
-
-bool is_web_address(const std::string& url) {
-  auto parsed = parse_url(url);
-  return parsed && is_web_scheme(parsed->scheme);
-}
-
-}  // namespace
 
 void handle_tab_page_load(App& app, const std::string& tab_id, const std::string& label, bool is_private,
                           shell::LoadEvent event, const std::string& url) {

@@ -40,6 +40,12 @@ Result<Url> join_url(const Url& base, std::string_view reference);
 // http or https: the addresses a tab shows and the history keeps.
 inline bool is_web_scheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
+// A text that parses as an address of a web scheme.
+inline bool is_web_address(std::string_view text) {
+  auto url = parse_url(text);
+  return url && is_web_scheme(url->scheme);
+}
+
 // "scheme://host", followed by ":port" when the port is not the scheme's
 // default; none for an address without a host.
 std::optional<std::string> url_origin(const Url& url);

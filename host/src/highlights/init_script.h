@@ -7,9 +7,10 @@
 
 namespace orvi {
 
-// HIGHLIGHTS_INIT_SCRIPT: the highlighter's loader, run at every document's
-// start, with `cloud_base_url`, the cloud service's address the application
-// was given, put in as a JSON string.
+// HIGHLIGHTS_INIT_SCRIPT: the highlighter's loader, which the browser runs in
+// a document when its page needs it (loader_on_demand.h), with
+// `cloud_base_url`, the cloud service's address the application was given,
+// put in as a JSON string.
 std::string highlights_init_script(std::string_view cloud_base_url);
 
 // The rest of the highlighter with its style sheet, which the loader asks for

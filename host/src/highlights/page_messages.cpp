@@ -5,6 +5,7 @@
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/hooks.h"
+#include "browser/runtime.h"
 #include "common/text.h"
 #include "config/asset_table.h"
 
@@ -24,6 +25,15 @@ Result<Json> evaluate_in_active_tab(App& app, const std::string& script) {
   return null_or_error(evaluate_for_highlighter(app, *label, script));
 }
 
+// Runs the highlighter's loader in the active tab unless it is private; true
+// when it started it now.
+bool run_loader_in_active_tab(App& app, bool afresh) {
+  const auto label = active_webview(app);
+  const auto& run_loader = app.browser.hooks.run_highlighter_loader;
+  if (!label || !run_loader || is_private_view(app, *label)) return false;
+  return run_loader(app, *label, afresh);
+}
+
 Result<Json> set_highlight_config_command(App& app, const Args& args) {
   const auto enabled = args.opt_boolean("enabled");
   const auto default_color = args.opt_text("defaultColor");
@@ -40,14 +50,18 @@ Result<Json> set_highlight_config_command(App& app, const Args& args) {
   for (const auto& label : app.shell.webview_labels()) {
     if (is_tab_label(label)) (void)evaluate_for_highlighter(app, label, script);
   }
+  if (app.browser.hooks.highlight_settings_changed) app.browser.hooks.highlight_settings_changed(app);
   return to_json(saved);
 }
 
 Result<Json> sync_active_highlights_command(App& app, const Args& /*args*/) {
+  // A loader started now asks for the page's highlights itself.
+  if (run_loader_in_active_tab(app, true)) return Json(nullptr);
   return evaluate_in_active_tab(app, highlights_event_script(Json{{"type", "SYNC_HIGHLIGHTS"}}));
 }
 
 Result<Json> grab_selection_for_highlight_command(App& app, const Args& /*args*/) {
+  (void)run_loader_in_active_tab(app, false);
   return evaluate_in_active_tab(app, grab_selection_script());
 }
 

@@ -113,6 +113,12 @@ struct TabHandlers {
   std::function<bool(const std::string& url)> on_navigation;
   std::function<void(LoadEvent, const std::string& url)> on_page_load;
   std::function<void(const std::string& title)> on_title_changed;
+  // The page's address is now `url`: a new document's (a load committed), or
+  // the same document's (the history API, a fragment).
+  std::function<void(const std::string& url, bool new_document)> on_page_address;
+  // The user pressed the primary mouse button in the page, before the page
+  // sees the press.
+  std::function<void()> on_mouse_pressed;
   // A page asked for a new window; the shell never opens one.
   std::function<void(const std::string& url)> on_new_window;
   // A text that a script of one of the view's own script worlds posted to its

@@ -28,15 +28,10 @@ class Highlighter : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(gui.open_chrome()); }
 
-  // Opens `path` in a tab and waits until its highlighter runs (a private
-  // tab has none: then only for the page).
+  // Opens `path` in a tab and waits until its page has loaded.
   void open(const std::string& tab, const std::string& path, bool is_private = false) {
     ASSERT_TRUE(navigate_to(gui.app(), server.url(path), tab, is_private).ok());
-    if (is_private) {
-      ASSERT_TRUE(gui.wait_for_page(tab_label(tab)));
-    } else {
-      ASSERT_TRUE(test::HighlighterUi(gui, input, tab_label(tab)).wait_ready());
-    }
+    ASSERT_TRUE(gui.wait_for_page(tab_label(tab)));
   }
 
   // The centre of the first line of an element's text, in the viewport.
@@ -64,6 +59,11 @@ class Highlighter : public testing::Test {
 
 TEST_F(Highlighter, RunsInAWorldOfItsOwnThatThePageCannotSee) {
   open("tab-1", "/article");
+  ASSERT_TRUE(gui.app().browser.hooks.run_highlighter_loader(gui.app(), "browser-tab-tab-1", false));
+  ASSERT_TRUE(gui.run_until([&] {
+    return gui.value_of("browser-tab-tab-1", "return typeof window.__orviHighlightsEvent;", HIGHLIGHTS_WORLD) ==
+           Json("function");
+  }));
   EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
     return [typeof window.__orviHighlightsEvent, typeof window.__orviHighlightsReceive,
             typeof window.__orviHighlightsInjected, typeof (window.webkit && window.webkit.messageHandlers &&
@@ -73,9 +73,10 @@ TEST_F(Highlighter, RunsInAWorldOfItsOwnThatThePageCannotSee) {
 
 TEST_F(Highlighter, ASelectionWithTheMouseShowsTheToolbarExceptInFieldsAndPrivateTabs) {
   open("tab-1", "/article");
-  // A page without highlights that nobody selected in has only the loader.
+  // A page without highlights that nobody pressed the mouse in has nothing
+  // of the highlighter's.
   gui.run_until([] { return false; }, std::chrono::seconds(1));
-  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return typeof window.__orviHighlighterInstalled;", HIGHLIGHTS_WORLD),
+  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return typeof window.__orviHighlightsInjected;", HIGHLIGHTS_WORLD),
             Json("undefined"));
   const auto [x, y] = centre_of("browser-tab-tab-1", "#first");
   ASSERT_TRUE(input.click("browser-tab-tab-1", x, y, 2));

@@ -13,15 +13,14 @@ constexpr std::chrono::milliseconds SEEN_FOR{450};
 }  // namespace
 
 bool HighlighterUi::wait_ready(std::string_view ready, std::chrono::seconds limit) {
-  return gui_.wait_for_page(label_, ready, limit) && gui_.run_until([&] {
-    return gui_.value_of(label_, "return typeof window.__orviHighlightsInterface === 'function';", HIGHLIGHTS_WORLD) ==
-           Json(true);
-  });
+  return gui_.wait_for_page(label_, ready, limit);
 }
 
 Json HighlighterUi::value(std::string_view body) {
-  return gui_.value_of(label_, "const ui = window.__orviHighlightsInterface();\n" + std::string(body),
-                       HIGHLIGHTS_WORLD);
+  return gui_.value_of(
+      label_,
+      "const ui = window.__orviHighlightsInterface ? window.__orviHighlightsInterface() : null;\n" + std::string(body),
+      HIGHLIGHTS_WORLD);
 }
 
 bool HighlighterUi::shown(std::string_view selector) {

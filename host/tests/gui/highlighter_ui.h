@@ -19,11 +19,12 @@ class HighlighterUi {
   HighlighterUi(GuiApp& gui, RealInput& input, std::string label)
       : gui_(gui), input_(input), label_(std::move(label)) {}
 
-  // Waits until the page has loaded, `ready` (a JavaScript expression) holds
-  // there, and its highlighter runs.
+  // Waits until the page has loaded and `ready` (a JavaScript expression)
+  // holds there. The highlighter comes when the page has highlights or the
+  // user first presses the mouse there.
   bool wait_ready(std::string_view ready = "true", std::chrono::seconds limit = std::chrono::seconds(30));
   // Runs `body` in the highlighter's world, with `ui` the interface's shadow
-  // root (null while nothing was shown yet).
+  // root (null while nothing was shown yet, or without the highlighter).
   Json value(std::string_view body);
   bool shown(std::string_view selector);
   bool wait_shown(std::string_view selector);

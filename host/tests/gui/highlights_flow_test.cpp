@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "browser/active_tab.h"
+#include "browser/hooks.h"
 #include "browser/open_page.h"
 #include "fixtures/fake_cloud.h"
 #include "fixtures/nimbrel_service.h"
@@ -15,6 +16,7 @@
 #include "highlighter_ui.h"
 #include "own_display.h"
 #include "real_input.h"
+#include "screenshot.h"
 #include "widget_pixels.h"
 
 namespace orvi {
@@ -350,6 +352,25 @@ TEST_F(HighlightsFlow, APageCanNeitherOpenThePopoverNorReadNotes) {
     EXPECT_TRUE(pixels->save_png((folder / "highlighter-popover-on-hostile-page.png").string()));
   }
   EXPECT_TRUE(changes().empty());
+}
+
+// A page without highlights runs nothing of the highlighter's; one that moves
+// within its document to an address that has some gets them marked.
+TEST_F(HighlightsFlow, APageMovingWithinItselfGetsTheHighlightsOfItsNewAddress) {
+  const auto id = service.add_highlight(trap_highlight(server.url("/article/later"), "five dozen", ""));
+  open("/article");
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_EQ(gui.value_of(LABEL, "return typeof window.__orviHighlightsInjected;", HIGHLIGHTS_WORLD), Json("undefined"));
+
+  ASSERT_EQ(gui.value_of(LABEL, "history.pushState({}, '', '/article/later'); return true;"), true);
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(id).size() == 1; }));
+  EXPECT_EQ(marks_of(id)[0][2], "five dozen");
+  EXPECT_NE(
+      gui.value_of(
+          LABEL, "return getComputedStyle(document.querySelector('mark.orvi-hl-mark')).backgroundImage.slice(0, 15);"),
+      Json("none"));
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  test::keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view(LABEL)), "highlights_after_push_state");
 }
 
 // The page cannot press the interface, so it tries to have the user press

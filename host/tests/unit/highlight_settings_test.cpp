@@ -4,6 +4,7 @@
 #include "browser/browser_state.h"
 #include "browser/hooks.h"
 #include "highlights/init_script.h"
+#include "highlights/loader_on_demand.h"
 #include "highlights/page_messages.h"
 #include "support/fake_app.h"
 
@@ -89,7 +90,9 @@ TEST(HighlightMessages, GoToTheActiveTabsHighlighter) {
   EXPECT_EQ(
       highlighter_scripts(f, "browser-tab-tab-2"),
       (std::vector<std::string>{
-          R"(window.__orviHighlightsEvent && window.__orviHighlightsEvent({"type":"SYNC_HIGHLIGHTS"});)",
+          // Started for the sync, the loader asks for the page's highlights
+          // itself; the selection then goes to it.
+          loader_start_script(f.app().cloud_base_url, nullptr),
           R"(window.__orviHighlightsEvent && window.__orviHighlightsEvent({"type":"SCROLL_TO_HIGHLIGHT","id":42});)",
           R"(window.__orviHighlightsEvent && window.__orviHighlightsEvent({"type":"SCROLL_TO_HIGHLIGHT","id":-7});)",
           grab_selection_script(),

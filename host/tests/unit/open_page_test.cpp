@@ -26,9 +26,17 @@ std::vector<std::string> navigated(FakeApp& f) {
 // asked, and whether the web view was showing at that moment.
 struct RecordingHooks {
   std::vector<std::string> cookies;
+  std::vector<std::string> highlighter;
 
   explicit RecordingHooks(FakeApp& f) {
-    f.browser().hooks.highlights_init_script = [](const App&) { return std::string("/* highlighter */"); };
+    f.browser().hooks.highlighter_page_address = [this](App&, const std::string& label, const std::string& url,
+                                                        bool new_document) {
+      highlighter.push_back(label + (new_document ? " document " : " address ") + url);
+    };
+    f.browser().hooks.run_highlighter_loader = [this](App&, const std::string& label, bool) {
+      highlighter.push_back(label + " loader");
+      return true;
+    };
     f.browser().hooks.apply_session_cookie_to_webview = [this, &f](App&, const std::string& label) {
       cookies.push_back(label + (f.shell().webview(label).visible ? " shown" : " hidden"));
     };
@@ -81,15 +89,22 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   EXPECT_EQ(view.options.user_agent, " Custom Agent ");
   EXPECT_FALSE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
-  EXPECT_EQ(view.options.world_scripts,
-            (std::vector<shell::WorldScript>{{std::string(HIGHLIGHTS_WORLD), "/* highlighter */"}}));
-  EXPECT_EQ(view.options.world_channels, (std::vector<std::string>{std::string(CSS_CAPTURE_WORLD)}));
+  // The highlighter's loader comes only when the page needs it.
+  EXPECT_TRUE(view.options.world_scripts.empty());
+  EXPECT_EQ(view.options.world_channels,
+            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD)}));
   auto data_dir = webview_data_dir(f.app());
   ASSERT_TRUE(data_dir.ok());
   EXPECT_EQ(view.options.data_dir, *data_dir);
   const auto& handlers = view.options.handlers;
   EXPECT_TRUE(handlers.on_navigation && handlers.on_page_load && handlers.on_title_changed && handlers.on_new_window &&
               handlers.on_world_message && handlers.on_command_key);
+  handlers.on_page_address("https://example.com/next", true);
+  handlers.on_page_address("https://example.com/next#more", false);
+  handlers.on_mouse_pressed();
+  EXPECT_EQ(hooks.highlighter, (std::vector<std::string>{"browser-tab-tab-5 document https://example.com/next",
+                                                         "browser-tab-tab-5 address https://example.com/next#more",
+                                                         "browser-tab-tab-5 loader"}));
 
   EXPECT_EQ(hooks.cookies, (std::vector<std::string>{"browser-tab-tab-5 shown"}));
   EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://example.com/"}));
@@ -168,6 +183,7 @@ TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   EXPECT_TRUE(view.options.world_scripts.empty());
   EXPECT_EQ(view.options.world_channels,
             (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD)}));
+  EXPECT_FALSE(view.options.handlers.on_page_address || view.options.handlers.on_mouse_pressed);
   EXPECT_FALSE(view.options.data_dir.has_value());
   EXPECT_TRUE(hooks.cookies.empty());
   EXPECT_TRUE(load_state(f.app()).history.empty());

@@ -9,11 +9,6 @@
 namespace orvi {
 namespace {
 
-bool is_web_address(const std::string& text) {
-  auto url = parse_url(text);
-  return url && is_web_scheme(url->scheme);
-}
-
 std::vector<std::string> web_addresses(const std::vector<std::string>& texts, std::size_t most) {
   std::vector<std::string> kept;
   for (const auto& text : texts) {

@@ -2,15 +2,17 @@
 // notes, keeps the marks in the cloud service through the browser, and shows
 // them again on later visits.
 //
-// The browser runs this loader at the start of every document in the
-// top-level frame of non-private tabs, in a script world of its own: it
-// shares the page's document, but the page's scripts see none of its
-// functions, its channel to the browser or the browser's replies. The rest
-// of the highlighter comes into the same world when the page first needs it.
+// The browser runs this loader in the top-level frame of non-private tabs,
+// once a document, only when the page needs it: the page has highlights, the
+// user pressed the mouse in it (a selection may follow) or the browser wants
+// the selection saved. It runs in a script world of its own: it shares the
+// page's document, but the page's scripts see none of its functions, its
+// channel to the browser or the browser's replies. The rest of the
+// highlighter comes into the same world when the page first needs it.
 
 import { createBridgeClient } from './bridge_client.js';
 import { createHighlighterBuilder } from './build.js';
-import { handleHostMessage, startPageLife } from './page_life.js';
+import { handleHostMessage, receiveCheck, startPageLife } from './page_life.js';
 import { elementOf, hidePopover, hideToolbar, listenTrusted, sendBg, state, usableSelectionRange } from './state.js';
 
 // The cloud service's address the browser was given, placed here when it
@@ -19,7 +21,9 @@ const CLOUD_BASE_URL = __ORVI_CLOUD_BASE_URL__;
 // The message channel the browser opened for this script world alone.
 const CHANNEL = 'orviHighlights';
 
-function start() {
+// `check`: what the browser already learnt of the page's highlights (see
+// startPageLife).
+function start(check) {
   if (typeof window === 'undefined' || typeof document === 'undefined') return;
   if (window.__orviHighlightsInjected) return;
   window.__orviHighlightsInjected = true;
@@ -37,13 +41,14 @@ function start() {
   window.__orviHighlighterBuilt = builder.ready;
   window.__orviHighlightsReceive = (reqId, response) => state.bridge.receive(reqId, response);
   window.__orviHighlightsEvent = handleHostMessage;
+  window.__orviHighlightsChecked = receiveCheck;
   // The interface's closed shadow root, for the browser's own look at it
   // from this world; the page's scripts have no such name.
   window.__orviHighlightsInterface = () => {
     const highlighter = builder.built();
     return highlighter ? highlighter.interfaceRoot() : null;
   };
-  startPageLife(builder);
+  startPageLife(builder, check);
 }
 
-start();
+window.__orviHighlightsStart = start;

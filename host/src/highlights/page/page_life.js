@@ -1,8 +1,8 @@
-// The page's life with the highlighter, from the document's start: its saved
-// highlights restored when it loads and when its address changes within the
-// document, the user's selections offered the toolbar, and the messages of
-// the browser. What needs marks or the interface waits for the rest of the
-// highlighter, which is built only then.
+// The page's life with the highlighter, from when the browser runs the loader:
+// its saved highlights restored when it loads and when its address changes
+// within the document, the user's selections offered the toolbar, and the
+// messages of the browser. What needs marks or the interface waits for the
+// rest of the highlighter, which is built only then.
 
 import { hideToolbar, listenTrusted, sendBg, state, usableSelectionRange } from './state.js';
 
@@ -35,6 +35,17 @@ function markHighlights() {
   withHighlighter((highlighter) => highlighter.applyHighlightsToDom(state.cachedHighlights));
 }
 
+function adoptSettingsReply(reply) {
+  if (reply && reply.ok === true && reply.state && typeof reply.state === 'object') adoptSettings(reply.state);
+}
+
+function adoptPageReply(reply) {
+  if (reply && reply.ok === true && Array.isArray(reply.highlights)) {
+    state.cachedHighlights = reply.highlights;
+    markHighlights();
+  }
+}
+
 // Fetches the settings and the page's highlights and marks them. A failed
 // request ends it silently; without settings the highlights are not marked.
 async function restoreHighlights() {
@@ -46,18 +57,23 @@ async function restoreHighlights() {
     const settingsReply = sendBg({ type: 'GET_STATE' });
     const pageReply = sendBg({ type: 'GET_PAGE_HIGHLIGHTS', url: location.href });
     pageReply.catch(() => {});
-    const settings = await settingsReply;
-    if (settings && settings.ok === true && settings.state && typeof settings.state === 'object') {
-      adoptSettings(settings.state);
-    }
-    const page = await pageReply;
-    if (page && page.ok === true && Array.isArray(page.highlights)) {
-      state.cachedHighlights = page.highlights;
-      markHighlights();
-    }
+    adoptSettingsReply(await settingsReply);
+    adoptPageReply(await pageReply);
   } catch (_) {
     // Time-outs and failures to send: the highlights stay as they were.
   }
+}
+
+// The browser's own look at the document's highlights when it committed,
+// with the replies it got: the same as restoring, without asking again. An
+// address changed since then is restored afresh.
+function adoptCheck(check) {
+  if (check.url !== location.href) {
+    restoreHighlights();
+    return;
+  }
+  adoptSettingsReply(check.settings);
+  adoptPageReply(check.page);
 }
 
 function restoreIfAddressChanged() {
@@ -81,10 +97,31 @@ function watchEarlyChanges() {
   setTimeout(() => observer.disconnect(), OBSERVE_MS);
 }
 
+// What the browser said of the document's highlights when the loader ran:
+// its check, `{ pending: true }` while it was still asking, or null when it
+// did not ask (the loader then asks itself).
+let startCheck = null;
+let booted = false;
+
 function boot() {
+  booted = true;
   watchEarlyChanges();
   window.addEventListener('popstate', restoreIfAddressChanged);
-  restoreHighlights();
+  if (!startCheck) {
+    restoreHighlights();
+  } else if (!startCheck.pending) {
+    adoptCheck(startCheck);
+  }
+}
+
+// The browser's check that was still under way when the loader ran.
+function receiveCheck(check) {
+  if (!check || typeof check !== 'object' || check.pending) return;
+  if (booted) {
+    adoptCheck(check);
+  } else {
+    startCheck = check;
+  }
 }
 
 // After a mouse-up the selection has settled. Before the highlighter is
@@ -140,9 +177,10 @@ function handleHostMessage(msg) {
 }
 
 // Watches the user's selections at once, and restores the highlights once
-// the document is parsed.
-function startPageLife(highlighterBuilder) {
+// the document is parsed, from the browser's `check` when it has one.
+function startPageLife(highlighterBuilder, check) {
   builder = highlighterBuilder;
+  startCheck = check && typeof check === 'object' ? check : null;
   watchSelections();
   if (document.readyState === 'loading') {
     document.addEventListener('DOMContentLoaded', boot, { once: true });
@@ -151,4 +189,4 @@ function startPageLife(highlighterBuilder) {
   }
 }
 
-export { handleHostMessage, startPageLife };
+export { handleHostMessage, receiveCheck, startPageLife };

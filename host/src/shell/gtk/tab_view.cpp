@@ -83,7 +83,13 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_.get(), "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(view_.get(), "notify::title", G_CALLBACK(on_title), this);
+  g_signal_connect(view_.get(), "notify::uri", G_CALLBACK(on_uri), this);
   g_signal_connect(view_.get(), "permission-request", G_CALLBACK(on_permission_request), this);
+  // Before the web view's own handlers, which hand the press to the page.
+  mouse_ = gtk_event_controller_legacy_new();
+  gtk_event_controller_set_propagation_phase(mouse_, GTK_PHASE_CAPTURE);
+  g_signal_connect(mouse_, "event", G_CALLBACK(on_mouse_event), this);
+  gtk_widget_add_controller(view_.get(), mouse_);
   webkit_web_view_load_uri(view(), options.url.c_str());
 }
 
@@ -92,6 +98,8 @@ TabView::~TabView() { disconnect(); }
 void TabView::disconnect() {
   refuse_waiting();
   g_signal_handlers_disconnect_by_data(view_.get(), this);
+  g_signal_handlers_disconnect_by_data(mouse_, this);
+  if (address_source_ != 0) g_source_remove(std::exchange(address_source_, 0));
   for (const auto& channel : channels_) g_signal_handlers_disconnect_by_data(content_manager_.get(), channel.get());
 }
 
@@ -163,6 +171,8 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     // The page that asked has gone; a load that ends as a download leaves it.
     me->refuse_waiting();
+    me->page_uri_ = uri_of(view);
+    if (me->handlers_.on_page_address) me->handlers_.on_page_address(me->page_uri_, true);
   } else if (event == WEBKIT_LOAD_FINISHED) {
     // A failed load, a response turned into a download included, still ends
     // with FINISHED.
@@ -174,6 +184,36 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
       me->handlers_.on_page_load(LoadEvent::Finished, uri_of(view));
     }
   }
+}
+
+// The address also changes as soon as the browser asks for a load, before
+// the engine starts it; a change that no load follows within a moment is the
+// document's own.
+void TabView::on_uri(GObject*, GParamSpec*, gpointer self) {
+  auto* me = static_cast<TabView*>(self);
+  if (!me->handlers_.on_page_address || webkit_web_view_is_loading(me->view())) return;
+  constexpr guint SETTLE_MS = 50;
+  if (me->address_source_ != 0) g_source_remove(me->address_source_);
+  me->address_source_ = g_timeout_add(SETTLE_MS, on_address_settled, me);
+}
+
+gboolean TabView::on_address_settled(gpointer self) {
+  auto* me = static_cast<TabView*>(self);
+  me->address_source_ = 0;
+  const std::string uri = uri_of(me->view());
+  if (webkit_web_view_is_loading(me->view()) || uri.empty() || uri == me->page_uri_) return G_SOURCE_REMOVE;
+  me->page_uri_ = uri;
+  me->handlers_.on_page_address(uri, false);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean TabView::on_mouse_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
+  const auto& handler = static_cast<TabView*>(self)->handlers_.on_mouse_pressed;
+  if (handler && gdk_event_get_event_type(event) == GDK_BUTTON_PRESS &&
+      gdk_button_event_get_button(event) == GDK_BUTTON_PRIMARY) {
+    handler();
+  }
+  return FALSE;  // the page gets the press as usual
 }
 
 gboolean TabView::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*, gpointer self) {

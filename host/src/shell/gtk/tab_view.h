@@ -43,6 +43,9 @@ class TabView {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*, gpointer self);
   static void on_title(GObject*, GParamSpec*, gpointer self);
+  static void on_uri(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_address_settled(gpointer self);
+  static gboolean on_mouse_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static void on_world_message(WebKitUserContentManager*, JSCValue* message, gpointer channel);
 
@@ -72,6 +75,11 @@ class TabView {
   std::vector<std::unique_ptr<WorldChannel>> channels_;
   GRef<GtkWidget> view_;
   GRef<GtkWidget> frame_;
+  GtkEventController* mouse_ = nullptr;  // the web view's
+  // The page's address as last told to the handlers, and the wait for a
+  // change of it to settle.
+  std::string page_uri_;
+  guint address_source_ = 0;
   // The request the user is being asked about, and its question.
   GRef<WebKitPermissionRequest> asked_;
   std::function<void(bool allowed)> on_asked_answer_;
