@@ -39,10 +39,13 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
   };
   const auto& hooks = app.browser.hooks;
   if (!is_private && hooks.highlighter_page_address && hooks.run_highlighter_loader) {
-    handlers.on_page_address = [&app, label](const std::string& url, bool new_document) {
-      app.browser.hooks.highlighter_page_address(app, label, url, new_document);
+    handlers.on_page_address = [&app, label, page_address = hooks.highlighter_page_address](const std::string& url,
+                                                                                            bool new_document) {
+      page_address(app, label, url, new_document);
     };
-    handlers.on_mouse_pressed = [&app, label] { (void)app.browser.hooks.run_highlighter_loader(app, label, false); };
+    handlers.on_mouse_pressed = [&app, label, run_loader = hooks.run_highlighter_loader] {
+      (void)run_loader(app, label, false);
+    };
   }
   handlers.on_command_key = [&app](const shell::CommandKey& key) { return handle_tab_command_key(app, key); };
   handlers.on_title_changed = [&app, tab_id](const std::string& title) { handle_tab_title_change(app, tab_id, title); };

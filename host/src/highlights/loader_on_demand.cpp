@@ -36,7 +36,7 @@ void HighlighterLoading::document_committed(App& app, const std::string& label, 
 
 void HighlighterLoading::address_changed(App& app, const std::string& label, const std::string& url) {
   Document& document = documents_[label];
-  // A running loader notices the change itself.
+  // A running loader follows the page's address as it always has.
   if (document.loader) return;
   document.check.reset();
   look_up(app, label, url);
@@ -44,10 +44,20 @@ void HighlighterLoading::address_changed(App& app, const std::string& label, con
 
 void HighlighterLoading::look_up(App& app, const std::string& label, const std::string& url) {
   Document& document = documents_[label];
-  document.looking_up = 0;
   // The loader restores nothing on a page that is not a web address.
-  if (!is_web_address(url)) return;
+  if (!is_web_address(url)) {
+    document.looking_up = 0;
+    document.then.reset();
+    return;
+  }
+  // One at a time: a page that keeps changing its address is looked up at
+  // its latest once the look-up under way ends.
+  if (document.looking_up != 0) {
+    document.then = url;
+    return;
+  }
   document.looking_up = ++next_look_up_;
+  document.looking_up_address = url;
   app.tasks.spawn([&app, self = shared_from_this(), label, url, id = document.looking_up] {
     Check check{url, dispatch_bridge_message(app, R"({"type":"GET_STATE"})"),
                 dispatch_bridge_message(app, compact({{"type", "GET_PAGE_HIGHLIGHTS"}, {"url", url}}))};
@@ -64,6 +74,12 @@ void HighlighterLoading::looked_up(App& app, const std::string& label, std::uint
   Document& document = found->second;
   document.looking_up = 0;
   if (!app.shell.has_webview(label)) return;
+  // Out of date already: the page moved on, or the settings changed.
+  if (document.then) {
+    const std::string next = *std::exchange(document.then, std::nullopt);
+    look_up(app, label, next);
+    return;
+  }
   if (document.loader) {
     (void)app.shell.evaluate_script_in_world(
         label, HIGHLIGHTS_WORLD,
@@ -77,8 +93,8 @@ void HighlighterLoading::looked_up(App& app, const std::string& label, std::uint
 
 void HighlighterLoading::settings_changed() {
   for (auto& [label, document] : documents_) {
-    document.looking_up = 0;
     document.check.reset();
+    if (document.looking_up != 0 && !document.then) document.then = document.looking_up_address;
   }
 }
 
@@ -87,6 +103,7 @@ bool HighlighterLoading::run_loader(App& app, const std::string& label, bool afr
   Document& document = documents_[label];
   if (afresh) {
     document.looking_up = 0;
+    document.then.reset();
     document.check.reset();
   }
   if (document.loader) return false;

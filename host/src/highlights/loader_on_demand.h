@@ -35,8 +35,8 @@ class HighlighterLoading : public std::enable_shared_from_this<HighlighterLoadin
   // run now asks for them itself, and a look-up under way is dropped. True
   // when the loader started now.
   bool run_loader(App& app, const std::string& label, bool afresh = false);
-  // The settings changed: the look-ups made or under way hold the old ones,
-  // so a loader run from now on asks itself.
+  // The settings changed: the look-ups made hold the old ones, so a loader
+  // run from now on asks itself; one under way is made again.
   void settings_changed();
 
  private:
@@ -50,7 +50,11 @@ class HighlighterLoading : public std::enable_shared_from_this<HighlighterLoadin
   struct Document {
     bool loader = false;
     std::uint64_t looking_up = 0;  // the look-up under way; 0 for none
-    std::optional<Check> check;    // the last look-up's, while the loader does not run
+    std::string looking_up_address;
+    // An address to look up once the look-up under way ends, whose reply is
+    // then out of date.
+    std::optional<std::string> then;
+    std::optional<Check> check;  // the last look-up's, while the loader does not run
   };
 
   // Asks for the settings and the highlights of `url` on a worker, as the

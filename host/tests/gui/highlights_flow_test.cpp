@@ -41,6 +41,11 @@ constexpr std::string_view ARTICLE_TEXT =
     "A short article\n  The quick brown fox jumps over the lazy dog.\n  Pack my box with five dozen liquor jugs.";
 constexpr std::string_view FIRST = "The quick brown fox jumps over the lazy dog.";
 
+// The article, which moves to another address of its own while it loads.
+constexpr const char* MOVING = R"(<!doctype html><title>Moving</title>
+  <script>history.replaceState({}, '', '/moving/later');</script>
+  <p id="second">Pack my box with five dozen liquor jugs.</p>)";
+
 // A page that tries to use the highlighter's bridge as its own.
 constexpr const char* HOSTILE = R"(<!doctype html><title>Hostile</title>
   <style>body { font: 20px/1.6 sans-serif; margin: 40px; }</style>
@@ -170,6 +175,7 @@ class HighlightsFlow : public testing::Test {
   FakeCloud cloud;
   NimbrelService service{cloud};
   PageServer server{{{"/article", ARTICLE},
+                     {"/moving", MOVING},
                      {"/hostile", HOSTILE},
                      {"/trap", TRAP},
                      {"/trap/elsewhere", TRAP},
@@ -355,7 +361,8 @@ TEST_F(HighlightsFlow, APageCanNeitherOpenThePopoverNorReadNotes) {
 }
 
 // A page without highlights runs nothing of the highlighter's; one that moves
-// within its document to an address that has some gets them marked.
+// within its document to an address that has some gets them marked, also
+// while it loads.
 TEST_F(HighlightsFlow, APageMovingWithinItselfGetsTheHighlightsOfItsNewAddress) {
   const auto id = service.add_highlight(trap_highlight(server.url("/article/later"), "five dozen", ""));
   open("/article");
@@ -371,6 +378,11 @@ TEST_F(HighlightsFlow, APageMovingWithinItselfGetsTheHighlightsOfItsNewAddress) 
       Json("none"));
   gui.run_until([] { return false; }, std::chrono::seconds(1));
   test::keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view(LABEL)), "highlights_after_push_state");
+
+  const auto moved = service.add_highlight(trap_highlight(server.url("/moving/later"), "five dozen", ""));
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/moving"), "tab-1", false).ok());
+  // Soon after the load, not at the browser's next look at the page.
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(moved).size() == 1; }, std::chrono::seconds(10)));
 }
 
 // The page cannot press the interface, so it tries to have the user press

@@ -127,13 +127,39 @@ TEST_F(HighlighterLoadingTest, ALateLookUpReachesOnlyItsOwnDocument) {
   EXPECT_EQ(late["page"]["highlights"].size(), 1u);
 }
 
-TEST_F(HighlighterLoadingTest, HighlightsOrSettingsChangedSinceTheLookUpAreAskedForAfresh) {
+TEST_F(HighlighterLoadingTest, SettingsChangedSinceALookUpAreAskedForAgain) {
+  // Under way: it is made again, and the waiting loader gets the new one.
+  loading->document_committed(f.app(), LABEL, "https://a.test/slow-marked");
+  ASSERT_TRUE(f.shell().run_posted_until([&] { return lists() == 1; }));
+  ASSERT_TRUE(loading->run_loader(f.app(), LABEL));
+  loading->settings_changed();
   released_.set_value();
+  settle(2);
+  ASSERT_EQ(scripts().size(), 2u);
+  EXPECT_EQ(Json::parse(argument(scripts()[1], CHECKED))["page"]["highlights"].size(), 1u);
+  EXPECT_EQ(lists(), 2u);
+
+  // Made already: a loader run later asks itself.
   loading->document_committed(f.app(), LABEL, "https://a.test/plain");
-  settle(1);
+  settle(3);
   loading->settings_changed();
   ASSERT_TRUE(loading->run_loader(f.app(), LABEL));
-  EXPECT_EQ(argument(scripts()[0], START), "null");
+  EXPECT_EQ(argument(scripts().back(), START), "null");
+}
+
+TEST_F(HighlighterLoadingTest, APageThatKeepsMovingIsLookedUpOneAddressAtATime) {
+  loading->document_committed(f.app(), LABEL, "https://a.test/slow");
+  ASSERT_TRUE(f.shell().run_posted_until([&] { return lists() == 1; }));
+  for (const char* address : {"https://a.test/slow?p=2", "https://a.test/slow?p=3", "https://a.test/slow-marked"}) {
+    loading->address_changed(f.app(), LABEL, address);
+  }
+  f.shell().run_posted_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(lists(), 1u);
+  released_.set_value();
+  settle(2);
+  EXPECT_EQ(lists(), 2u);  // the first and the latest
+  ASSERT_EQ(scripts().size(), 1u);
+  EXPECT_EQ(Json::parse(argument(scripts()[0], START))["url"], "https://a.test/slow-marked");
 }
 
 TEST_F(HighlighterLoadingTest, ALookUpUnderWayIsDroppedWhenTheHighlightsChange) {

@@ -25,7 +25,16 @@ const CHANNEL = 'orviHighlights';
 // startPageLife).
 function start(check) {
   if (typeof window === 'undefined' || typeof document === 'undefined') return;
-  if (window.__orviHighlightsInjected) return;
+  if (window.__orviHighlightsInjected) {
+    // A document brought back from the back-forward cache keeps its loader,
+    // which takes the browser's new look-up instead.
+    if (!check) {
+      handleHostMessage({ type: 'SYNC_HIGHLIGHTS' });
+    } else {
+      receiveCheck(check);
+    }
+    return;
+  }
   window.__orviHighlightsInjected = true;
 
   const handlers = window.webkit && window.webkit.messageHandlers;

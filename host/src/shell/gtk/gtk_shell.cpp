@@ -122,6 +122,10 @@ ShellWindow::KeyRoute GtkShell::route_page_key(const std::string& window, GdkEve
   if (!key) return ShellWindow::KeyRoute::Pass;
   const WebView* focused = focused_view(window);
   if (focused == nullptr || !focused->tab) return ShellWindow::KeyRoute::Pass;
+  // Keys typed in the inspector are its own.
+  if (focused->tab->in_inspector(gtk_root_get_focus(GTK_ROOT(find_window(window)->window())))) {
+    return ShellWindow::KeyRoute::Pass;
+  }
   const auto& on_command_key = focused->tab->handlers().on_command_key;
   return on_command_key && on_command_key(*key) ? ShellWindow::KeyRoute::Take : ShellWindow::KeyRoute::Pass;
 }

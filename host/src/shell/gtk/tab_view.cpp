@@ -103,6 +103,12 @@ void TabView::disconnect() {
   for (const auto& channel : channels_) g_signal_handlers_disconnect_by_data(content_manager_.get(), channel.get());
 }
 
+bool TabView::in_inspector(GtkWidget* widget) const {
+  auto* inspector_view = GTK_WIDGET(webkit_web_inspector_get_web_view(webkit_web_view_get_inspector(view())));
+  return widget != nullptr && inspector_view != nullptr &&
+         (widget == inspector_view || gtk_widget_is_ancestor(widget, inspector_view));
+}
+
 void TabView::open_world_channel(const std::string& world) {
   const bool opened =
       std::any_of(channels_.begin(), channels_.end(), [&](const auto& channel) { return channel->world == world; });
@@ -177,11 +183,18 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
     // A failed load, a response turned into a download included, still ends
     // with FINISHED.
     auto failed = std::exchange(me->failed_uri_, std::nullopt);
+    const std::string uri = uri_of(view);
+    // Address changes are not told while a load goes on: the page may have
+    // moved within its document before it finished loading.
+    if (!failed && me->handlers_.on_page_address && !me->page_uri_.empty() && uri != me->page_uri_) {
+      me->page_uri_ = uri;
+      me->handlers_.on_page_address(uri, false);
+    }
     if (!me->handlers_.on_page_load) return;
     if (failed) {
       me->handlers_.on_page_load(LoadEvent::Failed, *failed);
     } else {
-      me->handlers_.on_page_load(LoadEvent::Finished, uri_of(view));
+      me->handlers_.on_page_load(LoadEvent::Finished, uri);
     }
   }
 }

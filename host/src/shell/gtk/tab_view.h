@@ -36,6 +36,9 @@ class TabView {
   GtkWidget* widget() const { return frame_.get(); }
   // The question over the page while the user is asked; null otherwise.
   GtkWidget* prompt() const { return prompt_ ? prompt_->widget() : nullptr; }
+  // Whether `widget` belongs to the page's inspector, which docks inside the
+  // web view.
+  bool in_inspector(GtkWidget* widget) const;
 
  private:
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
