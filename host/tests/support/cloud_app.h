@@ -1,5 +1,6 @@
 #pragma once
 
+#include "auth/session_file.h"
 #include "fixtures/fake_cloud.h"
 #include "support/fake_app.h"
 
@@ -10,6 +11,15 @@ namespace orvi::test {
 class CloudApp : public FakeApp {
  public:
   CloudApp() { app().cloud_base_url = cloud.base_url(); }
+
+  // Signs "alice" in with the fake service.
+  Status sign_in() {
+    StoredAuthSession session;
+    session.server_url = cloud.base_url();
+    session.user.username = "alice";
+    session.access_token = "t0k3n";
+    return save_session(app(), session);
+  }
 
   FakeCloud cloud;
 };

@@ -3,7 +3,6 @@
 #include <future>
 #include <memory>
 
-#include "auth/session_file.h"
 #include "browser/hooks.h"
 #include "highlights/loader_on_demand.h"
 #include "support/cloud_app.h"
@@ -22,10 +21,7 @@ class HighlighterLoadingTest : public testing::Test {
  protected:
   void SetUp() override {
     f.open_tab_view(LABEL, "https://a.test/");
-    StoredAuthSession session;
-    session.server_url = f.cloud.base_url();
-    session.access_token = "t0k3n";
-    ASSERT_TRUE(save_session(f.app(), session).ok());
+    ASSERT_TRUE(f.sign_in().ok());
     // A page whose address holds "marked" has one highlight; others none.
     // An address holding "slow" is answered once the test lets it.
     f.cloud.on("GET", "/api/highlights", [released = released_.get_future().share()](const test::CloudRequest& r) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "auth/session_file.h"
 #include "highlights/create_payload.h"
 #include "support/cloud_app.h"
 
@@ -11,13 +10,7 @@ using test::CloudApp;
 using test::CloudReply;
 using test::CloudRequest;
 
-void sign_in(CloudApp& f) {
-  StoredAuthSession session;
-  session.server_url = f.cloud.base_url();
-  session.user.username = "alice";
-  session.access_token = "t0k3n";
-  ASSERT_TRUE(save_session(f.app(), session).ok());
-}
+void sign_in(CloudApp& f) { ASSERT_TRUE(f.sign_in().ok()); }
 
 // What the chrome's commands send: method, path, query, the headers that say
 // who asks and whether data changes, and the exact body.

@@ -2,7 +2,6 @@
 
 #include <future>
 
-#include "auth/session_file.h"
 #include "browser/browser_state.h"
 #include "browser/hooks.h"
 #include "browser/runtime.h"
@@ -110,11 +109,7 @@ class SignedInBridge : public testing::Test {
  protected:
   void SetUp() override {
     f.open_tab_view(LABEL, "https://a.test/page");
-    StoredAuthSession session;
-    session.server_url = f.cloud.base_url();
-    session.user.username = "alice";
-    session.access_token = "t0k3n";
-    ASSERT_TRUE(save_session(f.app(), session).ok());
+    ASSERT_TRUE(f.sign_in().ok());
   }
 
   std::string reply(const Json& request) { return reply_to(f, LABEL, "hl-1-" + std::to_string(++seq_), request); }
@@ -259,10 +254,7 @@ TEST(HighlightsBridge, ATabClosedWhileItsCreationRunsGetsNoReply) {
   CloudApp f;
   f.open_main_window();
   f.open_tab_view(LABEL, "https://a.test/");
-  StoredAuthSession session;
-  session.server_url = f.cloud.base_url();
-  session.access_token = "t0k3n";
-  ASSERT_TRUE(save_session(f.app(), session).ok());
+  ASSERT_TRUE(f.sign_in().ok());
   std::promise<void> release;
   auto released = release.get_future().share();
   f.cloud.on("POST", "/api/highlights", [released](const test::CloudRequest&) {
