@@ -3,12 +3,14 @@
 #include "app/app.h"
 #include "app/task_runner.h"
 #include "browser/hooks.h"
+#include "common/js_literal.h"
 #include "common/url.h"
 #include "highlights/init_script.h"
 
 namespace orvi {
 namespace {
 
+// The request as the bridge reads it; not a script.
 std::string compact(const SortedJson& value) {
   return value.dump(-1, ' ', false, SortedJson::error_handler_t::replace);
 }
@@ -25,7 +27,7 @@ bool has_highlights(const SortedJson& page_reply) {
 
 std::string loader_start_script(std::string_view cloud_base_url, const SortedJson& start) {
   return highlights_init_script(cloud_base_url) + "\n;window.__orviHighlightsStart && window.__orviHighlightsStart(" +
-         compact(start) + ");";
+         js_literal(Json(start)) + ");";
 }
 
 void HighlighterLoading::document_committed(App& app, const std::string& label, const std::string& url) {
@@ -83,7 +85,7 @@ void HighlighterLoading::looked_up(App& app, const std::string& label, std::uint
   if (document.loader) {
     (void)app.shell.evaluate_script_in_world(
         label, HIGHLIGHTS_WORLD,
-        "window.__orviHighlightsChecked && window.__orviHighlightsChecked(" + compact(check.as_json()) + ");");
+        "window.__orviHighlightsChecked && window.__orviHighlightsChecked(" + js_literal(Json(check.as_json())) + ");");
     return;
   }
   const bool marks_wanted = has_highlights(check.page);
