@@ -35,6 +35,7 @@ export const hooks = {
   setBookmarksBarVisible: noop,
   renderAuthState: noop,
   startAuthFlow: noop,
+  isSignInOpen: () => false,
   closeSitePopover: noop,
   isSitePopoverOpen: () => false,
   // Panel actions that shortcuts and menu items start.

@@ -52,6 +52,7 @@ var hooks = {
   setBookmarksBarVisible: noop,
   renderAuthState: noop,
   startAuthFlow: noop,
+  isSignInOpen: () => false,
   closeSitePopover: noop,
   isSitePopoverOpen: () => false,
   // Panel actions that shortcuts and menu items start.
@@ -592,9 +593,9 @@ function startsSignInAdoption(url, tabIsPrivate, cloudSite) {
   if (!parsed2) return false;
   return onCloudSite(parsed2, cloudSite) && !parsed2.pathname.startsWith("/login");
 }
-function passkeyRoute(url, cloudSite) {
+function passkeyOpensSignIn(url, cloudSite) {
   const parsed2 = typeof url === "string" && url ? hostOf(url) : null;
-  return onCloudSite(parsed2, cloudSite) ? "qr-sign-in" : "system-browser";
+  return onCloudSite(parsed2, cloudSite);
 }
 function blockedCountTarget(tabs, tabId, activeTab) {
   return tabs.find((t) => t.id === tabId) || activeTab;
@@ -670,12 +671,8 @@ function onOpenTab({ url }) {
   if (typeof url === "string" && url) createNewTab(false, url);
 }
 function onPasskeyFallback({ url }) {
-  const address = typeof url === "string" && url ? url : getActiveTab()?.url;
-  if (passkeyRoute(address, CLOUD_SITE) === "qr-sign-in") {
-    hooks.startAuthFlow();
-    return;
-  }
-  invokeQuietly("open_current_external");
+  if (!passkeyOpensSignIn(url, CLOUD_SITE) || hooks.isSignInOpen()) return;
+  hooks.startAuthFlow();
 }
 function listenToPageEvents() {
   listen("browser-loading", onLoading);
@@ -1666,6 +1663,9 @@ function onPollOutcome(outcome) {
     dialogStatus(outcome.message);
   } else if (outcome.kind === "error") dialogStatus(`Polling error: ${outcome.error}`);
 }
+function isSignInOpen() {
+  return Boolean(dialog2()?.open);
+}
 async function startAuthFlow() {
   stopPolling();
   state.activeAuthSession = null;
@@ -2012,6 +2012,7 @@ function providePanels() {
     openLibrary,
     renderAuthState,
     startAuthFlow,
+    isSignInOpen,
     updateHighlightsBadge,
     openUserAgentDialog,
     cacheSite: cacheActiveSite,

@@ -59,6 +59,9 @@ class TimedShell final : public shell::Shell {
   Status print(std::string_view label) override { return inner_.print(label); }
   Status show_inspector(std::string_view label) override { return inner_.show_inspector(label); }
   Status focus(std::string_view label) override { return inner_.focus(label); }
+  Status ask_over_page(std::string_view label, shell::PageQuestion question) override {
+    return inner_.ask_over_page(label, std::move(question));
+  }
   void get_cookies(std::string_view label, std::string_view url,
                    std::function<void(Result<std::vector<shell::Cookie>>)> done) override {
     inner_.get_cookies(label, url, std::move(done));

@@ -1,5 +1,5 @@
 // The chrome's answers to what the host reports about the tab web views.
-import { listen, invoke, invokeQuietly } from "../host.js";
+import { listen, invoke } from "../host.js";
 import { hooks } from "../hooks.js";
 import { CLOUD_SITE } from "../config.js";
 import { state, getActiveTab, findTab } from "../state.js";
@@ -10,7 +10,7 @@ import { refreshState, refreshAfterLoad, knownHistoryFront } from "./refresh.js"
 import {
   downloadText,
   startsSignInAdoption,
-  passkeyRoute,
+  passkeyOpensSignIn,
   blockedCountTarget,
   titleFromEvent,
   navigationEffects,
@@ -83,13 +83,13 @@ function onOpenTab({ url }) {
   if (typeof url === "string" && url) createNewTab(false, url);
 }
 
+// The host reports a failed passkey request only for the tab the user is
+// looking at, with that tab's own address, and only on the service's pages:
+// it asks the user itself before another site's page is opened elsewhere. A
+// sign-in already under way is not started again.
 function onPasskeyFallback({ url }) {
-  const address = typeof url === "string" && url ? url : getActiveTab()?.url;
-  if (passkeyRoute(address, CLOUD_SITE) === "qr-sign-in") {
-    hooks.startAuthFlow();
-    return;
-  }
-  invokeQuietly("open_current_external");
+  if (!passkeyOpensSignIn(url, CLOUD_SITE) || hooks.isSignInOpen()) return;
+  hooks.startAuthFlow();
 }
 
 // Registered with the tab strip's wiring, before the account is asked for.

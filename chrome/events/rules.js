@@ -41,11 +41,12 @@ export function startsSignInAdoption(url, tabIsPrivate, cloudSite) {
   return onCloudSite(parsed, cloudSite) && !parsed.pathname.startsWith("/login");
 }
 
-// Where a passkey fallback goes: the QR sign-in for the service's pages, the
-// system browser otherwise.
-export function passkeyRoute(url, cloudSite) {
+// Whether a passkey fallback leads to the QR sign-in: only from the
+// service's own pages. Another site's page is the host's to offer elsewhere,
+// once the user agrees.
+export function passkeyOpensSignIn(url, cloudSite) {
   const parsed = typeof url === "string" && url ? hostOf(url) : null;
-  return onCloudSite(parsed, cloudSite) ? "qr-sign-in" : "system-browser";
+  return onCloudSite(parsed, cloudSite);
 }
 
 // The tab a blocked count belongs to: the named one while it is open, else

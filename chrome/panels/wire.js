@@ -6,7 +6,7 @@ import { wireUserAgent, syncUaBadge, openUserAgentDialog } from "./side_menu/use
 import { wireSitePopover, closeSitePopover, isSitePopoverOpen } from "./side_menu/site_popover.js";
 import { wireLibrary, openLibrary, renderLibraryIfOpen } from "./library/library.js";
 import { wireNewTabPage, renderBookmarks, renderHistory, setBookmarksBarVisible } from "./library/bookmarks.js";
-import { wireAccount, renderAuthState, startAuthFlow } from "./account/account.js";
+import { wireAccount, renderAuthState, startAuthFlow, isSignInOpen } from "./account/account.js";
 import { wireHighlights, updateHighlightsBadge } from "./highlights/highlights.js";
 
 // Installed before the first host call, so that the start-up's account check
@@ -24,6 +24,7 @@ export function providePanels() {
     openLibrary,
     renderAuthState,
     startAuthFlow,
+    isSignInOpen,
     updateHighlightsBadge,
     openUserAgentDialog,
     cacheSite: cacheActiveSite,

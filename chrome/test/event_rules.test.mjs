@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import {
   downloadText,
   startsSignInAdoption,
-  passkeyRoute,
+  passkeyOpensSignIn,
   blockedCountTarget,
   titleFromEvent,
   navigationEffects,
@@ -41,13 +41,14 @@ test("which navigations adopt a web sign-in", () => {
 
 test("passkey fallbacks go to the QR sign-in only from the service", () => {
   const cases = [
-    ["https://cloud.example/login", "qr-sign-in"],
-    ["https://other.example/", "system-browser"],
-    ["", "system-browser"],
-    [undefined, "system-browser"],
-    ["::", "system-browser"],
+    ["https://cloud.example/login", true],
+    ["https://other.example/", false],
+    ["https://sub.cloud.example/", false],
+    ["", false],
+    [undefined, false],
+    ["::", false],
   ];
-  for (const [url, expected] of cases) assert.equal(passkeyRoute(url, CLOUD), expected, String(url));
+  for (const [url, expected] of cases) assert.equal(passkeyOpensSignIn(url, CLOUD), expected, String(url));
 });
 
 test("the cloud address comes from the host; without one no page is the service's", () => {
@@ -59,11 +60,11 @@ test("the cloud address comes from the host; without one no page is the service'
   ];
   for (const [given, expected] of cases) assert.deepEqual(cloudAddressFrom(given), expected, String(given));
   assert.equal(startsSignInAdoption("file:///home/a.html", false, ""), false);
-  assert.equal(passkeyRoute("file:///home/a.html", ""), "system-browser");
+  assert.equal(passkeyOpensSignIn("file:///home/a.html", ""), false);
   // A service address with a port: that port alone is the service's.
   assert.equal(startsSignInAdoption("http://127.0.0.1:4567/dashboard", false, "127.0.0.1:4567"), true);
   assert.equal(startsSignInAdoption("http://127.0.0.1:8000/dashboard", false, "127.0.0.1:4567"), false);
-  assert.equal(passkeyRoute("http://127.0.0.1:8000/", "127.0.0.1:4567"), "system-browser");
+  assert.equal(passkeyOpensSignIn("http://127.0.0.1:8000/", "127.0.0.1:4567"), false);
 });
 
 test("blocked counts and titles from events", () => {

@@ -3,7 +3,9 @@
 // only by navigating to redevazezir:// addresses, which the browser cancels
 // and reads; whatever this script can send, the page's scripts can send too.
 // The browser's shortcut keys are taken from the page by the window, before
-// the page sees them. Each section installs itself once per document.
+// the page sees them, and links the user opens in a new tab are watched in a
+// script world of the browser's own (new_tab_links.js). Each section installs
+// itself once per document.
 
 // Tells the browser when a passkey request fails, so it can offer another way
 // to sign in. The page still sees its error.
@@ -68,28 +70,4 @@
   try {
     Object.defineProperty(navigator, 'doNotTrack', { get: () => '1', configurable: true });
   } catch (_) {}
-})();
-
-// A middle click, or a Command/Control click, on a web link opens it in a new
-// tab.
-(function () {
-  if (window.__orviOpenTabWrapped) return;
-  window.__orviOpenTabWrapped = true;
-  function onClick(event) {
-    const middle = event.type === 'auxclick' && event.button === 1;
-    const modified = event.type === 'click' && event.button === 0 && (event.metaKey || event.ctrlKey);
-    if (!middle && !modified) return;
-    const target = event.target;
-    if (!target || typeof target.closest !== 'function') return;
-    const link = target.closest('a[href]');
-    if (!link || !link.href) return;
-    if (!/^https?:/i.test(link.href)) return;
-    event.preventDefault();
-    event.stopPropagation();
-    try {
-      window.location.href = 'redevazezir://open-tab?url=' + encodeURIComponent(link.href);
-    } catch (_) {}
-  }
-  window.addEventListener('click', onClick, true);
-  window.addEventListener('auxclick', onClick, true);
 })();

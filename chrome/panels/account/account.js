@@ -90,6 +90,10 @@ function onPollOutcome(outcome) {
   } else if (outcome.kind === "error") dialogStatus(`Polling error: ${outcome.error}`);
 }
 
+export function isSignInOpen() {
+  return Boolean(dialog()?.open);
+}
+
 export async function startAuthFlow() {
   stopPolling();
   state.activeAuthSession = null;

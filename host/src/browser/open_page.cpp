@@ -8,6 +8,7 @@
 #include "browser/events.h"
 #include "browser/layout.h"
 #include "browser/navigation.h"
+#include "browser/new_tab_links.h"
 #include "browser/page_events.h"
 #include "browser/page_keys.h"
 #include "browser/runtime.h"
@@ -47,6 +48,7 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
       (void)run_loader(app, label, false);
     };
   }
+  handlers.on_new_tab_press = [&app, label] { watch_for_new_tab_click(app, label); };
   handlers.on_command_key = [&app](const shell::CommandKey& key) { return handle_tab_command_key(app, key); };
   handlers.on_title_changed = [&app, tab_id](const std::string& title) { handle_tab_title_change(app, tab_id, title); };
   handlers.on_new_window = [&app, tab_id, is_private](const std::string& url) {
@@ -99,6 +101,7 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   // selection comes back through this world's channel.
   options.world_channels.emplace_back(HIGHLIGHTS_WORLD);
   if (app.browser.hooks.handle_css_capture_navigation) options.world_channels.emplace_back(CSS_CAPTURE_WORLD);
+  options.world_channels.emplace_back(NEW_TAB_LINKS_WORLD);
   options.handlers = tab_handlers(app, tab_id, label, is_private);
   if (!is_private) {
     auto data_dir = webview_data_dir(app);

@@ -7,8 +7,9 @@
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/events.h"
+#include "browser/new_tab_links.h"
+#include "browser/passkey_fallback.h"
 #include "browser/runtime.h"
-#include "browser/tab_bootstrap.h"
 #include "common/form_query.h"
 
 namespace orvi {
@@ -41,12 +42,6 @@ void notify(App& app, const std::string& label, const QueryPairs& pairs) {
   (void)app.notifier.notify(title, last_value(pairs, "body"));
 }
 
-void open_tab(App& app, const QueryPairs& pairs) {
-  const auto url = first_value(pairs, "url").value_or("");
-  if (url.empty()) return;
-  emit_browser_event(app, "browser-open-tab", Json{{"url", url}});
-}
-
 // The selection is saved for the page the tab shows, whatever address the
 // message names.
 void highlight(App& app, const std::string& label, const QueryPairs& pairs) {
@@ -58,10 +53,6 @@ void highlight(App& app, const std::string& label, const QueryPairs& pairs) {
                      Json{{"text", text}, {"title", last_value(pairs, "title").value_or("")}, {"url", *page}});
 }
 
-void passkey_fallback(App& app, const std::string& tab_id, const QueryPairs& pairs) {
-  emit_browser_event(app, "passkey-fallback", Json{{"tabId", tab_id}, {"url", first_value(pairs, "url").value_or("")}});
-}
-
 }  // namespace
 
 void route_scheme_message(App& app, const std::string& tab_id, const std::string& label, const Url& url) {
@@ -69,10 +60,8 @@ void route_scheme_message(App& app, const std::string& tab_id, const std::string
   const std::string& host = *url.host;
   if (host == "notify") {
     notify(app, label, query_pairs(url));
-  } else if (host == "open-tab") {
-    open_tab(app, query_pairs(url));
   } else if (host == "passkey-fallback") {
-    passkey_fallback(app, tab_id, query_pairs(url));
+    handle_passkey_fallback(app, tab_id, label);
   }
 }
 
@@ -88,6 +77,8 @@ void route_world_message(App& app, const std::string& label, std::string_view wo
     if (hooks.build_highlighter && !is_private_view(app, label)) hooks.build_highlighter(app, label);
   } else if (world == HIGHLIGHTS_WORLD && host == "highlight") {
     highlight(app, label, query_pairs(*url));
+  } else if (world == NEW_TAB_LINKS_WORLD && host == "open-tab") {
+    open_in_new_tab(app, first_value(query_pairs(*url), "url").value_or(""));
   } else if (world == CSS_CAPTURE_WORLD && host == "css-capture") {
     if (hooks.handle_css_capture_navigation) hooks.handle_css_capture_navigation(app, label, url->href);
   }

@@ -136,8 +136,10 @@ shell::PermissionReply answer_tab_permission_request(App& app, const std::string
     keys.emplace_back(permission_kind_key(kinds[i]));
     labels += (labels.empty() ? "" : ", ") + std::string(*kind_label);
   }
-  shell::PermissionPrompt prompt;
+  shell::PageQuestion prompt;
   prompt.message = stored->origin + " asks for: " + labels;
+  prompt.accept = "Allow";
+  prompt.refuse = "Block";
   prompt.on_answer = [&app, origin = stored->origin, keys, is_private](bool allowed) {
     if (is_private) return;
     update_state_later(app, [&](BrowserState& state) {

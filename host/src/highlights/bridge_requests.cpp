@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "auth/cloud_api.h"
 #include "browser/browser_state.h"
+#include "browser/new_tab_links.h"
 #include "highlights/highlights_api.h"
 
 namespace orvi {
@@ -113,7 +114,7 @@ SortedJson remove(App& app, const SortedJson& request) {
 
 SortedJson open_cloud(App& app, const SortedJson& request) {
   const std::string address = text_member(request, "url").value_or(app.cloud_base_url + "/highlights");
-  emit_to_chrome(app, "browser-open-tab", {{"url", address}});
+  app.shell.post_to_main([&app, address] { open_in_new_tab(app, address); });
   return {{"ok", true}};
 }
 

@@ -82,19 +82,22 @@ enum class PermissionKind {
 // is asked over the page (see PermissionReply).
 enum class PermissionAnswer { Allow, Deny, Default, Ask };
 
-// A question put to the user over a tab's page, with the buttons "Allow" and
-// "Block". The page can neither see, click nor draw over it.
-struct PermissionPrompt {
+// A question put to the user over a tab's page, answered with one of two
+// buttons. It belongs to the window, not to the page: the page can neither
+// see, click nor draw over it.
+struct PageQuestion {
   std::string message;
-  // The user's answer, true for "Allow", told before the page gets it. Not
-  // told when the page goes (a new page, the tab closed) before the user
-  // answers: the page is refused.
-  std::function<void(bool allowed)> on_answer;
+  std::string accept;  // the button that says yes, such as "Allow"
+  std::string refuse;  // the one that says no, such as "Block"
+  // The user's answer, true for `accept`, told before the page learns
+  // anything of it. Not told when the page goes (a new page, the tab closed)
+  // before the user answers, which counts as no.
+  std::function<void(bool accepted)> on_answer;
 };
 
 struct PermissionReply {
   PermissionAnswer answer = PermissionAnswer::Default;
-  PermissionPrompt prompt;  // with Ask
+  PageQuestion prompt;  // with Ask
 };
 
 // A key pressed with Ctrl (or Meta) held: `key` is the character it types, in
@@ -119,6 +122,10 @@ struct TabHandlers {
   // The user pressed the primary mouse button in the page, before the page
   // sees the press.
   std::function<void()> on_mouse_pressed;
+  // The user pressed the middle button, or the primary one with Ctrl, in the
+  // page, before the page sees the press: a click that may open a link in a
+  // new tab follows.
+  std::function<void()> on_new_tab_press;
   // A page asked for a new window; the shell never opens one.
   std::function<void(const std::string& url)> on_new_window;
   // A text that a script of one of the view's own script worlds posted to its
@@ -288,6 +295,9 @@ class Shell {
   // Opens the web inspector of a tab web view.
   virtual Status show_inspector(std::string_view label) = 0;
   virtual Status focus(std::string_view label) = 0;
+  // Puts `question` over the page of a tab web view that is shown, unless a
+  // question is asked there already: one at a time.
+  virtual Status ask_over_page(std::string_view label, PageQuestion question) = 0;
 
   // Asynchronous: `done` runs later on the main thread with the cookies that
   // the data store of the web view `label` holds for `url` (those a request

@@ -168,7 +168,7 @@ class Permissions : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(gui.open_chrome()); }
 
-  GtkWidget* prompt() { return gui.shell().permission_prompt(tab_label("tab-1")); }
+  GtkWidget* prompt() { return gui.shell().question_bar(tab_label("tab-1")); }
 
   // The camera is asked for; the page's promise settles later, as
   // window.answer.

@@ -39,8 +39,9 @@ std::string key_noting_page(const std::string& title) {
   </script>)";
 }
 
-GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands, GtkApplication* application)
-    : shell_((start_gtk(), application)), parts_(shell_, paths_) {
+GuiApp::GuiApp(const std::function<void(CommandTable&)>& add_commands, GtkApplication* application,
+               shell::Opener* opener)
+    : shell_((start_gtk(), application)), parts_(shell_, paths_, opener) {
   shell_.set_accelerated_tabs(start_gtk().accelerated_tabs);
   if (add_commands) add_commands(parts_.commands());
   shell_.set_invocation_handler([this](shell::Invocation call) { handle_invocation(app(), std::move(call)); });

@@ -30,8 +30,11 @@ std::string key_noting_page(const std::string& title);
 // over the product's command table and the rows a test adds.
 class GuiApp {
  public:
-  // With an application, windows belong to it and show its menu bar.
-  explicit GuiApp(const std::function<void(CommandTable&)>& add_commands = {}, GtkApplication* application = nullptr);
+  // With an application, windows belong to it and show its menu bar. With an
+  // opener, the application opens addresses and files with it instead of
+  // only noting them; it must outlive this object.
+  explicit GuiApp(const std::function<void(CommandTable&)>& add_commands = {}, GtkApplication* application = nullptr,
+                  shell::Opener* opener = nullptr);
   ~GuiApp();
   GuiApp(const GuiApp&) = delete;
   GuiApp& operator=(const GuiApp&) = delete;

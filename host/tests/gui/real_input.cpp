@@ -48,6 +48,14 @@ bool RealInput::click(std::string_view label, double x, double y, int count) {
   return move_to(label, x, y) && xdotool({"click", "--repeat", std::to_string(count), "--delay", "80", "1"});
 }
 
+bool RealInput::middle_click(std::string_view label, double x, double y) {
+  return move_to(label, x, y) && xdotool({"click", "2"});
+}
+
+bool RealInput::ctrl_click(std::string_view label, double x, double y) {
+  return move_to(label, x, y) && xdotool({"keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+}
+
 bool RealInput::drag(std::string_view label, double from_x, double from_y, double to_x, double to_y) {
   return move_to(label, from_x, from_y) && xdotool({"mousedown", "1"}) && move_to(label, (from_x + to_x) / 2, to_y) &&
          move_to(label, to_x, to_y) && xdotool({"mouseup", "1"});

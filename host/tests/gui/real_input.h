@@ -17,6 +17,10 @@ class RealInput {
 
   bool move(std::string_view label, double x, double y);
   bool click(std::string_view label, double x, double y, int count = 1);
+  // A click of the middle button, and one of the primary button with Ctrl
+  // held.
+  bool middle_click(std::string_view label, double x, double y);
+  bool ctrl_click(std::string_view label, double x, double y);
   // Presses at one point, moves to another and releases: a text selection.
   bool drag(std::string_view label, double from_x, double from_y, double to_x, double to_y);
   bool type(std::string_view text);

@@ -27,8 +27,6 @@ const Rect CONTENT{0, 84, 1100, 636};
 
 constexpr const char* PAGE_A = R"(<!doctype html><title>Page A</title>
   <a id="next" href="/b">next</a>
-  <a id="relative" href="/b?from=a">relative</a>
-  <a id="mail" href="mailto:someone@example.com">mail</a>
   <a id="ad" href="http://ads.doubleclick.net/click?id=1">ad</a>
   <form id="form" method="post" action="/b?posted"><input name="q" value="x"></form>)";
 constexpr const char* PAGE_B = "<!doctype html><title>Page B</title><p>B";
@@ -177,17 +175,10 @@ TEST_F(Tabs, ALinkToABlockedDomainIsCancelledAndCounted) {
   EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return document.title;"), "Page A");
 }
 
-TEST_F(Tabs, ASchemeMessageFromAPageIsCancelledAndBecomesAnEventOrANotification) {
+// A page's requests for new tabs are tested with real clicks (PageRequests).
+TEST_F(Tabs, ASchemeMessageFromAPageIsCancelledAndShowsItsNotification) {
   open("tab-1", "/a");
   const auto loads = heard("browser-loading").size();
-  ASSERT_TRUE(gui.shell()
-                  .evaluate_script("browser-tab-tab-1",
-                                   "location.href = 'redevazezir://open-tab?url=' + "
-                                   "encodeURIComponent('https://x.test/a b?c=1&d=+</script>');")
-                  .ok());
-  ASSERT_TRUE(wait_heard("browser-open-tab", 1));
-  EXPECT_EQ(heard("browser-open-tab"), (std::vector<Payload>{{{"url", "https://x.test/a b?c=1&d=+</script>"}}}));
-
   auto& notifier = static_cast<shell::FakeNotifier&>(gui.app().notifier);
   ASSERT_TRUE(
       gui.shell().evaluate_script("browser-tab-tab-1", "new Notification('Hi there!', {body: 'From the page'});").ok());
@@ -200,24 +191,11 @@ TEST_F(Tabs, ASchemeMessageFromAPageIsCancelledAndBecomesAnEventOrANotification)
   EXPECT_EQ(heard("browser-loading").size(), loads);
 }
 
-// The shortcut keys, which only the user can press, are tested with real
-// keys (BrowserMessages).
-TEST_F(Tabs, TheBootstrapScriptOpensNewTabClicksAndSignalsPrivacy) {
+// The shortcut keys and the links opened in a new tab, which only the user
+// can press and click, are tested with real input (BrowserMessages,
+// PageRequests).
+TEST_F(Tabs, TheBootstrapScriptSignalsPrivacyAndInstallsItselfOnce) {
   open("tab-1", "/a");
-  EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
-    for (const [id, type, init] of [['mail', 'auxclick', {button: 1}], ['relative', 'auxclick', {button: 1}],
-                                    ['next', 'click', {button: 0, ctrlKey: true}]]) {
-      document.getElementById(id).dispatchEvent(
-          new MouseEvent(type, Object.assign({bubbles: true, cancelable: true}, init)));
-      await new Promise((next) => setTimeout(next, 0));
-    }
-    return true;)"),
-            true);
-  ASSERT_TRUE(wait_heard("browser-open-tab", 2));
-  EXPECT_EQ(heard("browser-open-tab"),
-            (std::vector<Payload>{{{"url", server.url("/b?from=a")}}, {{"url", server.url("/b")}}}));
-  EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-1"), server.url("/a"));
-
   EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
     return [navigator.doNotTrack, navigator.globalPrivacyControl, Notification.permission,
             await Notification.requestPermission()];)"),
@@ -230,7 +208,7 @@ TEST_F(Tabs, TheBootstrapScriptOpensNewTabClicksAndSignalsPrivacy) {
             "OrviNotification");
 }
 
-TEST_F(Tabs, AFailedPasskeyRequestAsksForTheFallbackAndThePageStillSeesTheError) {
+TEST_F(Tabs, AFailedPasskeyRequestAsksTheUserAndThePageStillSeesTheError) {
   // A stand-in credentials store, installed before the bootstrap script, that
   // fails each request with the error the request names.
   constexpr const char* CREDENTIALS_STUB = R"(
@@ -248,6 +226,7 @@ TEST_F(Tabs, AFailedPasskeyRequestAsksForTheFallbackAndThePageStillSeesTheError)
     return handle_tab_navigation(gui.app(), "tab-1", "browser-tab-tab-1", url);
   };
   ASSERT_TRUE(gui.shell().add_tab_view("main", std::move(tab)).ok());
+  set_active_tab_id(gui.app(), "tab-1");
   ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1"));
 
   EXPECT_EQ(gui.value_of("browser-tab-tab-1", R"(
@@ -263,8 +242,10 @@ TEST_F(Tabs, AFailedPasskeyRequestAsksForTheFallbackAndThePageStillSeesTheError)
     }
     return outcomes;)"),
             Json::array({"AbortError", "NotAllowedError", "SecurityError"}));
-  ASSERT_TRUE(wait_heard("passkey-fallback", 1));
-  EXPECT_EQ(heard("passkey-fallback"), (std::vector<Payload>{{{"tabId", "tab-1"}, {"url", server.url("/a")}}}));
+  // Not the cloud service's page: the user is asked over it, and the chrome
+  // offers no sign-in.
+  ASSERT_TRUE(gui.run_until([&] { return gui.shell().question_bar("browser-tab-tab-1") != nullptr; }));
+  EXPECT_TRUE(heard("passkey-fallback").empty());
 }
 
 // WebKit refuses window.open without a user gesture before it asks the host

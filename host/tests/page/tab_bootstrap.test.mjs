@@ -40,7 +40,8 @@ test('a second run in the same document installs nothing twice', () => {
   page.run();
   const notification = page.window.Notification;
   page.run();
-  assert.deepEqual(page.listeners.map((l) => [l.type, l.capture]), [['click', true], ['auxclick', true]]);
+  // Clicks are the browser's own world's to watch, not the page's.
+  assert.deepEqual(page.listeners, []);
   assert.equal(page.window.Notification, notification);
   assert.equal(page.window.navigator.doNotTrack, '1');
   assert.equal(page.window.navigator.globalPrivacyControl, true);

@@ -4,6 +4,7 @@
 #include "browser/ad_blocker.h"
 #include "browser/browser_state.h"
 #include "browser/navigation.h"
+#include "browser/new_tab_links.h"
 #include "browser/page_events.h"
 #include "browser/runtime.h"
 #include "browser/scheme_messages.h"
@@ -100,45 +101,39 @@ TEST(Navigation, OtherSchemesProceed) {
   EXPECT_GT(f.paths().data_dir_asks, 0);
 }
 
-TEST(SchemeMessages, AreCancelledAndRouted) {
-  struct Case {
-    std::string url;
-    std::vector<Event> events;
-  };
-  const std::vector<Case> cases = {
-      {"redevazezir://open-tab?url=a&url=b", {{"browser-open-tab", {{"url", "a"}}}}},
-      {"redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F%3Fq%3D1",
-       {{"browser-open-tab", {{"url", "https://x.test/?q=1"}}}}},
-      {"redevazezir://open-tab?url=", {}},
-      {"redevazezir://open-tab?url=&url=b", {}},
-      {"redevazezir://open-tab?a=1&&url=x", {{"browser-open-tab", {{"url", "x"}}}}},
-      {"redevazezir://passkey-fallback", {{"passkey-fallback", {{"tabId", TAB}, {"url", ""}}}}},
-      {"redevazezir://passkey-fallback?url=https%3A%2F%2Fa.test%2F&url=b",
-       {{"passkey-fallback", {{"tabId", TAB}, {"url", "https://a.test/"}}}}},
-      {"REDEVAZEZIR://open-tab?url=x", {{"browser-open-tab", {{"url", "x"}}}}},
-      {"redevazezir://OPEN-TAB?url=x", {}},
-      {"redevazezir://unknown?url=x", {}},
-      {"redevazezir://?url=x", {}},
-      {"redevazezir:open-tab?url=x", {}},
-      // The browser's keys come from the window and the user's saved
-      // selections from a world of the browser's own: a page sending them
-      // by address gets nowhere.
-      {"redevazezir://shortcut?key=h&shift=1", {}},
-      {"redevazezir://highlight?text=a&url=https%3A%2F%2Fvictim.test%2F", {}},
-      {"redevazezir://hl?reqId=1&data=x", {}},
-      {"redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x", {}},
-      {"redevazezir://css-capture?id=1&data=x", {}},
-      {"redevazezir://notify?title=Hi", {}},
-  };
-  for (const auto& c : cases) {
+TEST(SchemeMessages, AreCancelledAndAPageSendsNoneOfTheBrowsersOwn) {
+  // Links opened in a new tab and the browser's keys come from the user, and
+  // saved selections, bridge requests and capture replies from worlds of the
+  // browser's own: a page sending them by address gets nowhere, nor does a
+  // message to no known host.
+  for (const char* url : {
+           "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F",
+           "redevazezir://open-tab?url=javascript%3Aalert(1)",
+           "REDEVAZEZIR://open-tab?url=https%3A%2F%2Fx.test%2F",
+           "redevazezir://shortcut?key=h&shift=1",
+           "redevazezir://highlight?text=a&url=https%3A%2F%2Fvictim.test%2F",
+           "redevazezir://hl?reqId=1&data=x",
+           "redevazezir://hl-chunk?reqId=1&part=0&total=2&data=x",
+           "redevazezir://css-capture?id=1&data=x",
+           "redevazezir://unknown?url=x",
+           "redevazezir://?url=x",
+           "redevazezir:open-tab?url=x",
+       }) {
     FakeApp f;
     f.open_main_window();
-    EXPECT_FALSE(navigate(f, c.url)) << c.url;
-    EXPECT_EQ(events(f), c.events) << c.url;
+    EXPECT_FALSE(navigate(f, url)) << url;
+    EXPECT_EQ(events(f), std::vector<Event>{}) << url;
   }
+  // The scheme is read in any letter case, the host exactly.
+  FakeApp f;
+  f.open_main_window();
+  EXPECT_FALSE(navigate(f, "REDEVAZEZIR://notify?title=Up"));
+  EXPECT_FALSE(navigate(f, "redevazezir://NOTIFY?title=Down"));
+  ASSERT_EQ(f.notifier().shown.size(), 1u);
+  EXPECT_EQ(f.notifier().shown[0].title, "Up");
 }
 
-TEST(WorldMessages, SelectionsComeOnlyFromTheirOwnWorld) {
+TEST(WorldMessages, SelectionsAndNewTabLinksComeOnlyFromTheirOwnWorlds) {
   struct Case {
     std::string_view world;
     std::string message;
@@ -159,6 +154,26 @@ TEST(WorldMessages, SelectionsComeOnlyFromTheirOwnWorld) {
       {HIGHLIGHTS_WORLD, "redevazezir://highlight?title=t", {}},
       {CSS_CAPTURE_WORLD, "redevazezir://highlight?text=a", {}},
       {"otherWorld", "redevazezir://highlight?text=a", {}},
+      // A link the user clicked: a web address opens as it is, in its
+      // normalised form; the first one the message names counts.
+      {NEW_TAB_LINKS_WORLD,
+       "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F%3Fq%3D1",
+       {{"browser-open-tab", {{"url", "https://x.test/?q=1"}}}}},
+      {NEW_TAB_LINKS_WORLD,
+       "redevazezir://open-tab?a=1&&url=HTTP%3A%2F%2FA.Test&url=https%3A%2F%2Fb.test%2F",
+       {{"browser-open-tab", {{"url", "http://a.test/"}}}}},
+      // Nothing else becomes a tab, a search or a history entry.
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=javascript%3Aalert(1)", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=data%3Atext%2Fhtml%2C%3Cp%3Ex", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=about%3Ablank", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=view-source%3Ahttps%3A%2F%2Fa.test%2F", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=file%3A%2F%2F%2Fetc%2Fpasswd", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=some+words", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab", {}},
+      {HIGHLIGHTS_WORLD, "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F", {}},
+      {CSS_CAPTURE_WORLD, "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://highlight?text=a", {}},
   };
   for (const auto& c : cases) {
     FakeApp f;
@@ -172,13 +187,14 @@ TEST(WorldMessages, SelectionsComeOnlyFromTheirOwnWorld) {
   EXPECT_TRUE(f.shell().events.empty());
 }
 
-TEST(SchemeMessages, PageTextStaysData) {
+TEST(WorldMessages, PageTextStaysData) {
   FakeApp f;
-  f.open_main_window();
+  f.open_tab_view(LABEL, "https://example.com/");
   const std::string hostile = "\"});alert(1);//</script>\u2028";
-  EXPECT_FALSE(navigate(f, "redevazezir://open-tab?url=%22%7D)%3Balert(1)%3B%2F%2F%3C%2Fscript%3E%E2%80%A8"));
+  route_world_message(f.app(), LABEL, HIGHLIGHTS_WORLD,
+                      "redevazezir://highlight?text=%22%7D)%3Balert(1)%3B%2F%2F%3C%2Fscript%3E%E2%80%A8");
   ASSERT_EQ(f.shell().events.size(), 1u);
-  EXPECT_EQ(f.shell().events[0].payload, (Json{{"url", hostile}}));
+  EXPECT_EQ(f.shell().events[0].payload["text"], hostile);
 }
 
 TEST(SchemeMessages, NotifyShowsTitleAndOptionalBody) {

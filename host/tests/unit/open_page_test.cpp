@@ -3,6 +3,7 @@
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/data_folders.h"
+#include "browser/new_tab_links.h"
 #include "browser/open_page.h"
 #include "browser/tab_bootstrap.h"
 #include "support/fake_app.h"
@@ -92,7 +93,8 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   // The highlighter's loader comes only when the page needs it.
   EXPECT_TRUE(view.options.world_scripts.empty());
   EXPECT_EQ(view.options.world_channels,
-            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD)}));
+            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD),
+                                      std::string(NEW_TAB_LINKS_WORLD)}));
   auto data_dir = webview_data_dir(f.app());
   ASSERT_TRUE(data_dir.ok());
   EXPECT_EQ(view.options.data_dir, *data_dir);
@@ -102,6 +104,12 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   handlers.on_page_address("https://example.com/next", true);
   handlers.on_page_address("https://example.com/next#more", false);
   handlers.on_mouse_pressed();
+  // A middle or Ctrl press: the click that follows is watched in a world of
+  // the browser's own.
+  handlers.on_new_tab_press();
+  ASSERT_EQ(view.world_scripts.size(), 1u);
+  EXPECT_EQ(view.world_scripts[0].world, NEW_TAB_LINKS_WORLD);
+  EXPECT_NE(view.world_scripts[0].source.find("event.isTrusted"), std::string::npos);
   EXPECT_EQ(hooks.highlighter, (std::vector<std::string>{"browser-tab-tab-5 document https://example.com/next",
                                                          "browser-tab-tab-5 address https://example.com/next#more",
                                                          "browser-tab-tab-5 loader"}));
@@ -182,8 +190,10 @@ TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   // selection.
   EXPECT_TRUE(view.options.world_scripts.empty());
   EXPECT_EQ(view.options.world_channels,
-            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD)}));
+            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD),
+                                      std::string(NEW_TAB_LINKS_WORLD)}));
   EXPECT_FALSE(view.options.handlers.on_page_address || view.options.handlers.on_mouse_pressed);
+  EXPECT_TRUE(view.options.handlers.on_new_tab_press);
   EXPECT_FALSE(view.options.data_dir.has_value());
   EXPECT_TRUE(hooks.cookies.empty());
   EXPECT_TRUE(load_state(f.app()).history.empty());

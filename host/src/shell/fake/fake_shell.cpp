@@ -155,7 +155,10 @@ bool FakeShell::page_starts_load(std::string_view label, const std::string& url)
 void FakeShell::page_finishes_load(std::string_view label) {
   auto& view = webview(label);
   const auto handlers = view.options.handlers;
-  if (view.provisional_url) view.url = *std::exchange(view.provisional_url, std::nullopt);
+  if (view.provisional_url) {
+    view.url = *std::exchange(view.provisional_url, std::nullopt);
+    view.question.reset();  // the page that asked is gone
+  }
   if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Finished, view.url);
 }
 
@@ -197,6 +200,7 @@ Status FakeShell::load_url(std::string_view label, std::string_view url) {
   if (it == webviews.end()) return error("webview not found");
   it->second.url = std::string(url);
   it->second.loads.emplace_back(url);
+  it->second.question.reset();
   return {};
 }
 
@@ -351,6 +355,24 @@ Status FakeShell::focus(std::string_view label) {
   if (!has_webview(label)) return error("webview not found");
   focused = std::string(label);
   return {};
+}
+
+Status FakeShell::ask_over_page(std::string_view label, PageQuestion question) {
+  auto it = webviews.find(label);
+  if (it == webviews.end() || it->second.chrome) return error("webview not found");
+  if (!it->second.visible) return error("The page is not shown");
+  if (it->second.question) return error("A question is asked over the page already");
+  it->second.question = std::move(question);
+  return {};
+}
+
+bool FakeShell::answer_question(std::string_view label, bool accepted) {
+  auto it = webviews.find(label);
+  if (it == webviews.end() || !it->second.question) return false;
+  auto on_answer = std::move(it->second.question->on_answer);
+  it->second.question.reset();
+  if (on_answer) on_answer(accepted);
+  return true;
 }
 
 void FakeShell::clear_tab_data(std::function<void()> done) {

@@ -37,6 +37,7 @@ struct FakeWebView {
   double zoom = 1.0;
   int prints = 0;
   int inspector_opens = 0;
+  std::optional<PageQuestion> question;  // asked over the page, not answered yet
 };
 
 struct FakeWindow {
@@ -95,6 +96,10 @@ class FakeShell : public Shell {
   Status print(std::string_view label) override;
   Status show_inspector(std::string_view label) override;
   Status focus(std::string_view label) override;
+  Status ask_over_page(std::string_view label, PageQuestion question) override;
+  // The user answers the question over the page of `label`; false when none
+  // is asked there.
+  bool answer_question(std::string_view label, bool accepted);
   // Empties every tab web view's cookies and answers through posted work.
   void clear_tab_data(std::function<void()> done) override;
   bool is_data_dir_in_use(const std::filesystem::path& dir) const override;

@@ -370,6 +370,12 @@ Status GtkShell::focus(std::string_view label) {
   return {};
 }
 
+Status GtkShell::ask_over_page(std::string_view label, PageQuestion question) {
+  WebView* found = find_webview(label);
+  if (found == nullptr || !found->tab) return webview_not_found();
+  return found->tab->ask(std::move(question));
+}
+
 void GtkShell::get_cookies(std::string_view label, std::string_view url,
                            std::function<void(Result<std::vector<Cookie>>)> done) {
   const WebView* found = find_webview(label);
@@ -468,9 +474,9 @@ std::optional<Rect> GtkShell::allocation(std::string_view label) const {
   return Rect{rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
 }
 
-GtkWidget* GtkShell::permission_prompt(std::string_view label) const {
+GtkWidget* GtkShell::question_bar(std::string_view label) const {
   const WebView* found = find_webview(label);
-  return found != nullptr && found->tab ? found->tab->prompt() : nullptr;
+  return found != nullptr && found->tab ? found->tab->question() : nullptr;
 }
 
 bool GtkShell::is_mapped(std::string_view label) const {

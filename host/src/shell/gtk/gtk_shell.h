@@ -67,6 +67,7 @@ class GtkShell final : public Shell {
   Status print(std::string_view label) override;
   Status show_inspector(std::string_view label) override;
   Status focus(std::string_view label) override;
+  Status ask_over_page(std::string_view label, PageQuestion question) override;
   void get_cookies(std::string_view label, std::string_view url,
                    std::function<void(Result<std::vector<Cookie>>)> done) override;
   Result<const void*> cookie_store(std::string_view label) const override;
@@ -88,7 +89,7 @@ class GtkShell final : public Shell {
   bool is_mapped(std::string_view label) const;
   // For tests: the question put to the user over the page of a tab web view,
   // or null.
-  GtkWidget* permission_prompt(std::string_view label) const;
+  GtkWidget* question_bar(std::string_view label) const;
   // For tests: the bounds last set for a web view.
   std::optional<Rect> bounds(std::string_view label) const;
   // For tests: a window's title.

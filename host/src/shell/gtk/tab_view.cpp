@@ -221,11 +221,14 @@ gboolean TabView::on_address_settled(gpointer self) {
 }
 
 gboolean TabView::on_mouse_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
-  const auto& handler = static_cast<TabView*>(self)->handlers_.on_mouse_pressed;
-  if (handler && gdk_event_get_event_type(event) == GDK_BUTTON_PRESS &&
-      gdk_button_event_get_button(event) == GDK_BUTTON_PRIMARY) {
-    handler();
+  if (gdk_event_get_event_type(event) != GDK_BUTTON_PRESS) return FALSE;
+  const auto& handlers = static_cast<TabView*>(self)->handlers_;
+  const guint button = gdk_button_event_get_button(event);
+  const bool with_ctrl = (gdk_event_get_modifier_state(event) & (GDK_CONTROL_MASK | GDK_META_MASK)) != 0;
+  if (handlers.on_new_tab_press && (button == GDK_BUTTON_MIDDLE || (button == GDK_BUTTON_PRIMARY && with_ctrl))) {
+    handlers.on_new_tab_press();
   }
+  if (handlers.on_mouse_pressed && button == GDK_BUTTON_PRIMARY) handlers.on_mouse_pressed();
   return FALSE;  // the page gets the press as usual
 }
 
@@ -246,7 +249,7 @@ gboolean TabView::on_permission_request(WebKitWebView*, WebKitPermissionRequest*
   if (!handler) return FALSE;
   auto kinds = permission_kinds(request);
   PermissionReply reply = handler(kinds);
-  if (reply.answer == PermissionAnswer::Ask && me->prompt_) {
+  if (reply.answer == PermissionAnswer::Ask && me->question_) {
     // One question at a time: this one is put again once that is answered,
     // when a stored answer may settle it.
     me->waiting_.push_back({GRef<WebKitPermissionRequest>::retain(request), std::move(kinds)});
@@ -268,31 +271,38 @@ gboolean TabView::answer(WebKitPermissionRequest* request, PermissionReply reply
       webkit_permission_request_deny(request);
       return TRUE;
     case PermissionAnswer::Ask:
-      ask(request, std::move(reply.prompt));
+      put_question(std::move(reply.prompt), GRef<WebKitPermissionRequest>::retain(request));
       return TRUE;
   }
   return FALSE;
 }
 
-void TabView::ask(WebKitPermissionRequest* request, PermissionPrompt prompt) {
-  asked_ = GRef<WebKitPermissionRequest>::retain(request);
-  on_asked_answer_ = std::move(prompt.on_answer);
-  prompt_ = std::make_unique<PermissionPromptBar>(GTK_OVERLAY(frame_.get()), prompt.message,
-                                                  [this](bool allowed) { on_prompt_answer(allowed); });
+Status TabView::ask(PageQuestion question) {
+  if (question_) return error("A question is asked over the page already");
+  if (!gtk_widget_is_visible(frame_.get())) return error("The page is not shown");
+  put_question(std::move(question), {});
+  return {};
 }
 
-void TabView::on_prompt_answer(bool allowed) {
+void TabView::put_question(PageQuestion question, GRef<WebKitPermissionRequest> request) {
+  asked_ = std::move(request);
+  on_asked_answer_ = std::move(question.on_answer);
+  question_ = std::make_unique<QuestionBar>(GTK_OVERLAY(frame_.get()), question,
+                                            [this](bool accepted) { on_question_answer(accepted); });
+}
+
+void TabView::on_question_answer(bool accepted) {
   auto request = std::move(asked_);
   auto on_answer = std::exchange(on_asked_answer_, nullptr);
-  prompt_.reset();
+  question_.reset();
   // Stored first, so that the page's next request finds the answer.
-  if (on_answer) on_answer(allowed);
-  if (allowed) {
+  if (on_answer) on_answer(accepted);
+  if (request && accepted) {
     webkit_permission_request_allow(request.get());
-  } else {
+  } else if (request) {
     webkit_permission_request_deny(request.get());
   }
-  while (!prompt_ && !waiting_.empty()) {
+  while (!question_ && !waiting_.empty()) {
     WaitingRequest next = std::move(waiting_.front());
     waiting_.pop_front();
     if (handlers_.on_permission_request) answer(next.request.get(), handlers_.on_permission_request(next.kinds), false);
@@ -300,7 +310,7 @@ void TabView::on_prompt_answer(bool allowed) {
 }
 
 void TabView::refuse_waiting() {
-  prompt_.reset();
+  question_.reset();
   on_asked_answer_ = nullptr;
   if (asked_) webkit_permission_request_deny(std::exchange(asked_, {}).get());
   for (auto& waiting : std::exchange(waiting_, {})) webkit_permission_request_deny(waiting.request.get());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/gtk/g_ref.h"
-#include "shell/gtk/permission_prompt.h"
+#include "shell/gtk/question_bar.h"
 #include "shell/shell.h"
 
 namespace orvi::shell::gtk {
@@ -35,7 +35,10 @@ class TabView {
   // What the window places: the web view with what the tab shows over it.
   GtkWidget* widget() const { return frame_.get(); }
   // The question over the page while the user is asked; null otherwise.
-  GtkWidget* prompt() const { return prompt_ ? prompt_->widget() : nullptr; }
+  GtkWidget* question() const { return question_ ? question_->widget() : nullptr; }
+  // Puts `question` over the page; fails while another is asked or while
+  // the page is not shown.
+  Status ask(PageQuestion question);
   // Whether `widget` belongs to the page's inspector, which docks inside the
   // web view.
   bool in_inspector(GtkWidget* widget) const;
@@ -62,8 +65,9 @@ class TabView {
   // Answers `request` as the handler says; a request given back to the
   // engine (`may_leave`) is refused otherwise, as the engine would.
   gboolean answer(WebKitPermissionRequest* request, PermissionReply reply, bool may_leave);
-  void ask(WebKitPermissionRequest* request, PermissionPrompt prompt);
-  void on_prompt_answer(bool allowed);
+  // Puts `question` over the page, on behalf of `request` when there is one.
+  void put_question(PageQuestion question, GRef<WebKitPermissionRequest> request);
+  void on_question_answer(bool accepted);
   // The page that asked is gone: what it waits for is refused.
   void refuse_waiting();
 
@@ -83,10 +87,11 @@ class TabView {
   // change of it to settle.
   std::string page_uri_;
   guint address_source_ = 0;
-  // The request the user is being asked about, and its question.
+  // The question the user is being asked, and the request it is about, if
+  // any. Permission requests that come meanwhile wait.
   GRef<WebKitPermissionRequest> asked_;
-  std::function<void(bool allowed)> on_asked_answer_;
-  std::unique_ptr<PermissionPromptBar> prompt_;
+  std::function<void(bool accepted)> on_asked_answer_;
+  std::unique_ptr<QuestionBar> question_;
   std::deque<WaitingRequest> waiting_;
   // The address of the last navigation the policy handler let through: the
   // load that starts next. Frames inside the page may set it too, so it is

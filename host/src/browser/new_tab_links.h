@@ -1,0 +1,28 @@
+#pragma once
+
+// Links the user opens in a new tab: a middle click, or a click with Ctrl
+// held, on a web link in a tab's page. Only the user's own clicks count; a
+// page can neither send the request nor make it name another kind of address.
+
+#include <string>
+#include <string_view>
+
+namespace orvi {
+
+struct App;
+
+// The script world that watches for those clicks in a tab web view, and the
+// name of its channel to the host.
+inline constexpr std::string_view NEW_TAB_LINKS_WORLD = "orviNewTabLinks";
+
+// The user pressed a button that may open a link in a new tab, in the page
+// of the tab web view `label`: the click that follows is watched in
+// NEW_TAB_LINKS_WORLD (host/assets/new_tab_links.js), set up once a document.
+void watch_for_new_tab_click(App& app, const std::string& label);
+
+// Asks the chrome to open `url` in a new tab: an http or https address, in
+// its normalised form. Anything else is dropped, so that no text of a page's
+// becomes a search or a history entry.
+void open_in_new_tab(App& app, std::string_view url);
+
+}  // namespace orvi
