@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
+
+#include "browser/browser_state.h"
 
 namespace orvi {
 
@@ -18,5 +21,10 @@ bool fits_state_file(std::string_view url);
 // An address that goes into the history and becomes the last address when a
 // page shows it: neither noise nor too long to keep.
 bool is_kept_in_history(std::string_view url);
+
+// The tabs as the state file keeps them: a tab at an address too long to
+// keep becomes the chrome's new-tab page, keeping its id, pin and mute, so
+// that it comes back as a new tab.
+std::vector<SavedTab> storable_tabs(std::vector<SavedTab> tabs);
 
 }  // namespace orvi
