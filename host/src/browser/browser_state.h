@@ -94,7 +94,9 @@ Result<DashboardBackground> read_background(const Json& value);
 Result<std::vector<SavedTab>> read_saved_tabs(const Json& value);
 
 // Reads browser_state.json. Whatever goes wrong gives the default record.
-// History entries that are noise addresses are left out.
+// History entries and a last address that are noise or too long to keep are
+// left out, and a saved tab at an address too long to keep reads as a new
+// tab; the file keeps them until the next write.
 BrowserState load_state(App& app);
 
 // Replaces the whole record, whatever the file held: a change to the stored

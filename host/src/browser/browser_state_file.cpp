@@ -7,17 +7,17 @@
 #include <glib.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "browser/browser_state.h"
 #include "browser/data_folders.h"
-#include "browser/noise_url.h"
 #include "browser/runtime.h"
+#include "browser/stored_address.h"
 #include "common/atomic_file.h"
 #include "common/c_ptr.h"
 #include "common/unreadable_file.h"
@@ -48,16 +48,16 @@ StoredText read_stored_text(const std::filesystem::path& file) {
   return {true, std::string(contents, length)};
 }
 
-// The record a text holds, cleaned of noise; none when the text is refused.
+// The record a text holds, cleaned of what no writer stores: noise, and
+// addresses too long to keep, which an older file may hold. None when the
+// text is refused.
 std::optional<BrowserState> state_of(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   auto state = parse_state(*text);
   if (!state) return std::nullopt;
-  auto& history = state->history;
-  history.erase(
-      std::remove_if(history.begin(), history.end(), [](const std::string& url) { return is_noise_url(url); }),
-      history.end());
-  if (state->last_url && is_noise_url(*state->last_url)) state->last_url.reset();
+  std::erase_if(state->history, [](const std::string& url) { return !is_kept_in_history(url); });
+  if (state->last_url && !is_kept_in_history(*state->last_url)) state->last_url.reset();
+  state->saved_tabs = storable_tabs(std::move(state->saved_tabs));
   return std::move(state).value();
 }
 

@@ -9,6 +9,7 @@
 #include "browser/noise_url.h"
 #include "browser/open_page.h"
 #include "browser/runtime.h"
+#include "browser/stored_address.h"
 #include "common/text.h"
 #include "common/url.h"
 #include "config/app_context.h"
@@ -62,7 +63,7 @@ void handle_tab_new_window(App& app, const std::string& tab_id, bool is_private,
 }
 
 void record_navigation(App& app, const std::string& url) {
-  if (is_noise_url(url)) return;
+  if (!is_kept_in_history(url)) return;
   update_state_later(app, [&url](BrowserState& state) {
     state.last_url = url;
     std::erase(state.history, url);

@@ -26,7 +26,8 @@ void handle_tab_title_change(App& app, const std::string& tab_id, const std::str
 void handle_tab_new_window(App& app, const std::string& tab_id, bool is_private, const std::string& url);
 
 // Puts an address at the front of the history (no duplicates, at most
-// HISTORY_CAP) and makes it the last address. Noise is not recorded.
+// HISTORY_CAP) and makes it the last address. Noise, and an address too long
+// for the state file, are not recorded: the last address stays as it was.
 void record_navigation(App& app, const std::string& url);
 
 }  // namespace orvi

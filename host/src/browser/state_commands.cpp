@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/args.h"
 #include "browser/browser_state.h"
+#include "browser/stored_address.h"
 #include "common/text.h"
 
 namespace orvi {
@@ -48,12 +49,12 @@ Result<Json> clear_history_command(App& app, const Args& /*args*/) {
 }
 
 Result<Json> save_tabs_state_command(App& app, const Args& args) {
-  const auto& tabs = args.parsed<std::vector<SavedTab>>("tabs");
+  auto tabs = storable_tabs(args.parsed<std::vector<SavedTab>>("tabs"));
   auto active = args.opt_text("activeTabId");
   // The chrome saves its tabs on every tab change, page loads included: the
   // main thread does not wait for the disk, as for the history.
   return to_json(update_state_later(app, [&](BrowserState& state) {
-    state.saved_tabs = tabs;
+    state.saved_tabs = std::move(tabs);
     state.active_tab_id = std::move(active);
   }));
 }

@@ -44,6 +44,9 @@ TEST(BrowserStateRead, FileContentReadsAsRecordOrDefaults) {
     std::string expected;  // reply form
   };
   const std::string summary = R"({"css_count":1,"js_count":2,"asset_count":3,"total_bytes":4})";
+  // 65,536 bytes is the longest address the file keeps.
+  const std::string longest = "https://l/" + std::string(65536 - 10, 'a');
+  const std::string too_long = longest + "a";
   // Every failing case also sets a member a lenient reader would keep.
   const std::vector<Case> cases = {
       {"only an empty history", R"({"history":[]})", DEFAULTS},
@@ -116,6 +119,18 @@ TEST(BrowserStateRead, FileContentReadsAsRecordOrDefaults) {
       {"noise addresses left out of history",
        R"({"history":["https://a/","about:blank","https://b/","redevazezir://shortcut?key=t","  ","https://c/"],"last_url":"about:blank"})",
        record_with({{"history", {"https://a/", "https://b/", "https://c/"}}, {"last_url", nullptr}})},
+      {"addresses too long to keep left out, their tabs read as new tabs",
+       Json{{"history", {too_long, "https://a/", longest}},
+            {"last_url", too_long},
+            {"saved_tabs",
+             {{{"id", "tab-1"}, {"title", "Huge"}, {"url", too_long}, {"pinned", true}},
+              {{"id", "tab-2"}, {"title", "T"}, {"url", longest}}}}}
+           .dump(),
+       record_with({{"history", {"https://a/", longest}},
+                    {"last_url", nullptr},
+                    {"saved_tabs",
+                     {{{"id", "tab-1"}, {"title", "New Tab"}, {"url", ""}, {"pinned", true}, {"muted", false}},
+                      {{"id", "tab-2"}, {"title", "T"}, {"url", longest}, {"pinned", false}, {"muted", false}}}}})},
       {"ordinary last address kept", R"({"history":[],"last_url":"https://a/"})",
        record_with({{"last_url", "https://a/"}})},
       {"empty file", "", DEFAULTS},

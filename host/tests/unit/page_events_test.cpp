@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/page_events.h"
@@ -84,6 +86,25 @@ TEST(PageLoad, KeepsBlankNoiseAndPrivatePagesOutOfTheHistory) {
   }
 }
 
+TEST(PageLoad, AnAddressTooLongToKeepIsFollowedButNotStored) {
+  // A page that moves itself to a 2 MB address: the chrome still follows it,
+  // but the state file does not grow by it.
+  FakeApp f;
+  record_navigation(f.app(), "https://example.com/before");
+  const std::string address = "https://example.com/?q=" + std::string(2 * 1024 * 1024, 'a');
+  f.open_tab_view(LABEL, address);
+  load(f, false, address, {LoadEvent::Started, LoadEvent::Finished});
+
+  const auto navigated = f.shell().events_named("browser-navigated");
+  ASSERT_EQ(navigated.size(), 2u);
+  EXPECT_EQ(navigated[1].payload, (Json{{"tabId", TAB}, {"url", address}}));
+  const auto state = load_state(f.app());
+  EXPECT_EQ(state.history, (std::vector<std::string>{"https://example.com/before"}));
+  EXPECT_EQ(state.last_url, "https://example.com/before");
+  finish_state_writes(f.app());
+  EXPECT_LT(std::filesystem::file_size(f.data_dir() / "browser_state.json"), 4096u);
+}
+
 TEST(PageLoad, ALoadWithoutAPageIsNotReportedAsOne) {
   // As WebKit reports a response turned into a download: the load starts,
   // then fails instead of finishing.
@@ -135,6 +156,17 @@ TEST(History, NewestFirstWithoutDuplicatesCappedAtFifty) {
   const auto state = load_state(f.app());
   EXPECT_EQ(state.history[0], "https://example.com/NEW");
   EXPECT_EQ(state.last_url, "https://example.com/NEW");
+}
+
+TEST(History, KeepsAddressesOfUpTo65536Bytes) {
+  const std::string base = "https://example.com/";
+  const std::string longest = base + std::string(65536 - base.size(), 'a');
+  FakeApp f;
+  record_navigation(f.app(), longest);
+  record_navigation(f.app(), longest + "a");
+  const auto state = load_state(f.app());
+  EXPECT_EQ(state.history, std::vector<std::string>{longest});
+  EXPECT_EQ(state.last_url, longest);
 }
 
 TEST(History, TheAddressAlreadyAtTheFrontLeavesTheFileAlone) {

@@ -51,6 +51,12 @@ TEST(StateCommands, ChangeTheRecordAnswerItAndWriteItBack) {
   BrowserState tabs_saved;
   tabs_saved.saved_tabs = {{"tab-1", "One", "https://1/", true, false}, {"tab-2", "Two", "https://2/", false, true}};
   tabs_saved.active_tab_id = " tab-2 ";
+  // 65,536 bytes is the longest address the file keeps.
+  const std::string longest = "https://l/" + std::string(65536 - 10, 'a');
+  const std::string too_long = longest + "a";
+  BrowserState long_tabs_saved;
+  long_tabs_saved.saved_tabs = {{"tab-1", "New Tab", "", true, false}, {"tab-2", "Two", longest, false, true}};
+  long_tabs_saved.active_tab_id = "tab-1";
   BrowserState adblock_off;
   adblock_off.adblock_enabled = false;
   BrowserState bar_on;
@@ -116,6 +122,14 @@ TEST(StateCommands, ChangeTheRecordAnswerItAndWriteItBack) {
           {{"id", "tab-2"}, {"title", "Two"}, {"url", "https://2/"}, {"muted", true}}}},
         {"activeTabId", " tab-2 "}},
        tabs_saved},
+      {"a tab at an address too long to keep saved as a new tab",
+       BrowserState{},
+       "save_tabs_state",
+       {{"tabs",
+         {{{"id", "tab-1"}, {"title", "Huge"}, {"url", too_long}, {"pinned", true}},
+          {{"id", "tab-2"}, {"title", "Two"}, {"url", longest}, {"muted", true}}}},
+        {"activeTabId", "tab-1"}},
+       long_tabs_saved},
       {"empty tabs and no active id", tabs_saved, "save_tabs_state", {{"tabs", Json::array()}}, BrowserState{}},
       {"null active id",
        tabs_saved,
@@ -219,7 +233,9 @@ TEST(StateCommands, ValuesNoReaderOrWriterCouldHandleAreRefusedAsArguments) {
       {"set_background",
        {{"background", {{"enabled", true}, {"opacity", NAN}}}},
        "invalid args `background` for command `set_background`: number out of range"},
-      {"browser_zoom", {{"factor", -INFINITY}}, "invalid args `factor` for command `browser_zoom`: number out of range"},
+      {"browser_zoom",
+       {{"factor", -INFINITY}},
+       "invalid args `factor` for command `browser_zoom`: number out of range"},
   };
   for (const auto& c : cases) {
     FakeApp f;
