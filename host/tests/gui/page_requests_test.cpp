@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "browser/active_tab.h"
+#include "browser/browser_state.h"
+#include "browser/data_folders.h"
 #include "browser/open_page.h"
 #include "click_until.h"
 #include "fixtures/local_server.h"
@@ -252,6 +254,29 @@ TEST_F(PageRequests, APasskeyFailureStartsNoProgramUntilTheUserSaysOpen) {
   ASSERT_TRUE(gui.run_until([&] { return !system_browser.opened().empty(); }));
   settle();
   EXPECT_EQ(system_browser.opened(), std::vector<std::string>{address});
+}
+
+TEST_F(PageRequests, AnAddressTooLongToKeepCostsTheStateFileNothing) {
+  const std::string page = "browser-tab-tab-1";
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/next"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(page, "document.title === 'Next'"));
+  ASSERT_TRUE(gui.shell().evaluate_script(page, "location.href = '/links?' + 'a'.repeat(2 * 1024 * 1024);").ok());
+  ASSERT_TRUE(gui.run_until([&] {
+    auto address = gui.shell().current_url(page);
+    return address && address->size() > 2 * 1024 * 1024;
+  }));
+  // The chrome follows the page and saves its tabs.
+  settle();
+  finish_state_writes(gui.app());
+  const auto file = *app_data_root(gui.app()) / "browser_state.json";
+  // First, so that a failure does not print the address.
+  ASSERT_LT(std::filesystem::file_size(file), 64u * 1024);
+  const auto state = load_state(gui.app());
+  EXPECT_EQ(state.history, std::vector<std::string>{server.url("/next")});
+  EXPECT_EQ(state.last_url, server.url("/next"));
+  ASSERT_FALSE(state.saved_tabs.empty());
+  EXPECT_EQ(state.saved_tabs[0].url, "");
+  EXPECT_EQ(state.saved_tabs[0].title, "New Tab");
 }
 
 }  // namespace
