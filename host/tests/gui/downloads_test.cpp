@@ -2,7 +2,10 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 #include "browser/active_tab.h"
@@ -29,6 +32,60 @@ constexpr const char* PAGE = R"(<!doctype html><title>Page</title><style>a { dis
 // An executable's first bytes, a zero among them.
 const std::string BINARY = std::string{'\x7f', 'E', 'L', 'F', '\0', '\x01', '\x02'} + " binary";
 
+// Links to files of one name: the first four in the page, the other four in
+// a frame from a second host (one host takes only six connections at once,
+// and a download link names a file of its own host only).
+constexpr int HELD_FILES = 8;
+constexpr int LINKS_IN_PAGE = 4;
+constexpr int LINK_HEIGHT = 50;
+std::string links_page(int first, int last, const std::string& frame_url) {
+  std::string page = "<!doctype html><title>Links</title><body style=\"margin: 0\">";
+  for (int n = first; n <= last; ++n) {
+    page += "<a download href=\"/file/" + std::to_string(n) +
+            "\" style=\"display: block; font-size: 30px; height: " + std::to_string(LINK_HEIGHT) + "px\">file " +
+            std::to_string(n) + "</a>";
+  }
+  if (!frame_url.empty()) {
+    page += "<iframe id=\"more\" src=\"" + frame_url +
+            "\" onload=\"this.dataset.loaded = 1\" style=\"border: 0; width: 400px; height: 300px\"></iframe>";
+  }
+  return page;
+}
+
+// Answers every "/file/N" only once all HELD_FILES requests have come, all
+// at the same moment, each with its own bytes under the same file name.
+class HeldFiles {
+ public:
+  static std::string body(int n) { return "the bytes of file " + std::to_string(n); }
+
+  void add_routes(httplib::Server& s) {
+    s.Get(R"(/file/(\d+))", [this](const httplib::Request& request, httplib::Response& r) {
+      std::unique_lock lock(mutex_);
+      ++arrived_;
+      all_came_.notify_all();
+      all_came_.wait_for(lock, std::chrono::seconds(30), [this] { return arrived_ >= HELD_FILES || released_; });
+      r.set_header("Content-Disposition", R"(attachment; filename="same.txt")");
+      r.set_content(body(std::stoi(request.matches[1].str())), "text/plain");
+    });
+  }
+  int arrived() {
+    std::lock_guard lock(mutex_);
+    return arrived_;
+  }
+  // Lets every held request go, for a test that gives up.
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    all_came_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable all_came_;
+  int arrived_ = 0;
+  bool released_ = false;
+};
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -41,11 +98,25 @@ void write_file(const std::filesystem::path& path, const std::string& text) { st
 class Downloads : public testing::Test {
  protected:
   void SetUp() override {
-    gui.set_download_dir(downloads.path() / "Downloads");
+    gui.set_download_dir(dir());
     // The state file lives as long as the process: earlier tests' downloads go.
     update_state(gui.app(), [](BrowserState& state) { state.downloads.clear(); });
     ASSERT_TRUE(gui.open_chrome());
     ASSERT_TRUE(gui.listen_in_chrome({"browser-download"}));
+  }
+
+  void TearDown() override { held.release(); }
+
+  std::filesystem::path dir() const { return downloads.path() / "Downloads"; }
+
+  // Every entry of the download folder, by name.
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(dir(), missing)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
   }
 
   // Opens the page in `tab`, then follows a link to the attachment, as a
@@ -69,16 +140,21 @@ class Downloads : public testing::Test {
     });
   }
 
-  // Clicks the link `id` of the page in `tab` with the real mouse.
-  bool click_link(const std::string& tab, const std::string& id, const std::function<bool()>& taken) {
-    const auto centre = gui.value_of(tab_label(tab), "const r = document.getElementById('" + id +
+  // Clicks the element `id` of the page in `tab` with the real mouse, at
+  // (x, y) from its top left corner, or 20 pixels in and half way down.
+  bool click_link(const std::string& tab, const std::string& id, const std::function<bool()>& taken,
+                  std::optional<std::pair<double, double>> at = std::nullopt) {
+    const auto corner = gui.value_of(tab_label(tab), "const r = document.getElementById('" + id +
                                                          "').getBoundingClientRect();"
-                                                         "return [r.left + 20, r.top + r.height / 2];");
-    if (!centre.is_array()) return false;
-    return test::click_until(gui, input, tab_label(tab), centre[0].get<double>(), centre[1].get<double>(), taken);
+                                                         "return [r.left, r.top, r.height];");
+    if (!corner.is_array()) return false;
+    const auto [x, y] = at.value_or(std::pair{20.0, corner[2].get<double>() / 2});
+    return test::click_until(gui, input, tab_label(tab), corner[0].get<double>() + x, corner[1].get<double>() + y,
+                             taken);
   }
 
-  LocalServer server{[](httplib::Server& s) {
+  HeldFiles held;
+  LocalServer server{[this](httplib::Server& s) {
     s.Get("/page", [](const httplib::Request&, httplib::Response& r) { r.set_content(PAGE, "text/html"); });
     s.Get("/report", [](const httplib::Request&, httplib::Response& r) {
       r.set_header("Content-Disposition", R"(attachment; filename="report.txt")");
@@ -88,7 +164,18 @@ class Downloads : public testing::Test {
     s.Get("/data.bin",
           [](const httplib::Request&, httplib::Response& r) { r.set_content(BINARY, "application/octet-stream"); });
     s.Get("/nothing", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
+    s.Get("/links", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_content(links_page(1, LINKS_IN_PAGE, other.url("/more-links")), "text/html");
+    });
+    held.add_routes(s);
   }};
+  LocalServer other{[this](httplib::Server& s) {
+                      s.Get("/more-links", [](const httplib::Request&, httplib::Response& r) {
+                        r.set_content(links_page(LINKS_IN_PAGE + 1, HELD_FILES, ""), "text/html");
+                      });
+                      held.add_routes(s);
+                    },
+                    {.host = "127.0.0.2"}};
   TempDir downloads;
   // Real clicks need a display no other test's windows share.
   const bool own_display_ = (test::use_own_display(), true);
@@ -150,6 +237,44 @@ TEST_F(Downloads, ALinkToAFileTheEngineCannotShowSavesItAndTheOldPageStays) {
   EXPECT_EQ(records[0].path, (dir / "data.bin").string());
   EXPECT_EQ(records[0].status, "finished");
   EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return location.pathname;"), "/page");
+}
+
+TEST_F(Downloads, DownloadsOfOneNameAnsweredAtOnceEachKeepTheirOwnFile) {
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/links"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "document.getElementById('more').dataset.loaded === '1'"));
+  // In quick succession: each click as soon as the one before has reached the
+  // server, which answers none of them before all have come.
+  for (int n = 1; n <= HELD_FILES; ++n) {
+    const bool in_page = n <= LINKS_IN_PAGE;
+    const double y = LINK_HEIGHT * ((in_page ? n : n - LINKS_IN_PAGE) - 1) + LINK_HEIGHT / 2.0;
+    const auto taken = [&] { return held.arrived() >= n; };
+    if (in_page) {
+      ASSERT_TRUE(test::click_until(gui, input, tab_label("tab-1"), 20, y, taken)) << n;
+    } else {
+      ASSERT_TRUE(click_link("tab-1", "more", taken, std::pair{20.0, y})) << n;
+    }
+  }
+  ASSERT_TRUE(gui.run_until([&] { return statuses().size() == 2u * HELD_FILES; }));
+  const auto ends = statuses();
+  EXPECT_EQ(std::count(ends.begin(), ends.end(), "finished"), HELD_FILES);
+
+  std::set<std::string> contents;
+  for (const auto& name : files()) contents.insert(read_file(dir() / name));
+  std::set<std::string> bodies;
+  for (int n = 1; n <= HELD_FILES; ++n) bodies.insert(HeldFiles::body(n));
+  EXPECT_EQ(files().size(), static_cast<std::size_t>(HELD_FILES));
+  EXPECT_EQ(contents, bodies);
+
+  const auto records = load_state(gui.app()).downloads;
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(HELD_FILES));
+  std::set<std::string> paths;
+  for (const auto& record : records) {
+    paths.insert(record.path);
+    EXPECT_EQ(record.status, "finished") << record.url;
+    const int n = std::stoi(record.url.substr(record.url.rfind('/') + 1));
+    EXPECT_EQ(read_file(record.path), HeldFiles::body(n)) << record.url << " in " << record.path;
+  }
+  EXPECT_EQ(paths.size(), static_cast<std::size_t>(HELD_FILES));
 }
 
 constexpr const char* CAMERA_PAGE = R"(<!doctype html><title>Camera</title><script>
