@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -31,6 +32,20 @@ constexpr const char* PAGE = R"(<!doctype html><title>Page</title><style>a { dis
 <a id="nothing" href="/nothing">nothing</a><a id="binary" href="/data.bin">data</a>)";
 // An executable's first bytes, a zero among them.
 const std::string BINARY = std::string{'\x7f', 'E', 'L', 'F', '\0', '\x01', '\x02'} + " binary";
+
+// Eight frames nobody sees, each sent by the page alone to a file: an
+// executable, an attachment, or an address that leads to the executable.
+constexpr const char* FRAMES_PAGE = R"(<!doctype html><title>Frames</title>
+<style>a { display: block; font-size: 40px; } iframe.hidden { display: none; }</style>
+<a id="to-frame" href="/to-data?clicked" target="shown">into the frame</a>
+<iframe id="shown" name="shown" src="/frame-page" style="width: 600px; height: 200px"></iframe>
+<iframe class="hidden" src="/data.bin?hidden=1"></iframe><iframe class="hidden" src="/data.bin?hidden=2"></iframe>
+<iframe class="hidden" src="/data.bin?hidden=3"></iframe><iframe class="hidden" src="/report?hidden=4"></iframe>
+<iframe class="hidden" src="/report?hidden=5"></iframe><iframe class="hidden" src="/report?hidden=6"></iframe>
+<iframe class="hidden" src="/to-data?hidden=7"></iframe><iframe class="hidden" src="/to-data?hidden=8"></iframe>)";
+constexpr int HIDDEN_FRAMES = 8;
+constexpr const char* FRAME_PAGE = R"(<!doctype html><body style="margin: 0">
+<a id="inner" href="/report?inner" style="font-size: 30px">the report</a></body>)";
 
 // Links to files of one name: the first four in the page, the other four in
 // a frame from a second host (one host takes only six connections at once,
@@ -153,6 +168,7 @@ class Downloads : public testing::Test {
                              taken);
   }
 
+  std::atomic<int> hidden_requests{0};
   HeldFiles held;
   LocalServer server{[this](httplib::Server& s) {
     s.Get("/page", [](const httplib::Request&, httplib::Response& r) { r.set_content(PAGE, "text/html"); });
@@ -164,10 +180,20 @@ class Downloads : public testing::Test {
     s.Get("/data.bin",
           [](const httplib::Request&, httplib::Response& r) { r.set_content(BINARY, "application/octet-stream"); });
     s.Get("/nothing", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
+    s.Get("/frames", [](const httplib::Request&, httplib::Response& r) { r.set_content(FRAMES_PAGE, "text/html"); });
+    s.Get("/frame-page", [](const httplib::Request&, httplib::Response& r) { r.set_content(FRAME_PAGE, "text/html"); });
+    s.Get("/to-data", [](const httplib::Request& request, httplib::Response& r) {
+      r.set_redirect("/data.bin?" + (request.has_param("hidden") ? "hidden=" + request.get_param_value("hidden")
+                                                                 : std::string("clicked")));
+    });
     s.Get("/links", [this](const httplib::Request&, httplib::Response& r) {
       r.set_content(links_page(1, LINKS_IN_PAGE, other.url("/more-links")), "text/html");
     });
     held.add_routes(s);
+    // A hidden frame's file, counted as it is answered.
+    s.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+      if (request.has_param("hidden") && request.path != "/to-data") ++hidden_requests;
+    });
   }};
   LocalServer other{[this](httplib::Server& s) {
                       s.Get("/more-links", [](const httplib::Request&, httplib::Response& r) {
@@ -237,6 +263,40 @@ TEST_F(Downloads, ALinkToAFileTheEngineCannotShowSavesItAndTheOldPageStays) {
   EXPECT_EQ(records[0].path, (dir / "data.bin").string());
   EXPECT_EQ(records[0].status, "finished");
   EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return location.pathname;"), "/page");
+}
+
+TEST_F(Downloads, AFrameSavesAFileOnlyWhereTheUserSentIt) {
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/frames"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "document.getElementById('shown') !== null"));
+  ASSERT_TRUE(gui.run_until([&] { return hidden_requests == HIDDEN_FRAMES; }));
+  // Time for what the engine does with the answers, which came at once.
+  gui.run_until([] { return false; }, std::chrono::seconds(2));
+  EXPECT_TRUE(statuses().empty());
+  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(load_state(gui.app()).downloads.empty());
+
+  // A click on a link into a frame, by way of a redirect.
+  ASSERT_TRUE(click_link("tab-1", "to-frame", [&] { return !statuses().empty(); }));
+  ASSERT_TRUE(finished_count(1));
+  EXPECT_EQ(read_file(dir() / "data.bin"), BINARY);
+
+  // The keyboard in the frame: a click on an empty spot of it, then Tab to
+  // its link and Return.
+  ASSERT_TRUE(click_link(
+      "tab-1", "shown",
+      [&] { return gui.value_of(tab_label("tab-1"), "return document.activeElement.id;") == "shown"; },
+      std::pair{500.0, 150.0}));
+  ASSERT_TRUE(input.key("Tab"));
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(finished_count(2));
+  EXPECT_EQ(read_file(dir() / "report.txt"), "the report");
+
+  EXPECT_EQ(files(), (std::set<std::string>{"data.bin", "report.txt"}));
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"started", "finished", "started", "finished"}));
+  const auto records = load_state(gui.app()).downloads;
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].url, server.url("/report?inner"));
+  EXPECT_EQ(records[1].url, server.url("/data.bin?clicked"));
 }
 
 TEST_F(Downloads, DownloadsOfOneNameAnsweredAtOnceEachKeepTheirOwnFile) {
