@@ -17,6 +17,7 @@
 #include "gui_app.h"
 #include "own_display.h"
 #include "real_input.h"
+#include "resetting_server.h"
 #include "support/temp_dir.h"
 #include "widget_pixels.h"
 
@@ -297,6 +298,22 @@ TEST_F(Downloads, AFrameSavesAFileOnlyWhereTheUserSentIt) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].url, server.url("/report?inner"));
   EXPECT_EQ(records[1].url, server.url("/data.bin?clicked"));
+}
+
+TEST_F(Downloads, ADownloadCutOffLeavesNoFileAndIsRecordedAsFailed) {
+  test::ResettingServer cut("cut.bin");
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/page"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1")));
+  ASSERT_EQ(gui.value_of(tab_label("tab-1"), "location.href = '" + cut.url("/cut") + "'; return true;"), true);
+  ASSERT_TRUE(gui.run_until([&] { return statuses().size() == 2; }));
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"started", "failed"}));
+  EXPECT_TRUE(files().empty());
+  const auto records = load_state(gui.app()).downloads;
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].url, cut.url("/cut"));
+  EXPECT_EQ(records[0].path, (dir() / "cut.bin").string());
+  EXPECT_EQ(records[0].status, "failed");
+  EXPECT_TRUE(gui.notifier().shown.empty());
 }
 
 TEST_F(Downloads, DownloadsOfOneNameAnsweredAtOnceEachKeepTheirOwnFile) {
