@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -62,6 +63,11 @@ struct BrowserRuntime {
   // label: what a private tab holds never reaches the disk.
   std::mutex private_views_mutex;
   std::set<std::string, std::less<>> private_views;
+
+  // The files made for downloads that have not ended yet: one that fails
+  // takes its own file away again, and no other.
+  std::mutex download_files_mutex;
+  std::set<std::filesystem::path> download_files;
 
   // Set while the application is assembled; read-only afterwards.
   BrowserHooks hooks;

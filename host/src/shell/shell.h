@@ -132,10 +132,13 @@ struct TabHandlers {
   // channel (see WorldScript). The page's own scripts cannot post there.
   std::function<void(const std::string& world, const std::string& message)> on_world_message;
   // A download began: `url` is its address and `proposed_name` the file name
-  // the engine suggests (bytes as the server gave them). Answers where to
-  // write it; none keeps the engine's own choice. An existing file there is
-  // never overwritten: the download fails instead.
-  std::function<std::optional<std::filesystem::path>(const std::string& url, const std::string& proposed_name)>
+  // the engine suggests (bytes as the server gave them). Answers the file to
+  // write it to, which the handler has made, empty, for this download alone:
+  // the engine writes over that file. None keeps the engine's own choice,
+  // where a file that is there already is not written over: the download
+  // fails, and the engine then deletes that file. An error refuses the
+  // download: it ends, failed, without a path.
+  std::function<Result<std::optional<std::filesystem::path>>(const std::string& url, const std::string& proposed_name)>
       on_download_started;
   // The same download ended, written to `path` when the engine names one.
   std::function<void(const std::string& url, const std::optional<std::filesystem::path>& path, bool succeeded)>

@@ -2,7 +2,11 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 #include "browser/active_tab.h"
@@ -13,6 +17,7 @@
 #include "gui_app.h"
 #include "own_display.h"
 #include "real_input.h"
+#include "resetting_server.h"
 #include "support/temp_dir.h"
 #include "widget_pixels.h"
 
@@ -29,6 +34,74 @@ constexpr const char* PAGE = R"(<!doctype html><title>Page</title><style>a { dis
 // An executable's first bytes, a zero among them.
 const std::string BINARY = std::string{'\x7f', 'E', 'L', 'F', '\0', '\x01', '\x02'} + " binary";
 
+// Eight frames nobody sees, each sent by the page alone to a file: an
+// executable, an attachment, or an address that leads to the executable.
+constexpr const char* FRAMES_PAGE = R"(<!doctype html><title>Frames</title>
+<style>a { display: block; font-size: 40px; } iframe.hidden { display: none; }</style>
+<a id="to-frame" href="/to-data?clicked" target="shown">into the frame</a>
+<iframe id="shown" name="shown" src="/frame-page" style="width: 600px; height: 200px"></iframe>
+<iframe class="hidden" src="/data.bin?hidden=1"></iframe><iframe class="hidden" src="/data.bin?hidden=2"></iframe>
+<iframe class="hidden" src="/data.bin?hidden=3"></iframe><iframe class="hidden" src="/report?hidden=4"></iframe>
+<iframe class="hidden" src="/report?hidden=5"></iframe><iframe class="hidden" src="/report?hidden=6"></iframe>
+<iframe class="hidden" src="/to-data?hidden=7"></iframe><iframe class="hidden" src="/to-data?hidden=8"></iframe>)";
+constexpr int HIDDEN_FRAMES = 8;
+constexpr const char* FRAME_PAGE = R"(<!doctype html><body style="margin: 0">
+<a id="inner" href="/report?inner" style="font-size: 30px">the report</a></body>)";
+
+// Links to files of one name: the first four in the page, the other four in
+// a frame from a second host (one host takes only six connections at once,
+// and a download link names a file of its own host only).
+constexpr int HELD_FILES = 8;
+constexpr int LINKS_IN_PAGE = 4;
+constexpr int LINK_HEIGHT = 50;
+std::string links_page(int first, int last, const std::string& frame_url) {
+  std::string page = "<!doctype html><title>Links</title><body style=\"margin: 0\">";
+  for (int n = first; n <= last; ++n) {
+    page += "<a download href=\"/file/" + std::to_string(n) +
+            "\" style=\"display: block; font-size: 30px; height: " + std::to_string(LINK_HEIGHT) + "px\">file " +
+            std::to_string(n) + "</a>";
+  }
+  if (!frame_url.empty()) {
+    page += "<iframe id=\"more\" src=\"" + frame_url +
+            "\" onload=\"this.dataset.loaded = 1\" style=\"border: 0; width: 400px; height: 300px\"></iframe>";
+  }
+  return page;
+}
+
+// Answers every "/file/N" only once all HELD_FILES requests have come, all
+// at the same moment, each with its own bytes under the same file name.
+class HeldFiles {
+ public:
+  static std::string body(int n) { return "the bytes of file " + std::to_string(n); }
+
+  void add_routes(httplib::Server& s) {
+    s.Get(R"(/file/(\d+))", [this](const httplib::Request& request, httplib::Response& r) {
+      std::unique_lock lock(mutex_);
+      ++arrived_;
+      all_came_.notify_all();
+      all_came_.wait_for(lock, std::chrono::seconds(30), [this] { return arrived_ >= HELD_FILES || released_; });
+      r.set_header("Content-Disposition", R"(attachment; filename="same.txt")");
+      r.set_content(body(std::stoi(request.matches[1].str())), "text/plain");
+    });
+  }
+  int arrived() {
+    std::lock_guard lock(mutex_);
+    return arrived_;
+  }
+  // Lets every held request go, for a test that gives up.
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    all_came_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable all_came_;
+  int arrived_ = 0;
+  bool released_ = false;
+};
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -41,11 +114,25 @@ void write_file(const std::filesystem::path& path, const std::string& text) { st
 class Downloads : public testing::Test {
  protected:
   void SetUp() override {
-    gui.set_download_dir(downloads.path() / "Downloads");
+    gui.set_download_dir(dir());
     // The state file lives as long as the process: earlier tests' downloads go.
     update_state(gui.app(), [](BrowserState& state) { state.downloads.clear(); });
     ASSERT_TRUE(gui.open_chrome());
     ASSERT_TRUE(gui.listen_in_chrome({"browser-download"}));
+  }
+
+  void TearDown() override { held.release(); }
+
+  std::filesystem::path dir() const { return downloads.path() / "Downloads"; }
+
+  // Every entry of the download folder, by name.
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(dir(), missing)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
   }
 
   // Opens the page in `tab`, then follows a link to the attachment, as a
@@ -69,16 +156,22 @@ class Downloads : public testing::Test {
     });
   }
 
-  // Clicks the link `id` of the page in `tab` with the real mouse.
-  bool click_link(const std::string& tab, const std::string& id, const std::function<bool()>& taken) {
-    const auto centre = gui.value_of(tab_label(tab), "const r = document.getElementById('" + id +
+  // Clicks the element `id` of the page in `tab` with the real mouse, at
+  // (x, y) from its top left corner, or 20 pixels in and half way down.
+  bool click_link(const std::string& tab, const std::string& id, const std::function<bool()>& taken,
+                  std::optional<std::pair<double, double>> at = std::nullopt) {
+    const auto corner = gui.value_of(tab_label(tab), "const r = document.getElementById('" + id +
                                                          "').getBoundingClientRect();"
-                                                         "return [r.left + 20, r.top + r.height / 2];");
-    if (!centre.is_array()) return false;
-    return test::click_until(gui, input, tab_label(tab), centre[0].get<double>(), centre[1].get<double>(), taken);
+                                                         "return [r.left, r.top, r.height];");
+    if (!corner.is_array()) return false;
+    const auto [x, y] = at.value_or(std::pair{20.0, corner[2].get<double>() / 2});
+    return test::click_until(gui, input, tab_label(tab), corner[0].get<double>() + x, corner[1].get<double>() + y,
+                             taken);
   }
 
-  LocalServer server{[](httplib::Server& s) {
+  std::atomic<int> hidden_requests{0};
+  HeldFiles held;
+  LocalServer server{[this](httplib::Server& s) {
     s.Get("/page", [](const httplib::Request&, httplib::Response& r) { r.set_content(PAGE, "text/html"); });
     s.Get("/report", [](const httplib::Request&, httplib::Response& r) {
       r.set_header("Content-Disposition", R"(attachment; filename="report.txt")");
@@ -88,7 +181,28 @@ class Downloads : public testing::Test {
     s.Get("/data.bin",
           [](const httplib::Request&, httplib::Response& r) { r.set_content(BINARY, "application/octet-stream"); });
     s.Get("/nothing", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
+    s.Get("/frames", [](const httplib::Request&, httplib::Response& r) { r.set_content(FRAMES_PAGE, "text/html"); });
+    s.Get("/frame-page", [](const httplib::Request&, httplib::Response& r) { r.set_content(FRAME_PAGE, "text/html"); });
+    s.Get("/to-data", [](const httplib::Request& request, httplib::Response& r) {
+      r.set_redirect("/data.bin?" + (request.has_param("hidden") ? "hidden=" + request.get_param_value("hidden")
+                                                                 : std::string("clicked")));
+    });
+    s.Get("/links", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_content(links_page(1, LINKS_IN_PAGE, other.url("/more-links")), "text/html");
+    });
+    held.add_routes(s);
+    // A hidden frame's file, counted as it is answered.
+    s.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+      if (request.has_param("hidden") && request.path != "/to-data") ++hidden_requests;
+    });
   }};
+  LocalServer other{[this](httplib::Server& s) {
+                      s.Get("/more-links", [](const httplib::Request&, httplib::Response& r) {
+                        r.set_content(links_page(LINKS_IN_PAGE + 1, HELD_FILES, ""), "text/html");
+                      });
+                      held.add_routes(s);
+                    },
+                    {.host = "127.0.0.2"}};
   TempDir downloads;
   // Real clicks need a display no other test's windows share.
   const bool own_display_ = (test::use_own_display(), true);
@@ -150,6 +264,94 @@ TEST_F(Downloads, ALinkToAFileTheEngineCannotShowSavesItAndTheOldPageStays) {
   EXPECT_EQ(records[0].path, (dir / "data.bin").string());
   EXPECT_EQ(records[0].status, "finished");
   EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return location.pathname;"), "/page");
+}
+
+TEST_F(Downloads, AFrameSavesAFileOnlyWhereTheUserSentIt) {
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/frames"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "document.getElementById('shown') !== null"));
+  ASSERT_TRUE(gui.run_until([&] { return hidden_requests == HIDDEN_FRAMES; }));
+  // Time for what the engine does with the answers, which came at once.
+  gui.run_until([] { return false; }, std::chrono::seconds(2));
+  EXPECT_TRUE(statuses().empty());
+  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(load_state(gui.app()).downloads.empty());
+
+  // A click on a link into a frame, by way of a redirect.
+  ASSERT_TRUE(click_link("tab-1", "to-frame", [&] { return !statuses().empty(); }));
+  ASSERT_TRUE(finished_count(1));
+  EXPECT_EQ(read_file(dir() / "data.bin"), BINARY);
+
+  // The keyboard in the frame: a click on an empty spot of it, then Tab to
+  // its link and Return.
+  ASSERT_TRUE(click_link(
+      "tab-1", "shown",
+      [&] { return gui.value_of(tab_label("tab-1"), "return document.activeElement.id;") == "shown"; },
+      std::pair{500.0, 150.0}));
+  ASSERT_TRUE(input.key("Tab"));
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(finished_count(2));
+  EXPECT_EQ(read_file(dir() / "report.txt"), "the report");
+
+  EXPECT_EQ(files(), (std::set<std::string>{"data.bin", "report.txt"}));
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"started", "finished", "started", "finished"}));
+  const auto records = load_state(gui.app()).downloads;
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].url, server.url("/report?inner"));
+  EXPECT_EQ(records[1].url, server.url("/data.bin?clicked"));
+}
+
+TEST_F(Downloads, ADownloadCutOffLeavesNoFileAndIsRecordedAsFailed) {
+  test::ResettingServer cut("cut.bin");
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/page"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1")));
+  ASSERT_EQ(gui.value_of(tab_label("tab-1"), "location.href = '" + cut.url("/cut") + "'; return true;"), true);
+  ASSERT_TRUE(gui.run_until([&] { return statuses().size() == 2; }));
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"started", "failed"}));
+  EXPECT_TRUE(files().empty());
+  const auto records = load_state(gui.app()).downloads;
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].url, cut.url("/cut"));
+  EXPECT_EQ(records[0].path, (dir() / "cut.bin").string());
+  EXPECT_EQ(records[0].status, "failed");
+  EXPECT_TRUE(gui.notifier().shown.empty());
+}
+
+TEST_F(Downloads, DownloadsOfOneNameAnsweredAtOnceEachKeepTheirOwnFile) {
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/links"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "document.getElementById('more').dataset.loaded === '1'"));
+  // In quick succession: each click as soon as the one before has reached the
+  // server, which answers none of them before all have come.
+  for (int n = 1; n <= HELD_FILES; ++n) {
+    const bool in_page = n <= LINKS_IN_PAGE;
+    const double y = LINK_HEIGHT * ((in_page ? n : n - LINKS_IN_PAGE) - 1) + LINK_HEIGHT / 2.0;
+    const auto taken = [&] { return held.arrived() >= n; };
+    if (in_page) {
+      ASSERT_TRUE(test::click_until(gui, input, tab_label("tab-1"), 20, y, taken)) << n;
+    } else {
+      ASSERT_TRUE(click_link("tab-1", "more", taken, std::pair{20.0, y})) << n;
+    }
+  }
+  ASSERT_TRUE(gui.run_until([&] { return statuses().size() == 2u * HELD_FILES; }));
+  const auto ends = statuses();
+  EXPECT_EQ(std::count(ends.begin(), ends.end(), "finished"), HELD_FILES);
+
+  std::set<std::string> contents;
+  for (const auto& name : files()) contents.insert(read_file(dir() / name));
+  std::set<std::string> bodies;
+  for (int n = 1; n <= HELD_FILES; ++n) bodies.insert(HeldFiles::body(n));
+  EXPECT_EQ(files().size(), static_cast<std::size_t>(HELD_FILES));
+  EXPECT_EQ(contents, bodies);
+
+  const auto records = load_state(gui.app()).downloads;
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(HELD_FILES));
+  std::set<std::string> paths;
+  for (const auto& record : records) {
+    paths.insert(record.path);
+    EXPECT_EQ(record.status, "finished") << record.url;
+    const int n = std::stoi(record.url.substr(record.url.rfind('/') + 1));
+    EXPECT_EQ(read_file(record.path), HeldFiles::body(n)) << record.url << " in " << record.path;
+  }
+  EXPECT_EQ(paths.size(), static_cast<std::size_t>(HELD_FILES));
 }
 
 constexpr const char* CAMERA_PAGE = R"(<!doctype html><title>Camera</title><script>

@@ -1,21 +1,32 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <latch>
+#include <set>
+#include <thread>
 
 #include "browser/browser_state.h"
 #include "browser/downloads.h"
 #include "support/fake_app.h"
+#include "support/files.h"
 
 namespace orvi {
 namespace {
 
 using test::FakeApp;
+using test::read_file;
 
 std::filesystem::path downloads_of(FakeApp& f) { return *f.paths().download_dir(); }
 
 void touch(const std::filesystem::path& path, const std::string& text = "kept") {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path) << text;
+}
+
+// The file made for a download as it starts; empty when there is none.
+std::filesystem::path start(FakeApp& f, bool is_private, const std::string& url, const std::string& proposed_name) {
+  auto file = handle_download_started(f.app(), is_private, url, proposed_name);
+  return file && *file ? **file : std::filesystem::path();
 }
 
 std::vector<std::string> download_events(FakeApp& f) {
@@ -49,20 +60,64 @@ TEST(DownloadNames, APlainLastComponentIsKeptAnythingElseIsNoName) {
   for (const auto& [proposed, expected] : cases) EXPECT_EQ(plain_file_name(proposed), expected) << proposed;
 }
 
-TEST(DownloadNames, ATakenNameGetsTheFirstFreeNumber) {
+TEST(DownloadFiles, EachDownloadGetsAnEmptyFileUnderTheFirstFreeName) {
   FakeApp f;
   const auto dir = downloads_of(f);
-  EXPECT_EQ(free_download_path(dir, "a.txt"), dir / "a.txt");
-  touch(dir / "a.txt");
+  touch(dir / "a.txt", "the user's");
   touch(dir / "a (1).txt");
-  EXPECT_EQ(free_download_path(dir, "a.txt"), dir / "a (2).txt");
   touch(dir / "archive.tar.gz");
-  EXPECT_EQ(free_download_path(dir, "archive.tar.gz"), dir / "archive.tar (1).gz");
   touch(dir / "README");
-  EXPECT_EQ(free_download_path(dir, "README"), dir / "README (1)");
+  std::filesystem::create_directories(dir / "folder.txt");
   // A dangling link takes its name too: writing there would follow it.
   std::filesystem::create_symlink(dir / "nowhere", dir / "link.txt");
-  EXPECT_EQ(free_download_path(dir, "link.txt"), dir / "link (1).txt");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a.txt", "a (2).txt"},           {"a.txt", "a (3).txt"},       {"new.txt", "new.txt"},
+      {"new.txt", "new (1).txt"},       {"README", "README (1)"},     {"archive.tar.gz", "archive.tar (1).gz"},
+      {"folder.txt", "folder (1).txt"}, {"link.txt", "link (1).txt"},
+  };
+  for (const auto& [name, made] : cases) {
+    const auto file = reserve_download_file(dir, name);
+    ASSERT_TRUE(file) << name << ": " << file.error();
+    EXPECT_EQ(*file, dir / made) << name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(*file))) << made;
+    EXPECT_EQ(read_file(*file), "") << made;
+  }
+  EXPECT_EQ(read_file(dir / "a.txt"), "the user's");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "nowhere")));
+  // A name no file can have.
+  EXPECT_FALSE(reserve_download_file(dir, std::string(300, 'x') + ".txt"));
+}
+
+TEST(DownloadFiles, DownloadsChoosingAtTheSameMomentNeverShareAFile) {
+  FakeApp f;
+  const auto dir = downloads_of(f);
+  std::filesystem::create_directories(dir);
+  constexpr int THREADS = 16;
+  constexpr int EACH = 8;
+  std::vector<std::vector<std::filesystem::path>> made(THREADS);
+  std::latch ready(THREADS);
+  {
+    std::vector<std::jthread> threads;
+    for (auto& mine : made) {
+      threads.emplace_back([&] {
+        ready.arrive_and_wait();
+        for (int i = 0; i < EACH; ++i) {
+          auto file = reserve_download_file(dir, "same.txt");
+          mine.push_back(file ? *file : std::filesystem::path());
+        }
+      });
+    }
+  }
+  std::set<std::filesystem::path> distinct;
+  for (const auto& mine : made) distinct.insert(mine.begin(), mine.end());
+  std::set<std::filesystem::path> expected{dir / "same.txt"};
+  for (int n = 1; n < THREADS * EACH; ++n) expected.insert(dir / ("same (" + std::to_string(n) + ").txt"));
+  EXPECT_EQ(distinct, expected);
+  std::set<std::filesystem::path> on_disk;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.is_regular_file() && entry.file_size() == 0) on_disk.insert(entry.path());
+  }
+  EXPECT_EQ(on_disk, expected);
 }
 
 TEST(Downloads, StartGoesIntoTheDownloadFolderUnderAFreeNameAndIsRecordedAndReported) {
@@ -71,16 +126,12 @@ TEST(Downloads, StartGoesIntoTheDownloadFolderUnderAFreeNameAndIsRecordedAndRepo
   const auto dir = downloads_of(f);
   ASSERT_FALSE(std::filesystem::exists(dir));
 
-  auto destination = handle_download_started(f.app(), false, "https://e.test/f/..", "..");
-  ASSERT_TRUE(destination);
-  EXPECT_EQ(*destination, dir / "download");
+  EXPECT_EQ(start(f, false, "https://e.test/f/..", ".."), dir / "download");
   EXPECT_TRUE(std::filesystem::is_directory(dir));  // made when missing
 
   touch(dir / "report.pdf", "first");
-  destination = handle_download_started(f.app(), false, "https://e.test/report.pdf", "../../report.pdf");
-  ASSERT_TRUE(destination);
-  EXPECT_EQ(*destination, dir / "report (1).pdf");
-  EXPECT_EQ(destination->parent_path(), dir);
+  EXPECT_EQ(start(f, false, "https://e.test/report.pdf", "../../report.pdf"), dir / "report (1).pdf");
+  EXPECT_EQ(read_file(dir / "report.pdf"), "first");
 
   EXPECT_EQ(recorded(f), (std::vector<std::string>{"started report (1).pdf https://e.test/report.pdf",
                                                    "started download https://e.test/f/.."}));
@@ -94,12 +145,11 @@ TEST(Downloads, StartGoesIntoTheDownloadFolderUnderAFreeNameAndIsRecordedAndRepo
 TEST(Downloads, FinishReplacesTheStartRecordAndOnlyASuccessIsAnnounced) {
   FakeApp f;
   f.open_main_window();
-  const auto dir = downloads_of(f);
-  const auto ok = handle_download_started(f.app(), false, "https://e.test/ok.zip", "ok.zip");
+  const auto ok = start(f, false, "https://e.test/ok.zip", "ok.zip");
   handle_download_finished(f.app(), false, "https://e.test/ok.zip", ok, true);
-  const auto bad = handle_download_started(f.app(), false, "https://e.test/bad.zip", "bad.zip");
+  const auto bad = start(f, false, "https://e.test/bad.zip", "bad.zip");
   handle_download_finished(f.app(), false, "https://e.test/bad.zip", bad, false);
-  handle_download_started(f.app(), false, "https://e.test/lost", "lost");
+  start(f, false, "https://e.test/lost", "lost");
   handle_download_finished(f.app(), false, "https://e.test/lost", std::nullopt, false);
 
   EXPECT_EQ(recorded(f), (std::vector<std::string>{
@@ -115,8 +165,8 @@ TEST(Downloads, FinishReplacesTheStartRecordAndOnlyASuccessIsAnnounced) {
 TEST(Downloads, APrivateTabIsReportedButNeverRecorded) {
   FakeApp f;
   f.open_main_window();
-  const auto at = handle_download_started(f.app(), true, "https://e.test/secret.txt", "secret.txt");
-  ASSERT_TRUE(at);
+  const auto at = start(f, true, "https://e.test/secret.txt", "secret.txt");
+  ASSERT_FALSE(at.empty());
   handle_download_finished(f.app(), true, "https://e.test/secret.txt", at, true);
   EXPECT_TRUE(load_state(f.app()).downloads.empty());
   EXPECT_FALSE(std::filesystem::exists(f.data_dir() / "browser_state.json"));
@@ -129,9 +179,43 @@ TEST(Downloads, APrivateTabIsReportedButNeverRecorded) {
 TEST(Downloads, WithoutADownloadFolderTheEngineKeepsItsChoiceAndNothingIsReported) {
   FakeApp f;
   f.paths().no_download_dir = "no home folder is known";
-  EXPECT_FALSE(handle_download_started(f.app(), false, "https://e.test/a", "a"));
+  const auto answer = handle_download_started(f.app(), false, "https://e.test/a", "a");
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(*answer);
   EXPECT_TRUE(download_events(f).empty());
   EXPECT_TRUE(load_state(f.app()).downloads.empty());
+}
+
+TEST(Downloads, ADownloadThatNoFileCanBeMadeForIsRefusedAndOnlyItsEndIsReported) {
+  FakeApp f;
+  f.open_main_window();
+  const std::string url = "https://e.test/long";
+  EXPECT_FALSE(handle_download_started(f.app(), false, url, std::string(300, 'x')));
+  EXPECT_TRUE(download_events(f).empty());
+  EXPECT_TRUE(std::filesystem::is_empty(downloads_of(f)));
+  // The engine then ends it, failed, with no path.
+  handle_download_finished(f.app(), false, url, std::nullopt, false);
+  EXPECT_EQ(recorded(f), (std::vector<std::string>{"failed " + url + " " + url}));
+}
+
+TEST(Downloads, AFailedDownloadTakesAwayItsOwnEmptyFileAndNoOther) {
+  FakeApp f;
+  f.open_main_window();
+  const auto dir = downloads_of(f);
+  const auto empty = start(f, false, "https://e.test/empty.bin", "empty.bin");
+  const auto partial = start(f, true, "https://e.test/partial.bin", "partial.bin");
+  touch(partial, "some bytes");
+  // The user's own empty file, named by a failed download the browser made
+  // no file for.
+  touch(dir / "mine.txt", "");
+  for (const auto& path : {empty, partial, dir / "mine.txt"}) {
+    handle_download_finished(f.app(), false, "https://e.test/" + path.filename().string(), path, false);
+  }
+  EXPECT_FALSE(std::filesystem::exists(empty));
+  EXPECT_EQ(read_file(partial), "some bytes");
+  EXPECT_TRUE(std::filesystem::exists(dir / "mine.txt"));
+  EXPECT_EQ(load_state(f.app()).downloads.front().status, "failed");
+  EXPECT_TRUE(f.notifier().shown.empty());
 }
 
 TEST(RecordDownload, OneEntryPerAddressAndPathNewestFirstAtMostThirty) {
@@ -163,8 +247,8 @@ TEST(Downloads, EveryTabViewHandsItsDownloadsToTheBrowser) {
   const auto& handlers = f.shell().webview("browser-tab-t1").options.handlers;
   ASSERT_TRUE(handlers.on_download_started && handlers.on_download_finished);
   const auto at = handlers.on_download_started("https://e.test/x.bin", "x.bin");
-  ASSERT_TRUE(at);
-  handlers.on_download_finished("https://e.test/x.bin", at, true);
+  ASSERT_TRUE(at && *at);
+  handlers.on_download_finished("https://e.test/x.bin", *at, true);
   EXPECT_TRUE(load_state(f.app()).downloads.empty());  // the tab is private
   EXPECT_EQ(download_events(f).size(), 2u);
 }

@@ -21,8 +21,16 @@ gboolean on_decide_destination(WebKitDownload* download, char* suggested_name, g
   auto* watch = static_cast<DownloadWatch*>(data);
   if (!watch->listening() || !watch->on_started) return FALSE;
   auto destination = watch->on_started(watch->url, suggested_name != nullptr ? suggested_name : "");
-  if (!destination) return FALSE;
-  webkit_download_set_destination(download, destination->c_str());
+  if (!destination) {
+    // No file of its own: refused, with no destination that the engine's
+    // clean-up after a failure could delete.
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  if (!*destination) return FALSE;
+  // Made empty for this download alone, so nobody else's file is replaced.
+  webkit_download_set_allow_overwrite(download, TRUE);
+  webkit_download_set_destination(download, (*destination)->c_str());
   return TRUE;
 }
 
@@ -45,7 +53,8 @@ void watch_download(WebKitDownload* download, const TabHandlers& handlers, GCanc
   auto watch = std::make_unique<DownloadWatch>(DownloadWatch{uri != nullptr ? uri : "", handlers.on_download_started,
                                                              handlers.on_download_finished,
                                                              GRef<GCancellable>::retain(going), false});
-  // Never in place of a file that is there already, whatever the handler chose.
+  // Never in place of a file that is there already, unless the handler made
+  // it for this download.
   webkit_download_set_allow_overwrite(download, FALSE);
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), watch.get());
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), watch.get());

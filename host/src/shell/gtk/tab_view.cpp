@@ -16,10 +16,22 @@ std::string request_uri(WebKitNavigationPolicyDecision* decision) {
   return uri != nullptr ? uri : "";
 }
 
-// "No Content" and "Reset Content" leave the page as it is: nothing to save.
-bool has_content(WebKitResponsePolicyDecision* decision) {
-  const guint status = webkit_uri_response_get_status_code(webkit_response_policy_decision_get_response(decision));
-  return status != 204 && status != 205;
+// What decides the fate of a response; a navigation by the user that waited
+// for it is taken.
+FrameResponse frame_response(WebKitResponsePolicyDecision* decision, UserNavigations& user_navigations) {
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* disposition = headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
+  const guint status = webkit_uri_response_get_status_code(response);
+  FrameResponse facts;
+  facts.main_frame = webkit_response_policy_decision_is_main_frame_main_resource(decision) != FALSE;
+  facts.attachment = disposition != nullptr && is_attachment(disposition);
+  facts.showable = webkit_response_policy_decision_is_mime_type_supported(decision) != FALSE;
+  // "No Content" and "Reset Content" leave the page as it is: nothing to save.
+  facts.has_content = status != 204 && status != 205;
+  facts.by_user = uri != nullptr && user_navigations.take(uri);
+  return facts;
 }
 
 // What a request asks for; the microphone and the camera may come together.
@@ -138,10 +150,16 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   auto* me = static_cast<TabView*>(self);
   auto& handlers = me->handlers_;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-    std::string uri = request_uri(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    std::string uri = request_uri(navigation);
     if (handlers.on_navigation && !handlers.on_navigation(uri)) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
+    }
+    // The user's click or key, or a script running inside its handler; a
+    // redirect comes again with the same mark and its new address.
+    if (webkit_navigation_action_is_user_gesture(webkit_navigation_policy_decision_get_navigation_action(navigation))) {
+      me->user_navigations_.note(uri);
     }
     me->allowed_uri_ = std::move(uri);
     return FALSE;
@@ -154,12 +172,15 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
     return TRUE;
   }
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-    // The engine's own policy drops a response it cannot show and leaves the
-    // old page standing, as if the link were dead: save the file instead.
-    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    if (!webkit_response_policy_decision_is_mime_type_supported(response) && has_content(response)) {
-      webkit_policy_decision_download(decision);
-      return TRUE;
+    switch (response_use(frame_response(WEBKIT_RESPONSE_POLICY_DECISION(decision), me->user_navigations_))) {
+      case ResponseUse::Download:
+        webkit_policy_decision_download(decision);
+        return TRUE;
+      case ResponseUse::Drop:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      case ResponseUse::EngineDefault:
+        return FALSE;
     }
   }
   return FALSE;
@@ -177,6 +198,8 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     // The page that asked has gone; a load that ends as a download leaves it.
     me->refuse_waiting();
+    // So have its frames, with what the user sent them to.
+    me->user_navigations_.clear();
     me->page_uri_ = uri_of(view);
     if (me->handlers_.on_page_address) me->handlers_.on_page_address(me->page_uri_, true);
   } else if (event == WEBKIT_LOAD_FINISHED) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/frame_downloads.h"
 #include "shell/gtk/g_ref.h"
 #include "shell/gtk/question_bar.h"
 #include "shell/shell.h"
@@ -99,6 +100,9 @@ class TabView {
   std::optional<std::string> allowed_uri_;
   // The failing address of the load under way, once it has failed.
   std::optional<std::string> failed_uri_;
+  // Where the user's clicks and keys sent this page's frames: a frame saves a
+  // file only there.
+  UserNavigations user_navigations_;
 };
 
 }  // namespace orvi::shell::gtk

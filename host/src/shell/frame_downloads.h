@@ -1,0 +1,56 @@
+#pragma once
+
+// Which responses that a tab's frames get become downloads. The top frame's
+// navigation to a file is saved, as "your download starts shortly" pages
+// expect; a frame inside the page saves one only where the user's own click
+// or key sent it, so that a page cannot fill the download folder by itself.
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace orvi::shell {
+
+// Whether a Content-Disposition header value asks for the response to be
+// saved rather than shown: its type, before any parameter, is "attachment"
+// in any case.
+bool is_attachment(std::string_view content_disposition);
+
+struct FrameResponse {
+  bool main_frame = false;
+  bool attachment = false;   // see is_attachment
+  bool showable = false;     // the engine can show its type
+  bool has_content = false;  // neither "No Content" nor "Reset Content"
+  bool by_user = false;      // its navigation came from the user's click or key
+};
+
+enum class ResponseUse {
+  // The engine's own way: a page is shown, an attachment saved, and what it
+  // cannot show dropped.
+  EngineDefault,
+  Download,
+  // Nothing is shown, saved or reported.
+  Drop,
+};
+
+ResponseUse response_use(const FrameResponse& response);
+
+// The addresses that the user's clicks and keys sent the frames of one page
+// to, each until its response arrives. A navigation that never gets one is
+// forgotten once the newest MAX_KEPT have come after it.
+class UserNavigations {
+ public:
+  static constexpr std::size_t MAX_KEPT = 64;
+
+  void note(std::string uri);
+  // Whether a navigation to `uri` by the user waits for its response; it
+  // waits no more.
+  bool take(std::string_view uri);
+  void clear() { uris_.clear(); }
+
+ private:
+  std::deque<std::string> uris_;
+};
+
+}  // namespace orvi::shell

@@ -1,0 +1,67 @@
+#include "shell/frame_downloads.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvi::shell {
+namespace {
+
+TEST(FrameDownloads, OnlyTheTypeAttachmentAsksForTheFileToBeSaved) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"attachment", true},
+      {R"(ATTACHMENT; filename="a.txt")", true},
+      {" \tAttachment ;filename=a.txt", true},
+      {"attachment;", true},
+      {"inline", false},
+      {"inline; filename=attachment", false},
+      {"form-data; name=attachment", false},
+      {"attachments", false},
+      {"", false},
+  };
+  for (const auto& [value, expected] : cases) EXPECT_EQ(is_attachment(value), expected) << value;
+}
+
+TEST(FrameDownloads, AFrameInsideThePageSavesAFileOnlyWhereTheUserSentIt) {
+  struct Case {
+    FrameResponse response;
+    ResponseUse expected;
+    const char* what;
+  };
+  // main frame, attachment, showable, has content, by the user
+  const std::vector<Case> cases = {
+      {{true, false, false, true, false}, ResponseUse::Download, "a file the top frame cannot show"},
+      {{true, true, true, true, false}, ResponseUse::EngineDefault, "an attachment in the top frame"},
+      {{true, false, false, false, false}, ResponseUse::EngineDefault, "nothing in the top frame"},
+      {{true, false, true, true, false}, ResponseUse::EngineDefault, "a page in the top frame"},
+      {{false, true, true, true, false}, ResponseUse::Drop, "an attachment the page sent a frame to"},
+      {{false, false, false, true, false}, ResponseUse::Drop, "a file the page sent a frame to"},
+      {{false, true, true, true, true}, ResponseUse::Download, "an attachment the user sent a frame to"},
+      {{false, false, false, true, true}, ResponseUse::Download, "a file the user sent a frame to"},
+      {{false, false, false, false, true}, ResponseUse::EngineDefault, "nothing the user sent a frame to"},
+      {{false, false, true, true, false}, ResponseUse::EngineDefault, "a page in a frame"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(response_use(c.response), c.expected) << c.what;
+}
+
+TEST(FrameDownloads, EachNavigationByTheUserIsTakenOnceAndTheOldestAreForgotten) {
+  UserNavigations navigations;
+  navigations.note("https://e.test/a");
+  navigations.note("https://e.test/a");
+  EXPECT_FALSE(navigations.take("https://e.test/b"));
+  EXPECT_TRUE(navigations.take("https://e.test/a"));
+  EXPECT_TRUE(navigations.take("https://e.test/a"));
+  EXPECT_FALSE(navigations.take("https://e.test/a"));
+
+  for (std::size_t n = 0; n <= UserNavigations::MAX_KEPT; ++n) navigations.note("https://e.test/" + std::to_string(n));
+  EXPECT_FALSE(navigations.take("https://e.test/0"));
+  EXPECT_TRUE(navigations.take("https://e.test/1"));
+  EXPECT_TRUE(navigations.take("https://e.test/" + std::to_string(UserNavigations::MAX_KEPT)));
+  navigations.clear();
+  EXPECT_FALSE(navigations.take("https://e.test/2"));
+}
+
+}  // namespace
+}  // namespace orvi::shell
