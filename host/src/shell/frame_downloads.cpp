@@ -2,25 +2,12 @@
 
 #include <algorithm>
 
+#include "common/text.h"
+
 namespace orvi::shell {
-namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
-}  // namespace
 
 bool is_attachment(std::string_view content_disposition) {
-  std::string_view type = content_disposition.substr(0, content_disposition.find(';'));
-  while (!type.empty() && is_space(type.front())) type.remove_prefix(1);
-  while (!type.empty() && is_space(type.back())) type.remove_suffix(1);
-  return equals_ignoring_case(type, "attachment");
+  return ascii_lowercase(trim(content_disposition.substr(0, content_disposition.find(';')))) == "attachment";
 }
 
 ResponseUse response_use(const FrameResponse& response) {
