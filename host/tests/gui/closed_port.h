@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "loopback_socket.h"
+
 namespace orvi::test {
 
 // A port on 127.0.0.1 that this process holds bound but never listens on:
@@ -9,17 +11,11 @@ namespace orvi::test {
 // while the object lives.
 class ClosedPort {
  public:
-  ClosedPort();
-  ~ClosedPort();
-  ClosedPort(const ClosedPort&) = delete;
-  ClosedPort& operator=(const ClosedPort&) = delete;
-
   // "http://127.0.0.1:{port}{path}"
-  std::string url(const std::string& path) const;
+  std::string url(const std::string& path) const { return socket_.url(path); }
 
  private:
-  int socket_ = -1;
-  int port_ = 0;
+  LoopbackSocket socket_;
 };
 
 }  // namespace orvi::test

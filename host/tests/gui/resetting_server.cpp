@@ -1,7 +1,5 @@
 #include "resetting_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,38 +53,20 @@ class Connection {
 
 }  // namespace
 
-ResettingServer::ResettingServer(std::string file_name)
-    : file_name_(std::move(file_name)), socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  if (socket_ < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;  // any free port
-  socklen_t length = sizeof(address);
-  if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::listen(socket_, 8) != 0) {
-    const int failure = errno;
-    ::close(socket_);
-    throw std::runtime_error(std::string("no server on 127.0.0.1: ") + std::strerror(failure));
-  }
-  port_ = ntohs(address.sin_port);
+ResettingServer::ResettingServer(std::string file_name) : file_name_(std::move(file_name)) {
+  if (::listen(socket_.fd(), 8) != 0) throw std::runtime_error(std::string("listen: ") + std::strerror(errno));
   thread_ = std::thread([this] { serve(); });
 }
 
 ResettingServer::~ResettingServer() {
   // Wakes the waiting accept, which then fails.
-  ::shutdown(socket_, SHUT_RDWR);
+  ::shutdown(socket_.fd(), SHUT_RDWR);
   thread_.join();
-  ::close(socket_);
-}
-
-std::string ResettingServer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 void ResettingServer::serve() {
   for (;;) {
-    const int fd = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(socket_.fd(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
     Connection connection(fd);
     if (!connection.read_head()) continue;

@@ -3,6 +3,8 @@
 #include <string>
 #include <thread>
 
+#include "loopback_socket.h"
+
 namespace orvi::test {
 
 // A server on 127.0.0.1 that answers every request with the head of a file
@@ -17,14 +19,13 @@ class ResettingServer {
   ResettingServer& operator=(const ResettingServer&) = delete;
 
   // "http://127.0.0.1:{port}{path}"
-  std::string url(const std::string& path) const;
+  std::string url(const std::string& path) const { return socket_.url(path); }
 
  private:
   void serve();
 
   std::string file_name_;
-  int socket_ = -1;
-  int port_ = 0;
+  LoopbackSocket socket_;
   std::thread thread_;
 };
 

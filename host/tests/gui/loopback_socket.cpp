@@ -1,4 +1,4 @@
-#include "closed_port.h"
+#include "loopback_socket.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,25 +11,25 @@
 
 namespace orvi::test {
 
-ClosedPort::ClosedPort() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  if (socket_ < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+LoopbackSocket::LoopbackSocket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  if (fd_ < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;  // any free port
   socklen_t length = sizeof(address);
-  if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     const int failure = errno;
-    ::close(socket_);
+    ::close(fd_);
     throw std::runtime_error(std::string("no port on 127.0.0.1: ") + std::strerror(failure));
   }
   port_ = ntohs(address.sin_port);
 }
 
-ClosedPort::~ClosedPort() { ::close(socket_); }
+LoopbackSocket::~LoopbackSocket() { ::close(fd_); }
 
-std::string ClosedPort::url(const std::string& path) const {
+std::string LoopbackSocket::url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
