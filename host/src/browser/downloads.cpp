@@ -60,12 +60,14 @@ std::optional<std::string> plain_file_name(std::string_view path) {
   return utf8_lossy(name);
 }
 
-Result<std::filesystem::path> reserve_download_file(const std::filesystem::path& dir, const std::string& name) {
+Result<std::filesystem::path> reserve_download_file(const std::filesystem::path& dir, const std::string& name,
+                                                    const std::set<std::filesystem::path>& held) {
   const std::filesystem::path as_path(name);
   const std::string stem = as_path.stem().string();
   const std::string extension = as_path.extension().string();
   for (int n = 0; n <= MAX_NUMBERED_NAMES; ++n) {
     std::filesystem::path candidate = n == 0 ? dir / name : dir / (stem + " (" + std::to_string(n) + ")" + extension);
+    if (held.contains(candidate)) continue;
     auto made = create_new_file(candidate);
     if (!made) return Error{made.error()};
     if (*made) return candidate;
@@ -80,12 +82,13 @@ Result<std::optional<std::filesystem::path>> handle_download_started(App& app, b
   std::error_code ignored;
   std::filesystem::create_directories(*dir, ignored);
   const std::string name = plain_file_name(proposed_name).value_or(std::string(FALLBACK_FILE_NAME));
-  auto destination = reserve_download_file(*dir, name);
-  if (!destination) return Error{destination.error()};
-  {
+  auto destination = [&] {
     std::lock_guard lock(app.browser.download_files_mutex);
-    app.browser.download_files.insert(*destination);
-  }
+    auto made = reserve_download_file(*dir, name, app.browser.download_files);
+    if (made) app.browser.download_files.insert(*made);
+    return made;
+  }();
+  if (!destination) return Error{destination.error()};
   report(app, is_private, {path_text(destination->filename()), url, path_text(*destination), "started"});
   return std::optional(std::move(*destination));
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,11 @@ std::optional<std::string> plain_file_name(std::string_view path);
 
 // Makes an empty file in `dir` for a download named `name`, under the name
 // itself, else "stem (1).ext", "stem (2).ext" and so on: the first that no
-// file, folder or link takes. Made exclusively, so that downloads choosing at
-// the same moment never share a file. An error when none can be made.
-Result<std::filesystem::path> reserve_download_file(const std::filesystem::path& dir, const std::string& name);
+// file, folder or link takes, nor `held`. Made exclusively, so that downloads
+// choosing at the same moment never share a file. An error when none can be
+// made.
+Result<std::filesystem::path> reserve_download_file(const std::filesystem::path& dir, const std::string& name,
+                                                    const std::set<std::filesystem::path>& held = {});
 
 // A tab web view's download began. Answers the file made for it (none: the
 // engine's own choice, when no download folder is known; an error when no

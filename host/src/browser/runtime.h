@@ -65,7 +65,9 @@ struct BrowserRuntime {
   std::set<std::string, std::less<>> private_views;
 
   // The files made for downloads that have not ended yet: one that fails
-  // takes its own file away again, and no other.
+  // takes its own file away again, and no other. Each name stays held until
+  // its download ends, also once the engine has removed a failed one's file,
+  // so that no other download takes it meanwhile.
   std::mutex download_files_mutex;
   std::set<std::filesystem::path> download_files;
 

@@ -216,6 +216,16 @@ TEST(Downloads, AFailedDownloadTakesAwayItsOwnEmptyFileAndNoOther) {
   EXPECT_TRUE(std::filesystem::exists(dir / "mine.txt"));
   EXPECT_EQ(load_state(f.app()).downloads.front().status, "failed");
   EXPECT_TRUE(f.notifier().shown.empty());
+
+  // The engine removes a failed download's file before the browser hears of
+  // the failure: its name stays held meanwhile, and the next download of
+  // that name keeps its own file.
+  const auto failing = start(f, false, "https://e.test/same.txt", "same.txt");
+  std::filesystem::remove(failing);
+  const auto next = start(f, false, "https://e.test/same.txt?2", "same.txt");
+  EXPECT_EQ(next, dir / "same (1).txt");
+  handle_download_finished(f.app(), false, "https://e.test/same.txt", failing, false);
+  EXPECT_TRUE(std::filesystem::exists(next));
 }
 
 TEST(RecordDownload, OneEntryPerAddressAndPathNewestFirstAtMostThirty) {
