@@ -1663,8 +1663,9 @@ function onPollOutcome(outcome) {
     dialogStatus(outcome.message);
   } else if (outcome.kind === "error") dialogStatus(`Polling error: ${outcome.error}`);
 }
+var opening = false;
 function isSignInOpen() {
-  return Boolean(dialog2()?.open);
+  return opening || Boolean(dialog2()?.open);
 }
 async function startAuthFlow() {
   stopPolling();
@@ -1674,8 +1675,13 @@ async function startAuthFlow() {
   if (browserButton()) browserButton().disabled = true;
   dialogStatus(`Connecting to ${CLOUD_HOST}…`);
   showQrMessage("");
-  await hideTabView();
-  if (!dialog2()?.open) dialog2()?.showModal();
+  opening = true;
+  try {
+    await hideTabView();
+    if (!dialog2()?.open) dialog2()?.showModal();
+  } finally {
+    opening = false;
+  }
   let session;
   try {
     session = await invoke("start_qr_auth");

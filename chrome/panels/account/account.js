@@ -90,8 +90,12 @@ function onPollOutcome(outcome) {
   } else if (outcome.kind === "error") dialogStatus(`Polling error: ${outcome.error}`);
 }
 
+// Set from the start of a sign-in until its dialog is shown: the tab's view
+// is hidden first, which takes a call to the host.
+let opening = false;
+
 export function isSignInOpen() {
-  return Boolean(dialog()?.open);
+  return opening || Boolean(dialog()?.open);
 }
 
 export async function startAuthFlow() {
@@ -102,8 +106,13 @@ export async function startAuthFlow() {
   if (browserButton()) browserButton().disabled = true;
   dialogStatus(`Connecting to ${CLOUD_HOST}…`);
   showQrMessage("");
-  await hideTabView();
-  if (!dialog()?.open) dialog()?.showModal();
+  opening = true;
+  try {
+    await hideTabView();
+    if (!dialog()?.open) dialog()?.showModal();
+  } finally {
+    opening = false;
+  }
   let session;
   try {
     session = await invoke("start_qr_auth");

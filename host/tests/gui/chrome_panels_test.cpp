@@ -185,6 +185,24 @@ TEST_F(ChromeSignIn, AQrSignInShowsTheUserOnTheAccountButtonAndSignOutClearsIt) 
   EXPECT_EQ(gui.invoke("get_auth_session").value(), Json());
 }
 
+TEST_F(ChromeSignIn, APasskeyFailureOnTheServicesOwnPageStartsOneSignIn) {
+  ASSERT_TRUE(gui.open_chrome());
+  ASSERT_TRUE(navigate_to(gui.app(), cloud.url("/"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1"));
+  // However often the page reports, one sign-in is under way.
+  ASSERT_EQ(gui.value_of("browser-tab-tab-1", R"(
+    for (let i = 0; i < 3; ++i) {
+      location.href = 'redevazezir://passkey-fallback';
+      await new Promise((next) => setTimeout(next, 30));
+    }
+    return true;)"),
+            true);
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('auth-pin').textContent !== '----'"));
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_EQ(gui.value_of("ui", "return document.getElementById('auth-modal').open;"), true);
+  EXPECT_EQ(cloud.requests_to("POST", "/api/qr-login/session").size(), 1u);
+}
+
 TEST_F(ChromeSignIn, AHostileQrCodeIsShownAsAnImageAndRunsNothing) {
   cloud.on("POST", "/api/qr-login/session",
            test::CloudReply::json({{"ok", true},
