@@ -21,15 +21,17 @@ ResponseUse response_use(const FrameResponse& response) {
 }
 
 void UserNavigations::note(std::string uri) {
-  uris_.push_back(std::move(uri));
-  if (uris_.size() > MAX_KEPT) uris_.pop_front();
+  noted_.push_back({std::move(uri), input_});
+  if (noted_.size() > MAX_KEPT) noted_.pop_front();
 }
 
-bool UserNavigations::take(std::string_view uri) {
-  const auto found = std::find(uris_.begin(), uris_.end(), uri);
-  if (found == uris_.end()) return false;
-  uris_.erase(found);
-  return true;
+std::optional<std::uint64_t> UserNavigations::take(std::string_view uri) {
+  const auto found = std::find_if(noted_.begin(), noted_.end(), [uri](const Noted& n) { return n.uri == uri; });
+  if (found == noted_.end()) return std::nullopt;
+  const std::uint64_t input = found->input;
+  noted_.erase(found);
+  if (spent_.contains(input)) return std::nullopt;
+  return input;
 }
 
 }  // namespace orvi::shell

@@ -6,7 +6,10 @@
 // or key sent it, so that a page cannot fill the download folder by itself.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -37,20 +40,39 @@ enum class ResponseUse {
 ResponseUse response_use(const FrameResponse& response);
 
 // The addresses that the user's clicks and keys sent the frames of one page
-// to, each until its response arrives. A navigation that never gets one is
-// forgotten once the newest MAX_KEPT have come after it.
+// to, each until its response arrives, and which of the user's inputs sent
+// each: one input saves one file from a frame at the most, however many
+// frames a script running in its handler sends to files. A navigation that
+// never gets a response is forgotten once the newest MAX_KEPT have come
+// after it.
 class UserNavigations {
  public:
   static constexpr std::size_t MAX_KEPT = 64;
 
+  // The user pressed a mouse button or a key in the page.
+  void user_input() { ++input_; }
+  // A navigation that the engine counts as the user's, sent by the latest
+  // input.
   void note(std::string uri);
-  // Whether a navigation to `uri` by the user waits for its response; it
-  // waits no more.
-  bool take(std::string_view uri);
-  void clear() { uris_.clear(); }
+  // Whether a navigation to `uri` by the user waits for its response, sent
+  // by an input that has saved no file yet; it waits no more. Answers that
+  // input.
+  std::optional<std::uint64_t> take(std::string_view uri);
+  // The input `input` has saved its file.
+  void spend(std::uint64_t input) { spent_.insert(input); }
+  void clear() {
+    noted_.clear();
+    spent_.clear();
+  }
 
  private:
-  std::deque<std::string> uris_;
+  struct Noted {
+    std::string uri;
+    std::uint64_t input = 0;
+  };
+  std::deque<Noted> noted_;
+  std::set<std::uint64_t> spent_;
+  std::uint64_t input_ = 0;
 };
 
 }  // namespace orvi::shell

@@ -122,9 +122,9 @@ struct TabHandlers {
   // The user pressed the primary mouse button in the page, before the page
   // sees the press.
   std::function<void()> on_mouse_pressed;
-  // The user pressed the middle button, or the primary one with Ctrl, in the
-  // page, before the page sees the press: a click that may open a link in a
-  // new tab follows.
+  // The user pressed the middle button, or the primary one or Enter with
+  // Ctrl, in the page, before the page sees the press: a click that may open
+  // a link in a new tab follows.
   std::function<void()> on_new_tab_press;
   // A page asked for a new window; the shell never opens one.
   std::function<void(const std::string& url)> on_new_window;

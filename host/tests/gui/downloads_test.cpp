@@ -43,7 +43,10 @@ constexpr const char* FRAMES_PAGE = R"(<!doctype html><title>Frames</title>
 <iframe class="hidden" src="/data.bin?hidden=1"></iframe><iframe class="hidden" src="/data.bin?hidden=2"></iframe>
 <iframe class="hidden" src="/data.bin?hidden=3"></iframe><iframe class="hidden" src="/report?hidden=4"></iframe>
 <iframe class="hidden" src="/report?hidden=5"></iframe><iframe class="hidden" src="/report?hidden=6"></iframe>
-<iframe class="hidden" src="/to-data?hidden=7"></iframe><iframe class="hidden" src="/to-data?hidden=8"></iframe>)";
+<iframe class="hidden" src="/to-data?hidden=7"></iframe><iframe class="hidden" src="/to-data?hidden=8"></iframe>
+<button id="many" style="font-size: 40px" onclick="for (const n of [1, 2, 3]) {
+  const frame = document.createElement('iframe'); frame.className = 'hidden'; frame.src = '/data.bin?many=' + n;
+  document.body.appendChild(frame); }">three files</button>)";
 constexpr int HIDDEN_FRAMES = 8;
 constexpr const char* FRAME_PAGE = R"(<!doctype html><body style="margin: 0">
 <a id="inner" href="/report?inner" style="font-size: 30px">the report</a></body>)";
@@ -170,6 +173,7 @@ class Downloads : public testing::Test {
   }
 
   std::atomic<int> hidden_requests{0};
+  std::atomic<int> many_requests{0};
   HeldFiles held;
   LocalServer server{[this](httplib::Server& s) {
     s.Get("/page", [](const httplib::Request&, httplib::Response& r) { r.set_content(PAGE, "text/html"); });
@@ -194,6 +198,7 @@ class Downloads : public testing::Test {
     // A hidden frame's file, counted as it is answered.
     s.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
       if (request.has_param("hidden") && request.path != "/to-data") ++hidden_requests;
+      if (request.has_param("many")) ++many_requests;
     });
   }};
   LocalServer other{[this](httplib::Server& s) {
@@ -298,6 +303,13 @@ TEST_F(Downloads, AFrameSavesAFileOnlyWhereTheUserSentIt) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].url, server.url("/report?inner"));
   EXPECT_EQ(records[1].url, server.url("/data.bin?clicked"));
+
+  // One click whose handler sends three hidden frames to files saves one.
+  ASSERT_TRUE(click_link("tab-1", "many", [&] { return many_requests == 3; }));
+  ASSERT_TRUE(finished_count(3));
+  gui.run_until([] { return false; }, std::chrono::seconds(2));
+  EXPECT_EQ(files().size(), 3u);
+  EXPECT_EQ(statuses().size(), 6u);
 }
 
 TEST_F(Downloads, ADownloadCutOffLeavesNoFileAndIsRecordedAsFailed) {

@@ -207,6 +207,16 @@ TEST_F(PageRequests, APageOpensNoTabAndTheUsersMiddleOrCtrlClickOpensTheLinkOnce
   EXPECT_EQ(opened_tabs(), (std::vector<std::string>{server.url("/next?from=links"), server.url("/third")}));
   EXPECT_EQ(gui.shell().webview_labels(),
             (std::vector<std::string>{page, "browser-tab-tab-2", "browser-tab-tab-3", "ui"}));
+
+  // Ctrl+Enter on a link that has the keyboard, in a fresh document.
+  ASSERT_TRUE(gui.shell().focus("browser-tab-tab-3").ok());
+  ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-3",
+                                "(document.getElementById('third').focus(), "
+                                "document.hasFocus() && document.activeElement.id === 'third')"));
+  ASSERT_TRUE(input.key("ctrl+Return"));
+  ASSERT_TRUE(gui.run_until([&] { return opened_tabs().size() == 3; }));
+  EXPECT_EQ(opened_tabs().back(), server.url("/third"));
+  EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-3"), server.url("/third"));
 }
 
 TEST_F(PageRequests, APasskeyFailureStartsNoProgramUntilTheUserSaysOpen) {

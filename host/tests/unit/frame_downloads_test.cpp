@@ -48,6 +48,7 @@ TEST(FrameDownloads, AFrameInsideThePageSavesAFileOnlyWhereTheUserSentIt) {
 
 TEST(FrameDownloads, EachNavigationByTheUserIsTakenOnceAndTheOldestAreForgotten) {
   UserNavigations navigations;
+  navigations.user_input();
   navigations.note("https://e.test/a");
   navigations.note("https://e.test/a");
   EXPECT_FALSE(navigations.take("https://e.test/b"));
@@ -61,6 +62,27 @@ TEST(FrameDownloads, EachNavigationByTheUserIsTakenOnceAndTheOldestAreForgotten)
   EXPECT_TRUE(navigations.take("https://e.test/" + std::to_string(UserNavigations::MAX_KEPT)));
   navigations.clear();
   EXPECT_FALSE(navigations.take("https://e.test/2"));
+}
+
+TEST(FrameDownloads, OneInputOfTheUsersSavesOneFileFromAFrame) {
+  UserNavigations navigations;
+  // One click, whose handler sends three frames to files.
+  navigations.user_input();
+  for (const char* uri : {"https://e.test/1", "https://e.test/2", "https://e.test/3"}) navigations.note(uri);
+  const auto first = navigations.take("https://e.test/1");
+  ASSERT_TRUE(first);
+  navigations.spend(*first);
+  EXPECT_FALSE(navigations.take("https://e.test/2"));
+  // A response that saved nothing leaves the input unspent.
+  navigations.user_input();
+  navigations.note("https://e.test/page");
+  navigations.note("https://e.test/file");
+  EXPECT_TRUE(navigations.take("https://e.test/page"));
+  EXPECT_TRUE(navigations.take("https://e.test/file"));
+  // A new page forgets the spent inputs with the rest.
+  navigations.clear();
+  navigations.note("https://e.test/3");
+  EXPECT_TRUE(navigations.take("https://e.test/3"));
 }
 
 }  // namespace

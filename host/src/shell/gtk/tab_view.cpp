@@ -16,13 +16,12 @@ std::string request_uri(WebKitNavigationPolicyDecision* decision) {
   return uri != nullptr ? uri : "";
 }
 
-// What decides the fate of a response; a navigation by the user that waited
-// for it is taken.
-FrameResponse frame_response(WebKitResponsePolicyDecision* decision, UserNavigations& user_navigations) {
+// What decides the fate of a response; `by_user`: the user's input sent its
+// frame there and has saved no file yet.
+FrameResponse frame_response(WebKitResponsePolicyDecision* decision, bool by_user) {
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
   const char* disposition = headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
-  const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
   const guint status = webkit_uri_response_get_status_code(response);
   FrameResponse facts;
   facts.main_frame = webkit_response_policy_decision_is_main_frame_main_resource(decision) != FALSE;
@@ -30,7 +29,7 @@ FrameResponse frame_response(WebKitResponsePolicyDecision* decision, UserNavigat
   facts.showable = webkit_response_policy_decision_is_mime_type_supported(decision) != FALSE;
   // "No Content" and "Reset Content" leave the page as it is: nothing to save.
   facts.has_content = status != 204 && status != 205;
-  facts.by_user = uri != nullptr && user_navigations.take(uri);
+  facts.by_user = by_user;
   return facts;
 }
 
@@ -97,11 +96,12 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
   g_signal_connect(view_.get(), "notify::title", G_CALLBACK(on_title), this);
   g_signal_connect(view_.get(), "notify::uri", G_CALLBACK(on_uri), this);
   g_signal_connect(view_.get(), "permission-request", G_CALLBACK(on_permission_request), this);
-  // Before the web view's own handlers, which hand the press to the page.
-  mouse_ = gtk_event_controller_legacy_new();
-  gtk_event_controller_set_propagation_phase(mouse_, GTK_PHASE_CAPTURE);
-  g_signal_connect(mouse_, "event", G_CALLBACK(on_mouse_event), this);
-  gtk_widget_add_controller(view_.get(), mouse_);
+  // Before the web view's own handlers, which hand presses and keys to the
+  // page.
+  input_ = gtk_event_controller_legacy_new();
+  gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
+  g_signal_connect(input_, "event", G_CALLBACK(on_input_event), this);
+  gtk_widget_add_controller(view_.get(), input_);
   webkit_web_view_load_uri(view(), options.url.c_str());
 }
 
@@ -110,7 +110,7 @@ TabView::~TabView() { disconnect(); }
 void TabView::disconnect() {
   refuse_waiting();
   g_signal_handlers_disconnect_by_data(view_.get(), this);
-  g_signal_handlers_disconnect_by_data(mouse_, this);
+  g_signal_handlers_disconnect_by_data(input_, this);
   if (address_source_ != 0) g_source_remove(std::exchange(address_source_, 0));
   for (const auto& channel : channels_) g_signal_handlers_disconnect_by_data(content_manager_.get(), channel.get());
 }
@@ -172,8 +172,12 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
     return TRUE;
   }
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-    switch (response_use(frame_response(WEBKIT_RESPONSE_POLICY_DECISION(decision), me->user_navigations_))) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    const auto input = uri != nullptr ? me->user_navigations_.take(uri) : std::nullopt;
+    switch (response_use(frame_response(response, input.has_value()))) {
       case ResponseUse::Download:
+        if (input) me->user_navigations_.spend(*input);
         webkit_policy_decision_download(decision);
         return TRUE;
       case ResponseUse::Drop:
@@ -243,16 +247,27 @@ gboolean TabView::on_address_settled(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean TabView::on_mouse_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
-  if (gdk_event_get_event_type(event) != GDK_BUTTON_PRESS) return FALSE;
-  const auto& handlers = static_cast<TabView*>(self)->handlers_;
-  const guint button = gdk_button_event_get_button(event);
+gboolean TabView::on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
+  const GdkEventType type = gdk_event_get_event_type(event);
+  if (type != GDK_BUTTON_PRESS && type != GDK_KEY_PRESS) return FALSE;
+  auto* me = static_cast<TabView*>(self);
+  me->user_navigations_.user_input();
+  const auto& handlers = me->handlers_;
   const bool with_ctrl = (gdk_event_get_modifier_state(event) & (GDK_CONTROL_MASK | GDK_META_MASK)) != 0;
+  if (type == GDK_KEY_PRESS) {
+    // Enter on a focused link clicks it, with Ctrl held as for the mouse.
+    const guint key = gdk_key_event_get_keyval(event);
+    if (handlers.on_new_tab_press && with_ctrl && (key == GDK_KEY_Return || key == GDK_KEY_KP_Enter)) {
+      handlers.on_new_tab_press();
+    }
+    return FALSE;
+  }
+  const guint button = gdk_button_event_get_button(event);
   if (handlers.on_new_tab_press && (button == GDK_BUTTON_MIDDLE || (button == GDK_BUTTON_PRIMARY && with_ctrl))) {
     handlers.on_new_tab_press();
   }
   if (handlers.on_mouse_pressed && button == GDK_BUTTON_PRIMARY) handlers.on_mouse_pressed();
-  return FALSE;  // the page gets the press as usual
+  return FALSE;  // the page gets the press or key as usual
 }
 
 gboolean TabView::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*, gpointer self) {

@@ -52,7 +52,7 @@ class TabView {
   static void on_title(GObject*, GParamSpec*, gpointer self);
   static void on_uri(GObject*, GParamSpec*, gpointer self);
   static gboolean on_address_settled(gpointer self);
-  static gboolean on_mouse_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
+  static gboolean on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static void on_world_message(WebKitUserContentManager*, JSCValue* message, gpointer channel);
 
@@ -83,7 +83,7 @@ class TabView {
   std::vector<std::unique_ptr<WorldChannel>> channels_;
   GRef<GtkWidget> view_;
   GRef<GtkWidget> frame_;
-  GtkEventController* mouse_ = nullptr;  // the web view's
+  GtkEventController* input_ = nullptr;  // the web view's
   // The page's address as last told to the handlers, and the wait for a
   // change of it to settle.
   std::string page_uri_;
@@ -101,7 +101,7 @@ class TabView {
   // The failing address of the load under way, once it has failed.
   std::optional<std::string> failed_uri_;
   // Where the user's clicks and keys sent this page's frames: a frame saves a
-  // file only there.
+  // file only there, one for each click or key.
   UserNavigations user_navigations_;
 };
 
