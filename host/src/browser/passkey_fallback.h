@@ -4,8 +4,8 @@
 // offers its QR sign-in; elsewhere the browser offers to open the page in the
 // system's default browser, where the passkey may work. Any script of the
 // page can claim a failure, so nothing happens without the user: the sign-in
-// is offered only by the tab the user is looking at, and no program starts
-// until the user says so.
+// is offered only by the tab the user is looking at, no program starts until
+// the user says so, and a page the user said no for is not asked about again.
 
 #include <string>
 

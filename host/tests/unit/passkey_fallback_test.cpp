@@ -95,17 +95,23 @@ TEST(PasskeyFallback, OpensThePageElsewhereOnlyWhenTheUserSaysSo) {
   ASSERT_TRUE(f.shell().answer_question(LABEL, true));
   EXPECT_EQ(f.opener().opened_urls, std::vector<std::string>{page});
 
-  // Cancelled: nothing starts. Asked again on the next report.
-  EXPECT_FALSE(handle_tab_navigation(f.app(), TAB, LABEL, FALLBACK));
-  ASSERT_TRUE(f.shell().answer_question(LABEL, false));
-  EXPECT_EQ(f.opener().opened_urls.size(), 1u);
-
   // The page goes before the user answers: the question goes with it.
   EXPECT_FALSE(handle_tab_navigation(f.app(), TAB, LABEL, FALLBACK));
   ASSERT_TRUE(f.shell().page_starts_load(LABEL, "https://b.test/"));
   f.shell().page_finishes_load(LABEL);
   EXPECT_FALSE(f.shell().webview(LABEL).question.has_value());
   EXPECT_EQ(f.opener().opened_urls.size(), 1u);
+
+  // Cancelled: nothing starts, and that page asks no more. Another page may.
+  EXPECT_FALSE(handle_tab_navigation(f.app(), TAB, LABEL, FALLBACK));
+  ASSERT_TRUE(f.shell().answer_question(LABEL, false));
+  EXPECT_FALSE(handle_tab_navigation(f.app(), TAB, LABEL, FALLBACK));
+  EXPECT_FALSE(f.shell().webview(LABEL).question.has_value());
+  EXPECT_EQ(f.opener().opened_urls.size(), 1u);
+  ASSERT_TRUE(f.shell().page_starts_load(LABEL, "https://b.test/other"));
+  f.shell().page_finishes_load(LABEL);
+  EXPECT_FALSE(handle_tab_navigation(f.app(), TAB, LABEL, FALLBACK));
+  EXPECT_TRUE(f.shell().webview(LABEL).question.has_value());
   EXPECT_TRUE(f.shell().events_named("passkey-fallback").empty());
 }
 
