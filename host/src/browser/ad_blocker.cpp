@@ -10,7 +10,9 @@ namespace orvi {
 
 bool is_ad_block_host(std::string_view host) {
   const std::string lower = ascii_lowercase(host);
-  const std::string_view name = lower;
+  std::string_view name = lower;
+  // A final dot names the same host, written out in full.
+  if (name.ends_with('.')) name.remove_suffix(1);
   for (auto domain : AD_BLOCK_DOMAINS) {
     if (name == domain) return true;
     if (name.size() > domain.size() && name.ends_with(domain) && name[name.size() - domain.size() - 1] == '.') {

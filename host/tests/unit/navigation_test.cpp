@@ -43,6 +43,9 @@ TEST(AdBlocker, BlocksListedDomainsAndTheirSubdomainsOnly) {
       {"https://a.b.googletagmanager.com/gtm.js", true},
       {"HTTPS://Stats.Google-Analytics.COM/", true},
       {"https://connect.facebook.net/en_US/fbevents.js", true},
+      {"https://doubleclick.net./", true},
+      {"http://Ad.DoubleClick.Net.:8080/x", true},
+      {"https://doubleclick.net.example.com./", false},
       {"https://notdoubleclick.net/", false},
       {"https://doubleclick.net.example.com/", false},
       {"https://example.com/doubleclick.net", false},
@@ -57,6 +60,8 @@ TEST(AdBlocker, BlocksListedDomainsAndTheirSubdomainsOnly) {
   }
   EXPECT_TRUE(is_ad_block_host("ADS.DoubleClick.Net"));
   EXPECT_FALSE(is_ad_block_host("doubleclick.network"));
+  EXPECT_TRUE(is_ad_block_host("ads.doubleclick.net."));
+  EXPECT_FALSE(is_ad_block_host("doubleclick.net.."));
 }
 
 TEST(AdBlocker, CountsPerPageAndStopsWhenSwitchedOff) {
