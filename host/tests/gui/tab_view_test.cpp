@@ -84,26 +84,30 @@ TEST_F(TabViews, EventsForTheChromeNeverReachATabPage) {
 }
 
 TEST_F(TabViews, ATabLiesAtItsBoundsAndHidesWhenAsked) {
-  open("browser-tab-tab-1", "/plain", false, {10, 150, 500, 300});
-  auto allocated = [&](const Rect& r) { return gui.shell().allocation("browser-tab-tab-1") == r; };
+  // Not the browser's active tab (tab-1 until one is chosen), which the
+  // chrome's layout reports place, at start-up too: one came late, after the
+  // view was opened, and moved it.
+  open("browser-tab-tab-9", "/plain", false, {10, 150, 500, 300});
+  ASSERT_TRUE(gui.invoke("sync_browser_bounds", {{"toolbarHeight", 84}, {"sideMenuWidth", 0}}).ok());
+  auto allocated = [&](const Rect& r) { return gui.shell().allocation("browser-tab-tab-9") == r; };
   EXPECT_TRUE(gui.run_until([&] { return allocated({10, 150, 500, 300}); }));
 
-  ASSERT_TRUE(gui.shell().set_bounds("browser-tab-tab-1", {20, 130, 400, 200}).ok());
+  ASSERT_TRUE(gui.shell().set_bounds("browser-tab-tab-9", {20, 130, 400, 200}).ok());
   EXPECT_TRUE(gui.run_until([&] { return allocated({20, 130, 400, 200}); }));
 
-  ASSERT_TRUE(gui.shell().set_visible("browser-tab-tab-1", false).ok());
-  EXPECT_FALSE(gui.shell().is_mapped("browser-tab-tab-1"));
+  ASSERT_TRUE(gui.shell().set_visible("browser-tab-tab-9", false).ok());
+  EXPECT_FALSE(gui.shell().is_mapped("browser-tab-tab-9"));
   EXPECT_TRUE(
-      gui.run_until([&] { return gui.value_of("browser-tab-tab-1", "return document.visibilityState;") == "hidden"; }));
-  ASSERT_TRUE(gui.shell().set_visible("browser-tab-tab-1", true).ok());
-  EXPECT_TRUE(gui.shell().is_mapped("browser-tab-tab-1"));
+      gui.run_until([&] { return gui.value_of("browser-tab-tab-9", "return document.visibilityState;") == "hidden"; }));
+  ASSERT_TRUE(gui.shell().set_visible("browser-tab-tab-9", true).ok());
+  EXPECT_TRUE(gui.shell().is_mapped("browser-tab-tab-9"));
   EXPECT_TRUE(gui.run_until(
-      [&] { return gui.value_of("browser-tab-tab-1", "return document.visibilityState;") == "visible"; }));
+      [&] { return gui.value_of("browser-tab-tab-9", "return document.visibilityState;") == "visible"; }));
 
-  ASSERT_TRUE(gui.shell().close_webview("browser-tab-tab-1").ok());
-  EXPECT_FALSE(gui.shell().has_webview("browser-tab-tab-1"));
+  ASSERT_TRUE(gui.shell().close_webview("browser-tab-tab-9").ok());
+  EXPECT_FALSE(gui.shell().has_webview("browser-tab-tab-9"));
   EXPECT_EQ(gui.shell().webview_labels(), std::vector<std::string>{"ui"});
-  EXPECT_FALSE(gui.shell().close_webview("browser-tab-tab-1").ok());
+  EXPECT_FALSE(gui.shell().close_webview("browser-tab-tab-9").ok());
 }
 
 TEST_F(TabViews, AClosedTabTellsItsHandlersNothingMore) {
