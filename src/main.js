@@ -436,6 +436,11 @@ function focusHomeSearch() {
   byId("home-search-input")?.focus();
   return invokeQuietly("focus_toolbar");
 }
+function focusEmptyHomeSearch() {
+  const input2 = byId("home-search-input");
+  if (input2) input2.value = "";
+  return focusHomeSearch();
+}
 async function focusActiveTabAtStart() {
   const current = document.activeElement;
   const target = keyboardAtStart(getActiveTab(), Boolean(current) && current !== document.body);
@@ -472,7 +477,7 @@ async function createNewTab(isPrivate = false, url = null) {
   const minted = mintTabId(state.tabSeq);
   state.tabSeq = minted.tabSeq;
   state.tabs.push(newTab(minted.id, isPrivate));
-  const focused = url ? null : focusHomeSearch();
+  const focused = url ? null : focusEmptyHomeSearch();
   await switchToTab(minted.id);
   if (url) await hooks.navigate(url);
   else await focused;

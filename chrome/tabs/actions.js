@@ -15,7 +15,7 @@ import {
   restoreTabs,
 } from "./model.js";
 import { renderTabs } from "./strip.js";
-import { focusHomeSearch, focusActiveTabAtStart } from "./keyboard.js";
+import { focusEmptyHomeSearch, focusActiveTabAtStart } from "./keyboard.js";
 
 export function persistTabsState() {
   return invokeQuietly("save_tabs_state", savedTabsOf(state.tabs, state.activeTabId));
@@ -46,7 +46,7 @@ export async function createNewTab(isPrivate = false, url = null) {
   state.tabs.push(newTab(minted.id, isPrivate));
   // Before the switch: the keys typed right after the one that opened the
   // tab are meant for it.
-  const focused = url ? null : focusHomeSearch();
+  const focused = url ? null : focusEmptyHomeSearch();
   await switchToTab(minted.id);
   if (url) await hooks.navigate(url);
   else await focused;

@@ -13,6 +13,14 @@ export function focusHomeSearch() {
   return invokeQuietly("focus_toolbar");
 }
 
+// Every tab on the new-tab page shows the one search box: a new tab's box
+// must not hold what was typed for another tab.
+export function focusEmptyHomeSearch() {
+  const input = byId("home-search-input");
+  if (input) input.value = "";
+  return focusHomeSearch();
+}
+
 // Once the saved tabs are back, the keyboard goes to what the active tab shows.
 export async function focusActiveTabAtStart() {
   const current = document.activeElement;

@@ -115,5 +115,31 @@ TEST_F(KeysAtStart, TheNewTabPagesSearchBoxHasTheKeyboardAndTheBrowsersKeysWork)
   EXPECT_EQ(requested(), (std::vector<std::string>{"/four", "/one"}));
 }
 
+// The new-tab page's one search box serves every tab that shows the page: an
+// address typed for one new tab must not be in it for the next.
+TEST_F(KeysAtStart, EachNewTabOpensTheAddressTypedForItAlone) {
+  ASSERT_NO_FATAL_FAILURE(start_with({}, ""));
+  const auto home_search = [&] { return js("return document.getElementById('home-search-input').value;"); };
+
+  ASSERT_TRUE(input.key("ctrl+t"));
+  ASSERT_TRUE(tab_selected("tab-2"));
+  ASSERT_TRUE(input.type(site.url("/two")));
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(tab_shows("tab-2", "/two"));
+
+  ASSERT_TRUE(input.key("ctrl+t"));
+  ASSERT_TRUE(tab_selected("tab-3"));
+  EXPECT_EQ(home_search(), "");
+  keep_screenshot(gui, window(), "keys_at_start_second_new_tab");
+  ASSERT_TRUE(input.type(site.url("/three")));
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(tab_shows("tab-3", "/three"));
+
+  EXPECT_EQ(requested(), (std::vector<std::string>{"/two", "/three"}));
+  EXPECT_TRUE(gui.run_until([&] {
+    return load_state(gui.app()).history == std::vector<std::string>{site.url("/three"), site.url("/two")};
+  })) << Json(load_state(gui.app()).history);
+}
+
 }  // namespace
 }  // namespace orvi
