@@ -195,6 +195,10 @@ function restoreTabs(savedTabs, activeId, tabSeq) {
   const active = tabs.some((t) => t.id === activeId) ? activeId : tabs[0].id;
   return { tabs, tabSeq: seq, activeTabId: active };
 }
+function keyboardAtStart(tab, chromeFieldFocused) {
+  if (!tab || chromeFieldFocused) return null;
+  return tab.isViewingPage ? "page" : "home-search";
+}
 function tabLabel(tab) {
   if (tab.isPrivate) return `🔒 ${tab.title || "Private"}`;
   return tab.title || "New Tab";
@@ -427,6 +431,26 @@ function renderTabs() {
   container.replaceChildren(...state.tabs.map(chip));
 }
 
+// tabs/keyboard.js
+function focusHomeSearch() {
+  byId("home-search-input")?.focus();
+  return invokeQuietly("focus_toolbar");
+}
+function focusEmptyHomeSearch() {
+  const input2 = byId("home-search-input");
+  if (input2) input2.value = "";
+  return focusHomeSearch();
+}
+async function focusActiveTabAtStart() {
+  const current = document.activeElement;
+  const target = keyboardAtStart(getActiveTab(), Boolean(current) && current !== document.body);
+  if (target === "page") {
+    await invokeQuietly("focus_page");
+  } else if (target === "home-search") {
+    await focusHomeSearch();
+  }
+}
+
 // tabs/actions.js
 function persistTabsState() {
   return invokeQuietly("save_tabs_state", savedTabsOf(state.tabs, state.activeTabId));
@@ -453,12 +477,10 @@ async function createNewTab(isPrivate = false, url = null) {
   const minted = mintTabId(state.tabSeq);
   state.tabSeq = minted.tabSeq;
   state.tabs.push(newTab(minted.id, isPrivate));
+  const focused = url ? null : focusEmptyHomeSearch();
   await switchToTab(minted.id);
-  if (url) {
-    await hooks.navigate(url);
-  } else {
-    byId("home-search-input")?.focus();
-  }
+  if (url) await hooks.navigate(url);
+  else await focused;
 }
 async function closeTab(id) {
   const tab = findTab(id);
@@ -497,10 +519,12 @@ async function closeTabsInTurn(ids) {
 async function restoreSavedTabs(browserState) {
   state.sessionRestored = true;
   const restored = restoreTabs(browserState?.saved_tabs, browserState?.active_tab_id, state.tabSeq);
-  if (!restored) return;
-  state.tabs = restored.tabs;
-  state.tabSeq = restored.tabSeq;
-  await switchToTab(restored.activeTabId);
+  if (restored) {
+    state.tabs = restored.tabs;
+    state.tabSeq = restored.tabSeq;
+    await switchToTab(restored.activeTabId);
+  }
+  await focusActiveTabAtStart();
 }
 
 // events/refresh.js

@@ -3,7 +3,6 @@
 import { invokeQuietly } from "../host.js";
 import { hooks } from "../hooks.js";
 import { state, getActiveTab, findTab } from "../state.js";
-import { byId } from "../page/dom.js";
 import { syncBoundsNextFrame, syncNewTabPage } from "../events/layout.js";
 import {
   newTab,
@@ -16,6 +15,7 @@ import {
   restoreTabs,
 } from "./model.js";
 import { renderTabs } from "./strip.js";
+import { focusEmptyHomeSearch, focusActiveTabAtStart } from "./keyboard.js";
 
 export function persistTabsState() {
   return invokeQuietly("save_tabs_state", savedTabsOf(state.tabs, state.activeTabId));
@@ -44,12 +44,12 @@ export async function createNewTab(isPrivate = false, url = null) {
   const minted = mintTabId(state.tabSeq);
   state.tabSeq = minted.tabSeq;
   state.tabs.push(newTab(minted.id, isPrivate));
+  // Before the switch: the keys typed right after the one that opened the
+  // tab are meant for it.
+  const focused = url ? null : focusEmptyHomeSearch();
   await switchToTab(minted.id);
-  if (url) {
-    await hooks.navigate(url);
-  } else {
-    byId("home-search-input")?.focus();
-  }
+  if (url) await hooks.navigate(url);
+  else await focused;
 }
 
 export async function closeTab(id) {
@@ -95,8 +95,10 @@ export async function closeTabsInTurn(ids) {
 export async function restoreSavedTabs(browserState) {
   state.sessionRestored = true;
   const restored = restoreTabs(browserState?.saved_tabs, browserState?.active_tab_id, state.tabSeq);
-  if (!restored) return;
-  state.tabs = restored.tabs;
-  state.tabSeq = restored.tabSeq;
-  await switchToTab(restored.activeTabId);
+  if (restored) {
+    state.tabs = restored.tabs;
+    state.tabSeq = restored.tabSeq;
+    await switchToTab(restored.activeTabId);
+  }
+  await focusActiveTabAtStart();
 }

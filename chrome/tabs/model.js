@@ -136,6 +136,14 @@ export function restoreTabs(savedTabs, activeId, tabSeq) {
   return { tabs, tabSeq: seq, activeTabId: active };
 }
 
+// Where the keyboard goes once the browser has started: into the active
+// tab's page when it shows one, else into the new-tab page's search box;
+// nowhere new when the user has already gone into a field of the chrome.
+export function keyboardAtStart(tab, chromeFieldFocused) {
+  if (!tab || chromeFieldFocused) return null;
+  return tab.isViewingPage ? "page" : "home-search";
+}
+
 // The strip's label for a tab.
 export function tabLabel(tab) {
   if (tab.isPrivate) return `🔒 ${tab.title || "Private"}`;

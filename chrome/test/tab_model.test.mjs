@@ -11,6 +11,7 @@ import {
   menuPosition,
   savedTabsOf,
   restoreTabs,
+  keyboardAtStart,
   tabLabel,
   faviconUrl,
 } from "../tabs/model.js";
@@ -146,6 +147,26 @@ test("restoring saved tabs", () => {
 
   assert.equal(restoreTabs([{ id: "tab-2" }, { id: "tab-9" }], "tab-9", 12).activeTabId, "tab-9");
   assert.equal(restoreTabs([{ id: "tab-2" }], "tab-2", 12).tabSeq, 12);
+});
+
+test("where the keyboard goes once the saved tabs are back", () => {
+  const cases = [
+    // [case, saved active tab (none: nothing saved), a chrome field focused, target]
+    ["a web page", { id: "tab-1", url: "https://a.example/" }, false, "page"],
+    ["a page on plain http", { id: "tab-1", url: "http://127.0.0.1:8080/x" }, false, "page"],
+    ["the new-tab page", { id: "tab-1", url: "" }, false, "home-search"],
+    ["an address that is no web page", { id: "tab-1", url: "ftp://a.example/f" }, false, "home-search"],
+    ["nothing saved", null, false, "home-search"],
+    ["the user is in the address bar", { id: "tab-1", url: "https://a.example/" }, true, null],
+    ["the user is in a field, new-tab page", null, true, null],
+  ];
+  for (const [name, saved, fieldFocused, expected] of cases) {
+    const active = saved ? restoreTabs([saved], saved.id, 1).tabs[0] : newTab("tab-1", false);
+    assert.equal(keyboardAtStart(active, fieldFocused), expected, name);
+  }
+  const failedToOpen = { ...restoreTabs([{ id: "tab-1", url: "https://a.example/" }], "tab-1", 1).tabs[0], isViewingPage: false };
+  assert.equal(keyboardAtStart(failedToOpen, false), "home-search", "a page that failed to open");
+  assert.equal(keyboardAtStart(undefined, false), null);
 });
 
 test("strip labels and favicons", () => {

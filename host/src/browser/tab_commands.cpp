@@ -87,6 +87,12 @@ Result<Json> focus_toolbar_command(App& app, const Args&) {
   return null_or_error(app.shell.focus(shell::CHROME_VIEW_LABEL));
 }
 
+// The chrome hands the keyboard to the page when the page is what the user
+// has in front of them, as after a start with a page in the active tab.
+Result<Json> focus_page_command(App& app, const Args&) {
+  return null_or_error(on_active_tab(app, [&](const std::string& label) { return app.shell.focus(label); }));
+}
+
 Result<Json> set_browser_visible_command(App& app, const Args& args) {
   const bool visible = args.boolean("visible");
   return null_or_error(on_active_tab(app, [&](const std::string& label) -> Status {
@@ -165,6 +171,7 @@ void register_tab_view_commands(CommandTable& table) {
   table.add({"browser_pip", {}, Runs::Main, browser_pip_command});
   table.add({"browser_devtools", {}, Runs::Main, browser_devtools_command});
   table.add({"focus_toolbar", {}, Runs::Main, focus_toolbar_command});
+  table.add({"focus_page", {}, Runs::Main, focus_page_command});
   table.add({"set_browser_visible", {required("visible", ArgType::Boolean)}, Runs::Main, set_browser_visible_command});
   table.add({"switch_tab", {tab_id, required("showContent", ArgType::Boolean)}, Runs::Main, switch_tab_command});
   table.add({"close_tab", {tab_id}, Runs::Main, close_tab_command});

@@ -305,5 +305,25 @@ TEST(TabCommands, FocusToolbarFocusesTheChromeWhenItExists) {
   EXPECT_EQ(f.invoke("focus_toolbar").error(), "not focusable");
 }
 
+TEST(TabCommands, FocusPageFocusesTheActiveTabsViewWhenItHasOne) {
+  FakeApp f;
+  f.open_main_window();
+  f.open_tab_view("browser-tab-tab-1", "https://a.test/");
+  f.open_tab_view("browser-tab-tab-2", "https://b.test/");
+  set_active_tab_id(f.app(), "tab-2");
+  EXPECT_EQ(f.invoke("focus_page").value(), Json());
+  EXPECT_EQ(f.shell().focused, "browser-tab-tab-2");
+
+  // A tab on the new-tab page has no view to give the keyboard to.
+  set_active_tab_id(f.app(), "tab-3");
+  f.shell().focused.clear();
+  EXPECT_EQ(f.invoke("focus_page").value(), Json());
+  EXPECT_EQ(f.shell().focused, "");
+
+  set_active_tab_id(f.app(), "tab-1");
+  f.shell().failures["focus"] = "not focusable";
+  EXPECT_EQ(f.invoke("focus_page").error(), "not focusable");
+}
+
 }  // namespace
 }  // namespace orvi

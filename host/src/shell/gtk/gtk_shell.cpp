@@ -190,6 +190,9 @@ Status GtkShell::add_chrome_view(std::string_view window, std::string_view label
   });
   // The main child of the overlay: it always fills the window.
   parent->set_main_child(chrome->widget());
+  // The window was shown before it had anything to focus, and GTK leaves its
+  // keyboard nowhere: no key would reach the browser before the first click.
+  if (gtk_root_get_focus(GTK_ROOT(parent->window())) == nullptr) gtk_widget_grab_focus(chrome->widget());
   chrome->load_asset(asset_path);
   webviews_.emplace(std::string(label), WebView{std::string(window), bounds, std::move(chrome), nullptr});
   return {};
