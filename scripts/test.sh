@@ -10,6 +10,12 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh -DORVI_WERROR=ON -DORVI_BUILD_TESTS=ON -DORVI_BUILD_BENCH=ON
 cd build
 ctest -L unit --output-on-failure --parallel "$(nproc)"
+if [ -e /.flatpak-info ]; then
+  echo "/.flatpak-info exists, so GTK and WebKit act as if inside a Flatpak and the GUI tests cannot run." >&2
+  echo "A WebKit sandbox started as root with its session bus socket in the root folder leaves it empty." >&2
+  echo "If no Flatpak made it, remove it (rm /.flatpak-info) and run the tests again." >&2
+  exit 1
+fi
 xvfb-run -a -s "-screen 0 1400x1000x24" ctest -L gui --output-on-failure --parallel 2
 cd ..
 ./scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/dispatch.h"
 #include "app/profile_lock.h"
+#include "app/root_folder_bus.h"
 #include "app/setup.h"
 #include "app/task_runner.h"
 #include "app/window_events.h"
@@ -83,6 +84,7 @@ ProfileLock own_profile_or_exit(const shell::Paths& paths) {
 }  // namespace
 
 void run(const StartupObserver& observer) {
+  leave_root_folder_bus_when_root();
   // First, while the process has one thread: GTK reads the choice of its
   // renderer from the environment.
   const shell::RenderingChoice rendering = shell::gtk::prepare_rendering();
