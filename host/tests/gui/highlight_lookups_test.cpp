@@ -70,6 +70,17 @@ class HighlightLookups : public testing::Test {
     ASSERT_TRUE(input.key("Return"));
   }
 
+  // Stores a highlight for `page`, opens `address` (the page, or a place in
+  // it) from the address bar, and waits until the highlight is marked and
+  // the load has settled; answers the highlight's id.
+  std::int64_t open_with_a_highlight(const std::string& page, const std::string& address) {
+    const auto id = service.add_highlight(stored_highlight(page));
+    type_address(address);
+    EXPECT_TRUE(gui.run_until([&] { return marks_of(id) == 1; }));
+    settle();
+    return id;
+  }
+
   // Lets the page, the browser and the chrome finish all they do after a
   // load or a change.
   void settle() {
@@ -139,10 +150,7 @@ class HighlightLookups : public testing::Test {
 
 TEST_F(HighlightLookups, ALoadAsksOnceAndAChangeMadeInThePageAsksNothing) {
   const std::string page = server.url("/contents");
-  const auto id = service.add_highlight(stored_highlight(page));
-  type_address(page);
-  ASSERT_TRUE(gui.run_until([&] { return marks_of(id) == 1; }));
-  settle();
+  const auto id = open_with_a_highlight(page, page);
   EXPECT_EQ(look_ups(), std::vector<std::string>{page});
   EXPECT_EQ(badge(), "1");
 
@@ -167,10 +175,7 @@ TEST_F(HighlightLookups, ALoadAsksOnceAndAChangeMadeInThePageAsksNothing) {
 
 TEST_F(HighlightLookups, ALinkWithinThePageKeepsItsMarksAndAsksNothing) {
   const std::string page = server.url("/contents");
-  const auto id = service.add_highlight(stored_highlight(page));
-  type_address(page);
-  ASSERT_TRUE(gui.run_until([&] { return marks_of(id) == 1; }));
-  settle();
+  const auto id = open_with_a_highlight(page, page);
 
   const auto [x, y] = centre_of("#to-end");
   ASSERT_TRUE(test::click_until(gui, input, LABEL, x, y,
@@ -185,10 +190,7 @@ TEST_F(HighlightLookups, ALinkWithinThePageKeepsItsMarksAndAsksNothing) {
 
 TEST_F(HighlightLookups, APageOpenedAtAFragmentShowsAndSavesThePagesOwnHighlights) {
   const std::string page = server.url("/opened-at-end");
-  const auto id = service.add_highlight(stored_highlight(page));
-  type_address(page + "#end");
-  ASSERT_TRUE(gui.run_until([&] { return marks_of(id) == 1; }));
-  settle();
+  (void)open_with_a_highlight(page, page + "#end");
   EXPECT_EQ(badge(), "1");
 
   save_a_word_of("#spare");
