@@ -1184,6 +1184,10 @@ function pageHighlightsAddress(tab) {
   if (!tab || tab.isPrivate || !isWebAddress(tab.url)) return null;
   return tab.url;
 }
+function badgeCount(tab, signedIn) {
+  if (pageHighlightsAddress(tab) === null || !signedIn) return 0;
+  return typeof tab.highlightCount === "number" ? tab.highlightCount : 0;
+}
 function summaryText(answer) {
   const text3 = answer?.summary?.summary_markdown;
   return typeof text3 === "string" && text3 ? text3 : null;
@@ -1502,6 +1506,9 @@ async function loadHighlights() {
   }
   if (isOpen() && state.activeLibraryTab === "highlights") renderLibraryList();
 }
+async function reloadShownHighlights() {
+  if (isOpen() && state.activeLibraryTab === "highlights") await loadHighlights();
+}
 async function openLibrary(list2 = "history") {
   state.activeLibraryTab = LIBRARY_LISTS.includes(list2) ? list2 : "history";
   refreshState();
@@ -1787,17 +1794,14 @@ function setHighlightsBadgeCount(count) {
   badge.textContent = count > 0 ? String(count) : "";
   show(badge, count > 0);
 }
-async function updateHighlightsBadge() {
-  const address = pageHighlightsAddress(getActiveTab());
-  if (address === null || !isSignedIn()) {
-    setHighlightsBadgeCount(0);
-    return;
-  }
-  try {
-    setHighlightsBadgeCount(highlightsOf(await invoke("list_highlights", { url: address })).length);
-  } catch {
-    setHighlightsBadgeCount(0);
-  }
+function updateHighlightsBadge() {
+  setHighlightsBadgeCount(badgeCount(getActiveTab(), isSignedIn()));
+}
+function onHighlightCount({ tabId, count }) {
+  const tab = findTab(tabId);
+  if (!tab || typeof count !== "number") return;
+  tab.highlightCount = count;
+  if (tab.id === state.activeTabId) updateHighlightsBadge();
 }
 function renderHighlightColorPicker(selected) {
   const picker = byId("hl-color-picker");
@@ -2004,7 +2008,7 @@ async function onSelection(payload) {
     return;
   }
   setStatus("Saved highlight");
-  loadHighlights();
+  reloadShownHighlights();
 }
 function wireHighlights() {
   byId("hl-sum-style")?.replaceChildren(...SUMMARY_STYLES.map((s) => new Option(s.label, s.value)));
@@ -2021,10 +2025,10 @@ function wireHighlights() {
   byId("hl-auto-sum-toggle")?.addEventListener("change", (event) => toggleSetting({ autoSummarize: event.target.checked }, null));
   dialog3()?.addEventListener("close", () => syncWebviewVisibility());
   listen("highlights-updated", () => {
-    updateHighlightsBadge();
-    loadHighlights();
+    reloadShownHighlights();
     if (dialog3()?.open) loadActivePageHighlights();
   });
+  listen("browser-highlight-count", (payload) => onHighlightCount(payload ?? {}));
   listen("browser-highlight-selection", (payload) => onSelection(payload));
 }
 

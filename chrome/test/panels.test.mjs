@@ -29,6 +29,7 @@ import {
   permitted,
   summaryText,
   pageHighlightsAddress,
+  badgeCount,
 } from "../panels/highlights/highlight_rules.js";
 import { keptRows } from "../panels/kept_rows.js";
 
@@ -314,5 +315,19 @@ test("the badge and the dialog ask for a web page of a tab that is not private, 
     [undefined, null],
   ]) {
     assert.equal(pageHighlightsAddress(tab), address, JSON.stringify(tab));
+  }
+});
+
+test("the badge shows the count the host told for the tab's web page, and only to a signed-in user", () => {
+  const page = { url: "https://a.test/p#part", isPrivate: false };
+  for (const [tab, signedIn, count] of [
+    [{ ...page, highlightCount: 3 }, true, 3],
+    [{ ...page, highlightCount: 3 }, false, 0],
+    [page, true, 0],
+    [{ ...page, highlightCount: 3, isPrivate: true }, true, 0],
+    [{ ...page, highlightCount: 3, url: "about:blank" }, true, 0],
+    [undefined, true, 0],
+  ]) {
+    assert.equal(badgeCount(tab, signedIn), count, JSON.stringify([tab, signedIn]));
   }
 });

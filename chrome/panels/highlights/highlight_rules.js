@@ -55,6 +55,13 @@ export function pageHighlightsAddress(tab) {
   return tab.url;
 }
 
+// What the badge shows for a tab: the count of its page's highlights that
+// the host told, for a web page of a signed-in user; else nothing.
+export function badgeCount(tab, signedIn) {
+  if (pageHighlightsAddress(tab) === null || !signedIn) return 0;
+  return typeof tab.highlightCount === "number" ? tab.highlightCount : 0;
+}
+
 // The id as the commands take it: a number.
 export const idNumber = (id) => Number(id);
 

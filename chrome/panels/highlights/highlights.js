@@ -2,7 +2,7 @@
 // highlight events of the host.
 import { invoke, invokeQuietly, listen } from "../../host.js";
 import { hooks } from "../../hooks.js";
-import { state, getActiveTab } from "../../state.js";
+import { state, getActiveTab, findTab } from "../../state.js";
 import { byId, show, el } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { applyBrowserState, refreshState } from "../../events/refresh.js";
@@ -11,7 +11,7 @@ import { createNewTab } from "../../tabs/actions.js";
 import { CLOUD_BASE_URL } from "../../config.js";
 import { highlightsOf } from "../library/library_rules.js";
 import { showRows } from "../kept_rows.js";
-import { loadHighlights } from "../library/library.js";
+import { reloadShownHighlights } from "../library/library.js";
 import { isSignedIn, renderAuthState, startAuthFlow } from "../account/account.js";
 import { signedInName } from "../account/auth_rules.js";
 import {
@@ -22,6 +22,7 @@ import {
   subtitleText,
   permitted,
   pageHighlightsAddress,
+  badgeCount,
   summaryText,
 } from "./highlight_rules.js";
 
@@ -40,17 +41,19 @@ export function setHighlightsBadgeCount(count) {
   show(badge, count > 0);
 }
 
-export async function updateHighlightsBadge() {
-  const address = pageHighlightsAddress(getActiveTab());
-  if (address === null || !isSignedIn()) {
-    setHighlightsBadgeCount(0);
-    return;
-  }
-  try {
-    setHighlightsBadgeCount(highlightsOf(await invoke("list_highlights", { url: address })).length);
-  } catch {
-    setHighlightsBadgeCount(0);
-  }
+// The count is the one the host last told for the tab's page
+// (`browser-highlight-count`): it learns it from the page's own look-up and
+// from the highlights saved and deleted there, so the badge asks the cloud
+// service nothing itself.
+export function updateHighlightsBadge() {
+  setHighlightsBadgeCount(badgeCount(getActiveTab(), isSignedIn()));
+}
+
+function onHighlightCount({ tabId, count }) {
+  const tab = findTab(tabId);
+  if (!tab || typeof count !== "number") return;
+  tab.highlightCount = count;
+  if (tab.id === state.activeTabId) updateHighlightsBadge();
 }
 
 export function renderHighlightColorPicker(selected) {
@@ -272,7 +275,7 @@ async function onSelection(payload) {
     return;
   }
   setStatus("Saved highlight");
-  loadHighlights();
+  reloadShownHighlights();
 }
 
 export function wireHighlights() {
@@ -289,10 +292,12 @@ export function wireHighlights() {
   });
   byId("hl-auto-sum-toggle")?.addEventListener("change", (event) => toggleSetting({ autoSummarize: event.target.checked }, null));
   dialog()?.addEventListener("close", () => syncWebviewVisibility());
+  // The page that changed a highlight has its own reply, and the host tells
+  // its new count; only lists on show are asked for again.
   listen("highlights-updated", () => {
-    updateHighlightsBadge();
-    loadHighlights();
+    reloadShownHighlights();
     if (dialog()?.open) loadActivePageHighlights();
   });
+  listen("browser-highlight-count", (payload) => onHighlightCount(payload ?? {}));
   listen("browser-highlight-selection", (payload) => onSelection(payload));
 }

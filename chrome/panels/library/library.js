@@ -150,6 +150,12 @@ export async function loadHighlights() {
   if (isOpen() && state.activeLibraryTab === "highlights") renderLibraryList();
 }
 
+// The library's list of all highlights, asked for again only while it is
+// shown: opening it asks anyway.
+export async function reloadShownHighlights() {
+  if (isOpen() && state.activeLibraryTab === "highlights") await loadHighlights();
+}
+
 export async function openLibrary(list = "history") {
   state.activeLibraryTab = LIBRARY_LISTS.includes(list) ? list : "history";
   refreshState();

@@ -15,13 +15,15 @@ namespace orvi {
 BrowserHooks make_browser_hooks() {
   BrowserHooks hooks;
   hooks.apply_session_cookie_to_webview = apply_session_cookie_to_webview;
-  // PENDING_HL_CHUNKS of this application, for as long as its hooks live.
+  // PENDING_HL_CHUNKS of this application, and what it knows of the pages'
+  // highlights, for as long as its hooks live.
   auto pending_chunks = std::make_shared<PendingHlChunks>();
-  hooks.handle_hl_navigation = [pending_chunks](App& app, const std::string& label, const std::string& url,
-                                                bool chunked) {
-    handle_hl_navigation(app, *pending_chunks, label, url, chunked);
+  auto counts = std::make_shared<PageHighlightCounts>();
+  hooks.handle_hl_navigation = [pending_chunks, counts](App& app, const std::string& label, const std::string& url,
+                                                        bool chunked) {
+    handle_hl_navigation(app, *pending_chunks, counts, label, url, chunked);
   };
-  auto loading = std::make_shared<HighlighterLoading>();
+  auto loading = std::make_shared<HighlighterLoading>(counts);
   hooks.highlighter_page_address = [loading](App& app, const std::string& label, const std::string& url,
                                              bool new_document) {
     if (new_document) {

@@ -27,8 +27,8 @@ std::string highlights_reply_script(std::string_view req_id, const SortedJson& r
          compact(SortedJson(std::string(req_id))) + ", " + compact(reply) + ");";
 }
 
-void handle_hl_navigation(App& app, PendingHlChunks& pending, const std::string& label, const std::string& url,
-                          bool chunked) {
+void handle_hl_navigation(App& app, PendingHlChunks& pending, std::shared_ptr<PageHighlightCounts> counts,
+                          const std::string& label, const std::string& url, bool chunked) {
   auto address = parse_url(url);
   if (!address) return;
   BridgeQuery query = read_bridge_query(address->query.value_or(""));
@@ -41,9 +41,15 @@ void handle_hl_navigation(App& app, PendingHlChunks& pending, const std::string&
   } else {
     message = std::move(query.data);
   }
-  app.tasks.spawn([&app, label, req_id = std::move(query.req_id), message = std::move(message)] {
-    send_reply(app, label, highlights_reply_script(req_id, dispatch_bridge_message(app, message)));
-  });
+  app.tasks.spawn(
+      [&app, counts = std::move(counts), label, req_id = std::move(query.req_id), message = std::move(message)] {
+        auto outcome = carry_out_bridge_message(app, message);
+        if (outcome.change && counts) {
+          app.shell.post_to_main(
+              [&app, counts, label, change = std::move(*outcome.change)] { counts->apply(app, label, change); });
+        }
+        send_reply(app, label, highlights_reply_script(req_id, outcome.reply));
+      });
 }
 
 }  // namespace orvi

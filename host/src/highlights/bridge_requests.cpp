@@ -9,7 +9,9 @@
 #include "auth/cloud_api.h"
 #include "browser/browser_state.h"
 #include "browser/new_tab_links.h"
+#include "common/text.h"
 #include "highlights/highlights_api.h"
+#include "highlights/page_address.h"
 
 namespace orvi {
 namespace {
@@ -66,9 +68,9 @@ SortedJson get_state(App& app) {
             {"loggedIn", signed_in}}}};
 }
 
-SortedJson get_page_highlights(App& app, const SortedJson& request) {
+SortedJson list_page(App& app, const std::optional<std::string>& url) {
   if (!ensure_session(app)) return {{"ok", true}, {"highlights", SortedJson::array()}, {"loggedIn", false}};
-  auto listed = list_highlights(app, text_member(request, "url"));
+  auto listed = list_highlights(app, url);
   if (!listed) return {{"ok", false}, {"highlights", SortedJson::array()}, {"error", listed.error()}};
   // Copied whatever its type; an empty list when the reply has none.
   SortedJson highlights = listed->is_object() && listed->contains("highlights") ? SortedJson(listed->at("highlights"))
@@ -76,20 +78,36 @@ SortedJson get_page_highlights(App& app, const SortedJson& request) {
   return {{"ok", true}, {"highlights", std::move(highlights)}, {"loggedIn", true}};
 }
 
-SortedJson create(App& app, const SortedJson& request) {
+BridgeOutcome get_page_highlights(App& app, const SortedJson& request) {
+  const auto url = text_member(request, "url");
+  BridgeOutcome outcome{list_page(app, url), std::nullopt};
+  // Without an address it lists all of the user's highlights, no page's.
+  if (url && !trim(*url).empty()) outcome.change = listed_change(*url, outcome.reply);
+  return outcome;
+}
+
+BridgeOutcome create(App& app, const SortedJson& request) {
   const auto given = request.find("payload");
-  if (given == request.end()) return failure("Missing payload");
+  if (given == request.end()) return {failure("Missing payload"), std::nullopt};
   auto payload = read_create_payload(Json(*given));
-  if (!payload) return failure("Invalid payload: " + payload.error());
+  if (!payload) return {failure("Invalid payload: " + payload.error()), std::nullopt};
   const BrowserState state = load_state(app);
   if (!payload->auto_summarize) payload->auto_summarize = state.highlight_auto_summarize;
   if (!payload->color || payload->color->empty()) payload->color = state.highlight_default_color;
-  auto created = create_highlight_full(app, *payload);
-  if (!created) return failure(created.error());
+  std::string address = page_address(payload->page_url);
+  auto created = create_highlight_full(app, std::move(*payload));
+  if (!created) return {failure(created.error()), std::nullopt};
   tell_chrome_highlights_changed(app);
-  return {{"ok", true},
-          {"highlight", member_or_null(*created, "highlight")},
-          {"summary", member_or_null(*created, "summary")}};
+  BridgeOutcome outcome{{{"ok", true},
+                         {"highlight", member_or_null(*created, "highlight")},
+                         {"summary", member_or_null(*created, "summary")}},
+                        std::nullopt};
+  const SortedJson& highlight = outcome.reply.at("highlight");
+  if (highlight.is_object() && highlight.contains("id")) {
+    outcome.change =
+        PageListChange{PageListChange::Kind::Created, std::move(address), {highlight_id_text(highlight["id"])}};
+  }
+  return outcome;
 }
 
 SortedJson update(App& app, const SortedJson& request) {
@@ -103,13 +121,13 @@ SortedJson update(App& app, const SortedJson& request) {
   return {{"ok", true}, {"highlight", member_or_null(*updated, "highlight")}};
 }
 
-SortedJson remove(App& app, const SortedJson& request) {
+BridgeOutcome remove(App& app, const SortedJson& request) {
   const auto id = highlight_id(request);
-  if (!id) return failure("Missing highlight id");
+  if (!id) return {failure("Missing highlight id"), std::nullopt};
   auto deleted = delete_highlight(app, *id);
-  if (!deleted) return failure(deleted.error());
+  if (!deleted) return {failure(deleted.error()), std::nullopt};
   tell_chrome_highlights_changed(app);
-  return {{"ok", true}, {"deletedId", *id}};
+  return {{{"ok", true}, {"deletedId", *id}}, PageListChange{PageListChange::Kind::Deleted, {}, {std::to_string(*id)}}};
 }
 
 SortedJson open_cloud(App& app, const SortedJson& request) {
@@ -120,21 +138,25 @@ SortedJson open_cloud(App& app, const SortedJson& request) {
 
 }  // namespace
 
-SortedJson dispatch_bridge_message(App& app, std::string_view message) {
+BridgeOutcome carry_out_bridge_message(App& app, std::string_view message) {
   SortedJson request;
   try {
     request = SortedJson::parse(message);
   } catch (const SortedJson::parse_error& e) {
-    return failure("Invalid request: " + std::string(e.what()));
+    return {failure("Invalid request: " + std::string(e.what())), std::nullopt};
   }
   const std::string action = text_member(request, "type").value_or("");
-  if (action == "GET_STATE") return get_state(app);
+  if (action == "GET_STATE") return {get_state(app), std::nullopt};
   if (action == "GET_PAGE_HIGHLIGHTS") return get_page_highlights(app, request);
   if (action == "CREATE_HIGHLIGHT") return create(app, request);
-  if (action == "UPDATE_HIGHLIGHT") return update(app, request);
+  if (action == "UPDATE_HIGHLIGHT") return {update(app, request), std::nullopt};
   if (action == "DELETE_HIGHLIGHT") return remove(app, request);
-  if (action == "OPEN_CLOUD") return open_cloud(app, request);
-  return failure("Unknown highlight action");
+  if (action == "OPEN_CLOUD") return {open_cloud(app, request), std::nullopt};
+  return {failure("Unknown highlight action"), std::nullopt};
+}
+
+SortedJson dispatch_bridge_message(App& app, std::string_view message) {
+  return carry_out_bridge_message(app, message).reply;
 }
 
 }  // namespace orvi

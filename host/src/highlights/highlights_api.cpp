@@ -4,6 +4,7 @@
 #include "auth/auth_state.h"
 #include "auth/cloud_api.h"
 #include "common/text.h"
+#include "highlights/page_address.h"
 
 namespace orvi {
 namespace {
@@ -54,17 +55,21 @@ std::string highlight_path(std::int64_t id) { return std::string(HIGHLIGHTS_PATH
 
 }  // namespace
 
+// Highlights belong to a page's address without its fragment, whoever asks
+// (the highlighter, the chrome's lists, a selection sent from a private tab):
+// a page opened at one of its own links has the highlights of the page.
 Result<Json> list_highlights(App& app, const std::optional<std::string>& url) {
   QueryPairs query;
   if (url) {
     const std::string_view trimmed = trim(*url);
-    if (!trimmed.empty()) query.emplace_back("url", std::string(trimmed));
+    if (!trimmed.empty()) query.emplace_back("url", page_address(trimmed));
   }
   return call_cloud(
       app, {"GET", std::string(HIGHLIGHTS_PATH), std::move(query), std::nullopt, "Invalid highlights response"});
 }
 
-Result<Json> create_highlight_full(App& app, const CreateHighlightPayload& payload) {
+Result<Json> create_highlight_full(App& app, CreateHighlightPayload payload) {
+  payload.page_url = page_address(payload.page_url);
   return call_cloud(app,
                     {"POST", std::string(HIGHLIGHTS_PATH), {}, to_json(payload), "Invalid create highlight response"});
 }
@@ -79,7 +84,7 @@ Result<Json> create_highlight(App& app, std::string url, std::string title, std:
   payload.color = std::move(color);
   payload.note = std::move(note);
   payload.auto_summarize = auto_summarize;
-  return create_highlight_full(app, payload);
+  return create_highlight_full(app, std::move(payload));
 }
 
 Result<Json> update_highlight(App& app, std::int64_t id, const std::optional<std::string>& color,
@@ -102,7 +107,7 @@ Result<Json> summarize_page_highlights(App& app, const std::string& url, const s
                                        const std::optional<std::string>& language) {
   Json body = Json::object();
   body["language"] = language.value_or("en");
-  body["page_url"] = url;
+  body["page_url"] = page_address(url);
   body["scope_type"] = "page";
   body["style"] = style.value_or("concise");
   return call_cloud(

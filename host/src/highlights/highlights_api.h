@@ -17,9 +17,11 @@ namespace orvi {
 struct App;
 
 // All of the user's highlights, or those of one page when `url` is not blank.
+// A page's highlights are those of its address without the fragment
+// (page_address.h), here and in the create and summarize calls.
 Result<Json> list_highlights(App& app, const std::optional<std::string>& url);
 
-Result<Json> create_highlight_full(App& app, const CreateHighlightPayload& payload);
+Result<Json> create_highlight_full(App& app, CreateHighlightPayload payload);
 
 // A highlight of the selection the chrome was told of: no context, no path.
 Result<Json> create_highlight(App& app, std::string url, std::string title, std::string text,

@@ -6,6 +6,7 @@
 #include "common/js_literal.h"
 #include "common/url.h"
 #include "highlights/init_script.h"
+#include "highlights/page_address.h"
 
 namespace orvi {
 namespace {
@@ -32,16 +33,21 @@ std::string loader_start_script(std::string_view cloud_base_url, const SortedJso
 
 void HighlighterLoading::document_committed(App& app, const std::string& label, const std::string& url) {
   std::erase_if(documents_, [&app](const auto& entry) { return !app.shell.has_webview(entry.first); });
-  documents_[label] = Document{};
-  look_up(app, label, url);
+  Document& document = documents_[label] = Document{};
+  document.address = page_address(url);
+  if (counts_) counts_->forget(label);
+  look_up(app, label, document.address);
 }
 
 void HighlighterLoading::address_changed(App& app, const std::string& label, const std::string& url) {
   Document& document = documents_[label];
+  const std::string address = page_address(url);
+  if (address == document.address) return;
+  document.address = address;
   // A running loader follows the page's address as it always has.
   if (document.loader) return;
   document.check.reset();
-  look_up(app, label, url);
+  look_up(app, label, address);
 }
 
 void HighlighterLoading::look_up(App& app, const std::string& label, const std::string& url) {
@@ -76,6 +82,7 @@ void HighlighterLoading::looked_up(App& app, const std::string& label, std::uint
   Document& document = found->second;
   document.looking_up = 0;
   if (!app.shell.has_webview(label)) return;
+  if (counts_ && !document.then) counts_->apply(app, label, listed_change(check.url, check.page));
   // Out of date already: the page moved on, or the settings changed.
   if (document.then) {
     const std::string next = *std::exchange(document.then, std::nullopt);

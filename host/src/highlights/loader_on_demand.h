@@ -7,7 +7,8 @@
 // loader would send, and runs the loader when there are highlights to mark,
 // when the user presses the mouse in the page (a selection may follow) or
 // when it needs the highlighter there. The loader gets the replies instead of
-// asking again.
+// asking again. A page is its address without the fragment (page_address.h):
+// a move to another fragment is no new page, and asks for nothing.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "highlights/bridge_requests.h"
+#include "highlights/page_highlight_counts.h"
 
 namespace orvi {
 
@@ -25,6 +27,9 @@ struct App;
 // Main thread only; a look-up under way keeps the object alive.
 class HighlighterLoading : public std::enable_shared_from_this<HighlighterLoading> {
  public:
+  // The look-ups made here tell `counts` the pages' counts.
+  explicit HighlighterLoading(std::shared_ptr<PageHighlightCounts> counts = nullptr) : counts_(std::move(counts)) {}
+
   // A new document of the tab web view `label` committed at `url`.
   void document_committed(App& app, const std::string& label, const std::string& url);
   // The document of `label` changed its address to `url` (the history API,
@@ -48,6 +53,7 @@ class HighlighterLoading : public std::enable_shared_from_this<HighlighterLoadin
     SortedJson as_json() const { return {{"page", page}, {"settings", settings}, {"url", url}}; }
   };
   struct Document {
+    std::string address;  // the page's, without the fragment
     bool loader = false;
     std::uint64_t looking_up = 0;  // the look-up under way; 0 for none
     std::string looking_up_address;
@@ -64,6 +70,7 @@ class HighlighterLoading : public std::enable_shared_from_this<HighlighterLoadin
 
   std::map<std::string, Document, std::less<>> documents_;
   std::uint64_t next_look_up_ = 0;
+  std::shared_ptr<PageHighlightCounts> counts_;
 };
 
 // The loader with the call that starts it: `start` is the browser's look-up

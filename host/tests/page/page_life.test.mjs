@@ -4,8 +4,14 @@ import { test } from 'node:test';
 // The page as far as the loader's page life touches it at its start: a
 // document still loading, whose DOMContentLoaded the test fires.
 let contentLoaded = null;
+const windowListeners = {};
 globalThis.location = { href: 'https://a.test/page' };
-globalThis.window = { addEventListener: () => {}, getSelection: () => null };
+globalThis.window = {
+  addEventListener: (type, listener) => {
+    windowListeners[type] = listener;
+  },
+  getSelection: () => null,
+};
 globalThis.document = {
   readyState: 'loading',
   body: null,
@@ -28,7 +34,7 @@ async function pageLife(check, name) {
   state.defaultColor = 'yellow';
   state.bridge = {
     send: (message) => {
-      asked.push(message.type);
+      asked.push(message.url === undefined ? message.type : `${message.type} ${message.url}`);
       return Promise.resolve(message.type === 'GET_STATE' ? SETTINGS : MARKED);
     },
   };
@@ -59,7 +65,32 @@ test('without a look-up, or with one for an address the page has left, the page 
     const page = await pageLife(start, name);
     await page.parsed();
     await page.settle();
-    assert.deepEqual(page.asked, ['GET_STATE', 'GET_PAGE_HIGHLIGHTS'], name);
+    assert.deepEqual(page.asked, ['GET_STATE', 'GET_PAGE_HIGHLIGHTS https://a.test/page'], name);
     assert.deepEqual(page.marked, [[7]], name);
+  }
+});
+
+test('a page is its address without the fragment: a move to another fragment asks nothing', async () => {
+  location.href = 'https://a.test/page#intro';
+  try {
+    const page = await pageLife({ url: 'https://a.test/page', settings: SETTINGS, page: MARKED }, 'fragment');
+    state.currentUrl = 'https://a.test/page'; // as the loader starts it
+    await page.parsed();
+    assert.deepEqual(page.asked, []);
+    assert.deepEqual(page.marked, [[7]]);
+
+    location.href = 'https://a.test/page#end';
+    windowListeners.popstate();
+    await page.settle();
+    assert.deepEqual(page.asked, []);
+    assert.deepEqual(page.marked, [[7]]);
+
+    // The history API moving to another page of the site does ask.
+    location.href = 'https://a.test/other#end';
+    windowListeners.popstate();
+    await page.settle();
+    assert.deepEqual(page.asked, ['GET_STATE', 'GET_PAGE_HIGHLIGHTS https://a.test/other']);
+  } finally {
+    location.href = 'https://a.test/page';
   }
 });

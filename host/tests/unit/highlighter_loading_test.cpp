@@ -89,11 +89,11 @@ TEST_F(HighlighterLoadingTest, EachDocumentIsLookedUpOnceAndGetsTheLoaderOnlyWhe
   // A page that moves within its document to an address with highlights
   // gets them; once the loader runs, it follows the page's address itself.
   loading->document_committed(f.app(), LABEL, "https://a.test/plain-app");
-  loading->address_changed(f.app(), LABEL, "https://a.test/plain-app#/marked");
+  loading->address_changed(f.app(), LABEL, "https://a.test/plain-app/marked");
   settle(4);
   ASSERT_EQ(scripts().size(), 3u);
-  EXPECT_EQ(Json::parse(argument(scripts()[2], START))["url"], "https://a.test/plain-app#/marked");
-  loading->address_changed(f.app(), LABEL, "https://a.test/plain-app#/marked-too");
+  EXPECT_EQ(Json::parse(argument(scripts()[2], START))["url"], "https://a.test/plain-app/marked");
+  loading->address_changed(f.app(), LABEL, "https://a.test/plain-app/marked-too");
   f.shell().run_posted_until([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_EQ(lists(), 4u);
 
@@ -103,6 +103,29 @@ TEST_F(HighlighterLoadingTest, EachDocumentIsLookedUpOnceAndGetsTheLoaderOnlyWhe
   ASSERT_TRUE(loading->run_loader(f.app(), LABEL));
   EXPECT_EQ(argument(scripts().back(), START), "null");
   EXPECT_EQ(lists(), 4u);
+}
+
+// A link within the page (a table of contents) moves to another fragment of
+// the same page: its highlights are those of the address without one.
+TEST_F(HighlighterLoadingTest, APageIsLookedUpWithoutItsFragmentAndAFragmentAloneAsksNothing) {
+  released_.set_value();
+  loading->document_committed(f.app(), LABEL, "https://a.test/marked.html#json.dump");
+  settle(1);
+  ASSERT_EQ(scripts().size(), 1u);
+  EXPECT_EQ(Json::parse(argument(scripts()[0], START))["url"], "https://a.test/marked.html");
+  EXPECT_EQ(f.cloud.requests().back().query_value("url"), "https://a.test/marked.html");
+
+  // Without the loader as with it, another fragment is the same page.
+  loading->document_committed(f.app(), LABEL, "https://a.test/plain#top");
+  settle(2);
+  for (const char* address : {"https://a.test/plain#end", "https://a.test/plain", "https://a.test/plain#"}) {
+    loading->address_changed(f.app(), LABEL, address);
+  }
+  f.shell().run_posted_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(lists(), 2u);
+  loading->address_changed(f.app(), LABEL, "https://a.test/plain?page=2#end");
+  settle(3);
+  EXPECT_EQ(f.cloud.requests().back().query_value("url"), "https://a.test/plain?page=2");
 }
 
 TEST_F(HighlighterLoadingTest, ALateLookUpReachesOnlyItsOwnDocument) {

@@ -226,6 +226,42 @@ TEST_F(SignedInBridge, UpdatesAndDeletesReachTheCloudAndTellTheChrome) {
   EXPECT_EQ(f.shell().events.size(), 3u);
 }
 
+// The badge's count comes from the look-ups the pages make and the changes
+// made in them, never from a look-up of its own.
+TEST_F(SignedInBridge, TheChromeIsToldTheCountOfEachTabsPage) {
+  f.open_tab_view(OTHER, "https://a.test/page#end");
+  f.cloud.on("GET", "/api/highlights", CloudReply::json({{"highlights", {{{"id", 3}}, {{"id", "4"}}}}}));
+  f.cloud.on("POST", "/api/highlights", CloudReply::json({{"highlight", {{"id", 9}}}}));
+  f.cloud.on("DELETE", "/api/highlights/*", CloudReply::text(""));
+  const auto counts = [&] {
+    std::vector<std::string> out;
+    for (const auto& event : f.shell().events_named("browser-highlight-count")) out.push_back(event.payload.dump());
+    f.shell().events.clear();
+    return out;
+  };
+  const auto count = [](int n, const char* tab) { return Json{{"count", n}, {"tabId", tab}}.dump(); };
+  (void)reply({{"type", "GET_PAGE_HIGHLIGHTS"}, {"url", "https://a.test/page"}});
+  (void)reply_to(f, OTHER, "o-1", {{"type", "GET_PAGE_HIGHLIGHTS"}, {"url", "https://a.test/page#end"}});
+  EXPECT_EQ(counts(), (std::vector<std::string>{count(2, "tab-2"), count(2, "tab-3")}));
+
+  // Saved from one tab, at a fragment of the page: both tabs show the page.
+  (void)reply(
+      {{"type", "CREATE_HIGHLIGHT"}, {"payload", {{"page_url", "https://a.test/page#s"}, {"quote_text", "q"}}}});
+  EXPECT_EQ(counts(), (std::vector<std::string>{count(3, "tab-2"), count(3, "tab-3")}));
+  (void)reply_to(f, OTHER, "o-2", {{"type", "DELETE_HIGHLIGHT"}, {"id", 4}});
+  EXPECT_EQ(counts(), (std::vector<std::string>{count(2, "tab-2"), count(2, "tab-3")}));
+  // Neither a change of another highlight nor a failed change counts.
+  (void)reply({{"type", "DELETE_HIGHLIGHT"}, {"id", 77}});
+  f.cloud.on("POST", "/api/highlights", CloudReply::json({{"error", "Full"}}, 507));
+  (void)reply({{"type", "CREATE_HIGHLIGHT"}, {"payload", {{"page_url", "https://a.test/page"}, {"quote_text", "q"}}}});
+  EXPECT_EQ(counts(), std::vector<std::string>{});
+
+  // A look-up that fails leaves the badge empty.
+  f.cloud.on("GET", "/api/highlights", CloudReply::json({{"error", "Down"}}, 503));
+  (void)reply({{"type", "GET_PAGE_HIGHLIGHTS"}, {"url", "https://a.test/page"}});
+  EXPECT_EQ(counts(), std::vector<std::string>{count(0, "tab-2")});
+}
+
 TEST_F(SignedInBridge, OpenCloudOpensATabInTheChrome) {
   EXPECT_EQ(reply({{"type", "OPEN_CLOUD"}, {"url", 5}}), R"({"ok":true})");
   EXPECT_EQ(reply({{"type", "OPEN_CLOUD"}, {"url", "https://elsewhere.test/h"}}), R"({"ok":true})");

@@ -12,6 +12,7 @@
 
 import { createBridgeClient } from './bridge_client.js';
 import { createHighlighterBuilder } from './build.js';
+import { pageAddress } from './page_address.js';
 import { handleHostMessage, receiveCheck, startPageLife } from './page_life.js';
 import { elementOf, hidePopover, hideToolbar, listenTrusted, sendBg, state, usableSelectionRange } from './state.js';
 
@@ -41,7 +42,7 @@ function start(check) {
   const channel = handlers && handlers[CHANNEL];
   const post = (address) => channel.postMessage(address);
   state.bridge = createBridgeClient({ post });
-  state.currentUrl = location.href;
+  state.currentUrl = pageAddress();
   state.serverUrl = CLOUD_BASE_URL;
   const builder = createHighlighterBuilder({ post });
   window.__orviHighlightsShared = {

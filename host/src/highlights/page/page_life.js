@@ -4,6 +4,7 @@
 // messages of the browser. What needs marks or the interface waits for the
 // rest of the highlighter, which is built only then.
 
+import { pageAddress } from './page_address.js';
 import { hideToolbar, listenTrusted, sendBg, state, usableSelectionRange } from './state.js';
 
 // Changes made by the page soon after it loads (a script that renders its
@@ -55,7 +56,7 @@ async function restoreHighlights() {
     // and waiting for one reply before asking for the other would put a
     // second round trip through the browser between the load and the marks.
     const settingsReply = sendBg({ type: 'GET_STATE' });
-    const pageReply = sendBg({ type: 'GET_PAGE_HIGHLIGHTS', url: location.href });
+    const pageReply = sendBg({ type: 'GET_PAGE_HIGHLIGHTS', url: pageAddress() });
     pageReply.catch(() => {});
     adoptSettingsReply(await settingsReply);
     adoptPageReply(await pageReply);
@@ -65,10 +66,10 @@ async function restoreHighlights() {
 }
 
 // The browser's own look at the document's highlights when it committed,
-// with the replies it got: the same as restoring, without asking again. An
-// address changed since then is restored afresh.
+// with the replies it got: the same as restoring, without asking again. A
+// page whose address changed since then is restored afresh.
 function adoptCheck(check) {
-  if (check.url !== location.href) {
+  if (check.url !== pageAddress()) {
     restoreHighlights();
     return;
   }
@@ -76,9 +77,10 @@ function adoptCheck(check) {
   adoptPageReply(check.page);
 }
 
+// A new fragment alone is the same page, whose marks stay as they are.
 function restoreIfAddressChanged() {
-  if (location.href === state.currentUrl) return false;
-  state.currentUrl = location.href;
+  if (pageAddress() === state.currentUrl) return false;
+  state.currentUrl = pageAddress();
   restoreHighlights();
   return true;
 }

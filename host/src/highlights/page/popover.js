@@ -3,6 +3,7 @@
 
 import { notePlaced, onUserClick } from './click_guard.js';
 import { markIdOf, markNoteOf, unwrapHighlightMarks, updateMarkColorInDom } from './marks.js';
+import { pageAddress } from './page_address.js';
 import { positionFloatingElement } from './placement.js';
 import { hidePopover, hideToolbar, sendBg, state } from './shared_state.js';
 import { showToast } from './toast.js';
@@ -13,7 +14,7 @@ import { raiseInterface, uiRoot } from './ui_root.js';
 // with the mark itself.
 function recordFor(id, markEl) {
   const listed = state.cachedHighlights.find((hl) => hl && Number(hl.id) === id);
-  return listed || { id, color: 'yellow', note: markNoteOf(markEl), page_url: location.href };
+  return listed || { id, color: 'yellow', note: markNoteOf(markEl), page_url: pageAddress() };
 }
 
 // Sends one change; `done` runs on a reply with `ok` true, else an error
@@ -74,7 +75,7 @@ function buildPopover(markEl, id, record) {
     sendBg({ type: 'OPEN_CLOUD', url: state.serverUrl + '/highlights' }).catch(() => {});
   });
   onUserClick(deleteButton, () => {
-    request({ type: 'DELETE_HIGHLIGHT', id, pageUrl: location.href }, 'Failed to delete highlight.', () => {
+    request({ type: 'DELETE_HIGHLIGHT', id, pageUrl: pageAddress() }, 'Failed to delete highlight.', () => {
       unwrapHighlightMarks(markId);
       state.cachedHighlights = state.cachedHighlights.filter((hl) => !(hl && Number(hl.id) === id));
       hidePopover();

@@ -4,6 +4,7 @@
 
 import { extractContextAroundRange } from './find.js';
 import { marksOf, setMarkId, unwrapHighlightMarks, wrapRangeWithMarks } from './marks.js';
+import { pageAddress } from './page_address.js';
 import { hideToolbar, sendBg, state } from './shared_state.js';
 import { showToast } from './toast.js';
 import { computeXPath } from './xpath.js';
@@ -27,7 +28,7 @@ function isPresent(value) {
 function describeRange(range, quote, colorKey, note) {
   const context = extractContextAroundRange(range);
   return {
-    page_url: location.href,
+    page_url: pageAddress(),
     page_title: document.title || location.hostname,
     quote_text: quote,
     prefix_text: context.prefix,
