@@ -1049,19 +1049,27 @@ function syncUaBadge(saved = state.browserState?.user_agent) {
   if (badge.title !== look.title) badge.title = look.title;
 }
 var input = () => byId("ua-input");
+function showRefusal(text3) {
+  const line = byId("ua-error");
+  setText(line, text3);
+  show(line, text3 !== "");
+}
 async function openUserAgentDialog() {
   await hideTabView();
   const saved = state.browserState?.user_agent;
   if (input()) input().value = typeof saved === "string" && saved ? saved : DEFAULT_USER_AGENT;
+  showRefusal("");
   byId("ua-modal")?.showModal();
 }
 async function applyUserAgent(text3) {
   let reply;
   try {
     reply = await invoke("set_user_agent", { userAgent: text3 });
-  } catch {
+  } catch (error) {
+    showRefusal(String(error?.message ?? error));
     return;
   }
+  showRefusal("");
   applyBrowserState(reply);
   syncUaBadge(state.browserState?.user_agent);
   byId("ua-modal")?.close();
@@ -1102,6 +1110,12 @@ var popover = () => byId("site-popover");
 var selects = () => [...popover()?.querySelectorAll("select[data-perm-kind]") ?? []];
 var activeOrigin = () => originOf(getActiveTab()?.url);
 var isSitePopoverOpen = () => isShown(popover());
+function showDecisions(origin) {
+  for (const select of selects()) {
+    select.value = origin ? storedDecision(state.browserState?.site_permissions, origin, select.dataset.permKind) : "ask";
+    select.disabled = origin === null;
+  }
+}
 function openSitePopover() {
   const tab = getActiveTab();
   const origin = activeOrigin();
@@ -1109,10 +1123,7 @@ function openSitePopover() {
   if (label) label.textContent = origin ?? "Orvi Browser Home";
   const status = byId("site-popover-status");
   if (status) status.textContent = connectionText(tab);
-  for (const select of selects()) {
-    select.value = origin ? storedDecision(state.browserState?.site_permissions, origin, select.dataset.permKind) : "ask";
-    select.disabled = origin === null;
-  }
+  showDecisions(origin);
   const clear = byId("clear-site-data-btn");
   if (clear) clear.disabled = origin === null;
   show(popover(), true);
@@ -1126,6 +1137,15 @@ function toggleSitePopover() {
   if (isSitePopoverOpen()) closeSitePopover();
   else openSitePopover();
 }
+async function choosePermission(select) {
+  const origin = activeOrigin();
+  if (!origin) return;
+  try {
+    applyBrowserState(await invoke("set_site_permission", { origin, kind: select.dataset.permKind, decision: select.value }));
+  } catch {
+  }
+  if (isSitePopoverOpen() && activeOrigin() === origin) showDecisions(origin);
+}
 async function clearSiteData() {
   const origin = activeOrigin();
   if (!origin) return;
@@ -1136,12 +1156,7 @@ async function clearSiteData() {
 function wireSitePopover() {
   byId("security-btn")?.addEventListener("click", () => toggleSitePopover());
   for (const select of selects()) {
-    select.addEventListener("change", () => {
-      const origin = activeOrigin();
-      if (!origin) return;
-      invoke("set_site_permission", { origin, kind: select.dataset.permKind, decision: select.value }).catch(() => {
-      });
-    });
+    select.addEventListener("change", () => choosePermission(select));
   }
   byId("clear-site-data-btn")?.addEventListener("click", () => clearSiteData());
 }
@@ -1232,15 +1247,27 @@ function highlightsOf(answer) {
   if (answer && typeof answer === "object" && Array.isArray(answer.highlights)) return answer.highlights;
   return [];
 }
-var bookmarkBarText = (b) => `★ ${text2(b?.title) || text2(b?.url)}`;
-var bookmarkChipText = (b) => `★ ${text2(b?.title)}`;
+var CHIP_LABEL_MOST = 28;
+var characters = new Intl.Segmenter("en", { granularity: "grapheme" });
+function middleEllipsis(label, most) {
+  const parts = Array.from(characters.segment(label), (part) => part.segment);
+  if (parts.length <= most) return label;
+  const kept = Math.max(0, most - 1);
+  const head = Math.ceil(kept / 2);
+  const start2 = parts.slice(0, head).join("").trimEnd();
+  const end = parts.slice(parts.length - (kept - head)).join("").trimStart();
+  return `${start2}…${end}`;
+}
+var chipLabel = (label) => middleEllipsis(label, CHIP_LABEL_MOST);
+var bookmarkBarText = (b) => `★ ${chipLabel(text2(b?.title) || text2(b?.url))}`;
+var bookmarkChipText = (b) => `★ ${chipLabel(text2(b?.title))}`;
 function historyChipText(address) {
   try {
     const host = new URL(address).hostname;
-    if (!host) return text2(address);
-    return host.startsWith("www.") ? host.slice(4) : host;
+    if (!host) return chipLabel(text2(address));
+    return chipLabel(host.startsWith("www.") ? host.slice(4) : host);
   } catch {
-    return text2(address);
+    return chipLabel(text2(address));
   }
 }
 function downloadTitle(d) {
@@ -1833,10 +1860,15 @@ async function chooseColor(color) {
   renderHighlightColorPicker(color.id);
   statusLine(`Default color: ${color.label}`);
 }
+var BANNER_CLASSES = {
+  warning: "alert alert-warning alert-soft text-sm",
+  success: "alert alert-success alert-soft text-sm",
+  error: "alert alert-error alert-soft text-sm"
+};
 function banner(style, text3, action) {
   const node = byId("hl-auth-banner");
   if (!node) return;
-  node.className = `alert alert-${style} alert-soft text-sm`;
+  node.className = BANNER_CLASSES[style];
   node.replaceChildren(el("span", "", text3));
   if (action) node.append(action);
   show(node, true);

@@ -20,6 +20,7 @@ import {
   bookmarkBarText,
   bookmarkChipText,
   downloadSecondLine,
+  middleEllipsis,
 } from "../panels/library/library_rules.js";
 import { accountButton, browserAuthUrl, pollOutcome, startPolling, POLL_INTERVAL_MS } from "../panels/account/auth_rules.js";
 import {
@@ -150,6 +151,34 @@ test("rows are built once per item and kept while the item stays the same", () =
   assert.equal(built, 5);
   assert.deepEqual(rowsOf([]), []);
   assert.equal(rowsOf([{ title: "A", url: "a" }])[0].row.serial, 6, "rows of a list emptied meanwhile are gone");
+});
+
+test("a long label keeps its start and its end around an ellipsis", () => {
+  const family = "\u{1F468}\u200D\u{1F469}\u200D\u{1F467}";
+  const cases = [
+    ["", 5, ""],
+    ["abcde", 5, "abcde"],
+    ["abcdef", 5, "ab…ef"],
+    ["abcdefg", 6, "abc…fg"],
+    ["abcdef", 1, "…"],
+    // Blanks beside the cut would only widen the gap.
+    ["ab  cd  ef", 7, "ab…ef"],
+    // A letter with its accent and a whole emoji count as one each and are
+    // never cut apart.
+    ["e\u0301e\u0301e\u0301e\u0301", 4, "e\u0301e\u0301e\u0301e\u0301"],
+    ["e\u0301e\u0301e\u0301e\u0301e\u0301", 4, "e\u0301e\u0301…e\u0301"],
+    [`${family}${family}x${family}${family}`, 4, `${family}${family}…${family}`],
+  ];
+  for (const [label, most, shown] of cases) assert.equal(middleEllipsis(label, most), shown, `${label} in ${most}`);
+});
+
+test("chips cut long titles and host names in the middle", () => {
+  const host = "static-assets.eu-west-3.storage.examplecdn.co.uk";
+  assert.equal(bookmarkChipText({ title: "Annual report of the regional water board, 2023 edition" }),
+    "★ Annual report…2023 edition");
+  assert.equal(bookmarkBarText({ title: "", url: `https://${host}/` }), "★ https://static…plecdn.co.uk/");
+  assert.equal(historyChipText(`https://www.${host}/page`), "static-assets.…mplecdn.co.uk");
+  assert.equal(historyChipText("https://www.example.com/a/very/long/path/that/is/not/shown"), "example.com");
 });
 
 test("chips and lines read as the user expects", () => {

@@ -89,10 +89,18 @@ async function chooseColor(color) {
   statusLine(`Default color: ${color.label}`);
 }
 
+// The banner's look in each of its states. The class names stand here whole:
+// the style sheet has a rule only for a name that the sources spell out.
+const BANNER_CLASSES = {
+  warning: "alert alert-warning alert-soft text-sm",
+  success: "alert alert-success alert-soft text-sm",
+  error: "alert alert-error alert-soft text-sm",
+};
+
 function banner(style, text, action) {
   const node = byId("hl-auth-banner");
   if (!node) return;
-  node.className = `alert alert-${style} alert-soft text-sm`;
+  node.className = BANNER_CLASSES[style];
   node.replaceChildren(el("span", "", text));
   if (action) node.append(action);
   show(node, true);

@@ -58,18 +58,40 @@ export function highlightsOf(answer) {
   return [];
 }
 
-export const bookmarkBarText = (b) => `★ ${text(b?.title) || text(b?.url)}`;
-export const bookmarkChipText = (b) => `★ ${text(b?.title)}`;
+// The most characters a bookmark or recent-site chip's label shows: about
+// what its button's width holds.
+export const CHIP_LABEL_MOST = 28;
+
+const characters = new Intl.Segmenter("en", { granularity: "grapheme" });
+
+// `label` when it has at most `most` characters (as a reader counts them: a
+// letter with its accents, a whole emoji); otherwise its start and its end
+// with "…" in place of the middle, `most` characters in all. A title's start
+// names the page and a host name's end names the site, so both stay.
+export function middleEllipsis(label, most) {
+  const parts = Array.from(characters.segment(label), (part) => part.segment);
+  if (parts.length <= most) return label;
+  const kept = Math.max(0, most - 1);
+  const head = Math.ceil(kept / 2);
+  const start = parts.slice(0, head).join("").trimEnd();
+  const end = parts.slice(parts.length - (kept - head)).join("").trimStart();
+  return `${start}…${end}`;
+}
+
+const chipLabel = (label) => middleEllipsis(label, CHIP_LABEL_MOST);
+
+export const bookmarkBarText = (b) => `★ ${chipLabel(text(b?.title) || text(b?.url))}`;
+export const bookmarkChipText = (b) => `★ ${chipLabel(text(b?.title))}`;
 
 // A recent-site chip's text: the host name without a leading "www.", or the
 // whole text when it is not an address.
 export function historyChipText(address) {
   try {
     const host = new URL(address).hostname;
-    if (!host) return text(address);
-    return host.startsWith("www.") ? host.slice(4) : host;
+    if (!host) return chipLabel(text(address));
+    return chipLabel(host.startsWith("www.") ? host.slice(4) : host);
   } catch {
-    return text(address);
+    return chipLabel(text(address));
   }
 }
 

@@ -5,6 +5,7 @@ import { state, getActiveTab } from "../../state.js";
 import { byId, show, isShown } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { syncBoundsNextFrame } from "../../events/layout.js";
+import { applyBrowserState } from "../../events/refresh.js";
 import { originOf, connectionText, storedDecision } from "./site_rules.js";
 
 const popover = () => byId("site-popover");
@@ -13,6 +14,15 @@ const activeOrigin = () => originOf(getActiveTab()?.url);
 
 export const isSitePopoverOpen = () => isShown(popover());
 
+// Each select shows the decision stored for `origin` in the chrome's copy of
+// the state; without an origin there is nothing to decide.
+function showDecisions(origin) {
+  for (const select of selects()) {
+    select.value = origin ? storedDecision(state.browserState?.site_permissions, origin, select.dataset.permKind) : "ask";
+    select.disabled = origin === null;
+  }
+}
+
 export function openSitePopover() {
   const tab = getActiveTab();
   const origin = activeOrigin();
@@ -20,10 +30,7 @@ export function openSitePopover() {
   if (label) label.textContent = origin ?? "Orvi Browser Home";
   const status = byId("site-popover-status");
   if (status) status.textContent = connectionText(tab);
-  for (const select of selects()) {
-    select.value = origin ? storedDecision(state.browserState?.site_permissions, origin, select.dataset.permKind) : "ask";
-    select.disabled = origin === null;
-  }
+  showDecisions(origin);
   const clear = byId("clear-site-data-btn");
   if (clear) clear.disabled = origin === null;
   show(popover(), true);
@@ -40,6 +47,19 @@ export function toggleSitePopover() {
   else openSitePopover();
 }
 
+// The selects then show what the host stored, which the state it answers
+// holds; a decision it did not store is taken back.
+async function choosePermission(select) {
+  const origin = activeOrigin();
+  if (!origin) return;
+  try {
+    applyBrowserState(await invoke("set_site_permission", { origin, kind: select.dataset.permKind, decision: select.value }));
+  } catch {
+    // The chrome's copy still holds what is stored.
+  }
+  if (isSitePopoverOpen() && activeOrigin() === origin) showDecisions(origin);
+}
+
 async function clearSiteData() {
   const origin = activeOrigin();
   if (!origin) return;
@@ -51,11 +71,7 @@ async function clearSiteData() {
 export function wireSitePopover() {
   byId("security-btn")?.addEventListener("click", () => toggleSitePopover());
   for (const select of selects()) {
-    select.addEventListener("change", () => {
-      const origin = activeOrigin();
-      if (!origin) return;
-      invoke("set_site_permission", { origin, kind: select.dataset.permKind, decision: select.value }).catch(() => {});
-    });
+    select.addEventListener("change", () => choosePermission(select));
   }
   byId("clear-site-data-btn")?.addEventListener("click", () => clearSiteData());
 }

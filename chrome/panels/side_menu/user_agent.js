@@ -3,7 +3,7 @@
 import { invoke, invokeQuietly } from "../../host.js";
 import { hooks } from "../../hooks.js";
 import { state, getActiveTab } from "../../state.js";
-import { byId, el, setText } from "../../page/dom.js";
+import { byId, el, setText, show } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { applyBrowserState } from "../../events/refresh.js";
 import { hideTabView, showTabView, newTabLists } from "../../events/layout.js";
@@ -20,10 +20,19 @@ export function syncUaBadge(saved = state.browserState?.user_agent) {
 
 const input = () => byId("ua-input");
 
+// The host's reason for refusing an agent, shown in the dialog, which stays
+// open with the text for the user to mend.
+function showRefusal(text) {
+  const line = byId("ua-error");
+  setText(line, text);
+  show(line, text !== "");
+}
+
 export async function openUserAgentDialog() {
   await hideTabView();
   const saved = state.browserState?.user_agent;
   if (input()) input().value = typeof saved === "string" && saved ? saved : DEFAULT_USER_AGENT;
+  showRefusal("");
   byId("ua-modal")?.showModal();
 }
 
@@ -31,9 +40,11 @@ export async function applyUserAgent(text) {
   let reply;
   try {
     reply = await invoke("set_user_agent", { userAgent: text });
-  } catch {
+  } catch (error) {
+    showRefusal(String(error?.message ?? error));
     return;
   }
+  showRefusal("");
   applyBrowserState(reply);
   syncUaBadge(state.browserState?.user_agent);
   byId("ua-modal")?.close();

@@ -7,6 +7,7 @@
 #include "browser/browser_state.h"
 #include "browser/stored_address.h"
 #include "common/text.h"
+#include "common/user_agent_check.h"
 
 namespace orvi {
 namespace {
@@ -103,6 +104,10 @@ Result<Json> clear_downloads_command(App& app, const Args& /*args*/) {
 
 Result<Json> set_user_agent_command(App& app, const Args& args) {
   auto agent = trimmed_or_null(args.text("userAgent"));
+  // Stored, it would be reported as set while every new tab ignored it.
+  if (agent) {
+    if (auto checked = check_user_agent(*agent); !checked) return Error{checked.error()};
+  }
   return answer_changed(app, [&](BrowserState& state) { state.user_agent = std::move(agent); });
 }
 

@@ -168,6 +168,8 @@ struct TabViewOptions {
   std::string label;
   std::string url;  // first address, loaded at once
   Rect bounds;
+  // Empty for the engine's own; one that check_user_agent refuses makes
+  // add_tab_view fail.
   std::string user_agent;
   bool is_private = false;  // a memory-only data store of its own
   // Run at document start in the top-level frame only, in this order.

@@ -342,8 +342,8 @@ TEST(ChromeTheme, APickedThemeIsKeptAcrossARestartAndAnAccountsThemeIsAddedToThe
                  select.value = 'material-dark'; select.dispatchEvent(new Event('change')); return true;)");
     const Json dark = chrome.js(THEME_SHOWN);
     EXPECT_EQ(dark["theme"], "material-dark");
-    // Only its surface and primary colour are its own: the page colour and text stay the light theme's.
-    EXPECT_EQ(dark["page"], light["page"]);
+    // Its page, surface and primary colour are its own, all dark-theme ones.
+    EXPECT_NE(dark["page"], light["page"]);
     EXPECT_NE(dark["primary"], light["primary"]);
     EXPECT_NE(dark["surface"], light["surface"]);
     ASSERT_TRUE(gui.run_until([&] { return browser_state(gui)["theme"] == "material-dark"; }));

@@ -91,8 +91,9 @@ TEST_F(ChromePanels, TheLibraryListsTheStoredItemsFiltersThemAndShowsHostileName
   EXPECT_EQ(gui.value_of("ui", "return [...document.querySelectorAll('#library-list > div > button:first-child')]"
                                ".map((b) => b.textContent);"),
             Json::array({std::string("★ ") + HOSTILE + " — https://bad.test/", "★  — https://www.news.test/"}));
+  // The chip keeps the long name's start and end.
   EXPECT_EQ(gui.value_of("ui", "return [...document.querySelectorAll('#bookmarks-list button')].map((b) => b.textContent);"),
-            Json::array({std::string("★ ") + HOSTILE, "★ "}));
+            Json::array({R"(★ <img src=x one…ned = 'yes'">)", "★ "}));
   EXPECT_EQ(gui.value_of("ui", PLANTED), Json::array({nullptr, 0}));
 
   // Removing a bookmark from the library reaches the state file.
@@ -128,6 +129,12 @@ TEST_F(ChromePanels, AStoredBlockShowsInTheSitePopoverAndAChangeReachesTheStateF
     return true;)"),
             true);
   EXPECT_TRUE(gui.run_until([&] { return load_state(gui.app()).site_permissions[origin]["camera"] == "allow"; }));
+  // Closed and opened again, the popover shows the decision just made.
+  ASSERT_TRUE(click("#security-btn"));
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('site-popover').classList.contains('hidden')"));
+  ASSERT_TRUE(click("#security-btn"));
+  ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('site-popover').classList.contains('hidden')"));
+  EXPECT_EQ(gui.value_of("ui", "return document.querySelector('[data-perm-kind=\"camera\"]').value;"), "allow");
 
   // A click on the new-tab page closes the popover.
   ASSERT_TRUE(click("#new-tab-page"));

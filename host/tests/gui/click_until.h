@@ -14,4 +14,9 @@ namespace orvi::test {
 bool click_until(GuiApp& gui, RealInput& input, std::string_view label, double x, double y,
                  const std::function<bool()>& taken);
 
+// The same at the centre of the first element that `selector` matches in the
+// page of `label`; false when there is none.
+bool click_element_until(GuiApp& gui, RealInput& input, std::string_view label, std::string_view selector,
+                         const std::function<bool()>& taken);
+
 }  // namespace orvi::test

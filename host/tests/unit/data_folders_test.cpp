@@ -77,7 +77,10 @@ TEST(UserAgent, StoredAgentOrTheBuiltInOne) {
       {"", std::string(DEFAULT_USER_AGENT)},
       {" \t\n", std::string(DEFAULT_USER_AGENT)},
       {"Agent/1", "Agent/1"},
-      {"  Agent/1 ", "  Agent/1 "},
+      {"Agent/1 (caf\u00e9)", "Agent/1 (caf\u00e9)"},
+      // Agents the engine refuses: it would keep its own.
+      {"  Agent/1 ", std::string(DEFAULT_USER_AGENT)},
+      {"Agent/1\nX-Extra: 1", std::string(DEFAULT_USER_AGENT)},
   };
   for (const auto& [stored, effective] : cases) {
     FakeApp f;

@@ -75,7 +75,7 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   FakeApp f;
   f.open_main_window();
   RecordingHooks hooks(f);
-  (void)update_state(f.app(), [](BrowserState& s) { s.user_agent = " Custom Agent "; });
+  (void)update_state(f.app(), [](BrowserState& s) { s.user_agent = "Custom Agent/2 (X11)"; });
 
   auto r = f.invoke("navigate_to", {{"url", " \n HTTPS://Example.COM \t"}, {"tabId", "tab-5"}, {"isPrivate", nullptr}});
   ASSERT_TRUE(r.ok()) << r.error();
@@ -87,7 +87,7 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   EXPECT_EQ(view.bounds, CONTENT);
   EXPECT_EQ(view.options.bounds, CONTENT);
   EXPECT_TRUE(view.visible);
-  EXPECT_EQ(view.options.user_agent, " Custom Agent ");
+  EXPECT_EQ(view.options.user_agent, "Custom Agent/2 (X11)");
   EXPECT_FALSE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
   // The highlighter's loader comes only when the page needs it.

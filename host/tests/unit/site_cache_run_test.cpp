@@ -518,8 +518,9 @@ TEST_F(SiteCacheRun, ErrorTexts) {
   ASSERT_FALSE(unreachable.ok());
   EXPECT_EQ(unreachable.error(), "Failed to fetch page: error sending request for url (" + gone + ")");
 
+  // A stored agent no request could carry gives way to the built-in one.
   (void)update_state(plain.app(), [](BrowserState& s) { s.user_agent = "bad\nagent"; });
-  EXPECT_EQ(cache(plain, gone).error(), "builder error");
+  EXPECT_EQ(cache(plain, gone).error(), "Failed to fetch page: error sending request for url (" + gone + ")");
 }
 
 TEST_F(SiteCacheRun, TheCommandAnswersTheState) {

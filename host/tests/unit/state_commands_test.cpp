@@ -349,6 +349,11 @@ TEST(StateCommands, ArgumentFailuresLeaveTheFileAlone) {
        {{"origin", "https://a"}, {"kind", "camera"}},
        "invalid args `decision` for command `set_site_permission`: command set_site_permission missing required key "
        "decision"},
+      // Agents the engine would refuse, after trimming.
+      {"set_user_agent",
+       {{"userAgent", "Agent/2\r\nX-Extra: 1"}},
+       "Invalid User-Agent: line breaks and control characters are not allowed"},
+      {"set_user_agent", {{"userAgent", " Agent/2 (X11 "}}, "Invalid User-Agent: a \"(\" is not closed"},
   };
   for (const auto& c : cases) {
     FakeApp f;

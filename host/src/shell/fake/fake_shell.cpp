@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "common/url.h"
+#include "common/user_agent_check.h"
 #include "shell/event_name.h"
 
 namespace orvi::shell {
@@ -132,6 +133,9 @@ Status FakeShell::add_tab_view(std::string_view window, TabViewOptions options) 
   if (auto e = failure("add_tab_view")) return *e;
   if (!has_window(window)) return error("window not found");
   if (has_webview(options.label)) return error("a webview with label `" + options.label + "` already exists");
+  if (!options.user_agent.empty()) {
+    if (auto agent = check_user_agent(options.user_agent); !agent) return agent;
+  }
   FakeWebView view;
   view.label = options.label;
   view.window = std::string(window);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/user_agent_check.h"
 #include "shell/event_name.h"
 #include "shell/gtk/command_key.h"
 #include "shell/gtk/cookies.h"
@@ -217,6 +218,10 @@ Status GtkShell::add_tab_view(std::string_view window, TabViewOptions options) {
   ShellWindow* parent = find_window(window);
   if (parent == nullptr) return window_not_found();
   if (webviews_.contains(options.label)) return label_taken(options.label);
+  // WebKit would only log a refused agent and go on with its own.
+  if (!options.user_agent.empty()) {
+    if (auto agent = check_user_agent(options.user_agent); !agent) return agent;
+  }
   auto session = sessions_.for_tab(options.is_private, options.data_dir);
   if (!session) return Error{session.error()};
   watch_downloads(session->get());
