@@ -9,6 +9,7 @@ import { byId } from "./page/dom.js";
 import { watchLayout } from "./events/layout.js";
 import { refreshState } from "./events/refresh.js";
 import { listenToPageEvents, listenToTabRequests } from "./events/listeners.js";
+import { listenToErrorPages } from "./events/error_pages.js";
 import { renderTabs, wireTabStrip } from "./tabs/strip.js";
 import { wireTabContextMenu, openTabContextMenu, closeTabContextMenu } from "./tabs/context_menu.js";
 import { switchToTab, createNewTab, closeTab, persistTabsState } from "./tabs/actions.js";
@@ -74,6 +75,7 @@ function start() {
   wireTabContextMenu();
   wireSideMenu();
   listenToPageEvents();
+  listenToErrorPages();
   wireAddressBarButtons();
   wireFindBar();
   wirePanels();

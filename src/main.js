@@ -280,6 +280,33 @@ function drawnWhenSeen(isSeen) {
   };
 }
 
+// page/status_line.js
+function statusLineText(activeTab, shared2, hint2) {
+  const own = activeTab?.navigationError;
+  const ownApplies = Boolean(own) && !activeTab.isViewingPage && activeTab.url === own.url;
+  if (ownApplies && (!shared2 || own.at > shared2.at)) return own.text;
+  return shared2 ? shared2.text : hint2;
+}
+
+// page/status.js
+var said = 0;
+var shared = null;
+var hint = null;
+function syncStatusLine() {
+  const line = byId("nav-status");
+  if (!line) return;
+  hint ??= line.textContent;
+  setText(line, statusLineText(getActiveTab(), shared, hint));
+}
+function setStatus(text3) {
+  shared = { text: text3, at: ++said };
+  syncStatusLine();
+}
+function setNavigationError(tab, url, text3) {
+  tab.navigationError = { text: text3, url, at: ++said };
+  syncStatusLine();
+}
+
 // events/layout.js
 function syncBounds() {
   const toolbar = byId("browser-toolbar");
@@ -309,6 +336,7 @@ function newTabPageInSight() {
 }
 var newTabLists = drawnWhenSeen(newTabPageInSight);
 function syncNewTabPage() {
+  syncStatusLine();
   if (newTabPageInSight()) newTabLists.flush();
 }
 async function hideTabView() {
@@ -335,6 +363,19 @@ function watchLayout() {
   }
 }
 
+// tabs/strip_scroll.js
+var WHEEL_LINE_PX = 40;
+function offsetToReveal(start2, end, scrollLeft, width) {
+  if (start2 < scrollLeft) return start2;
+  if (end > scrollLeft + width) return Math.min(start2, end - width);
+  return scrollLeft;
+}
+function wheelScrollBy({ deltaX, deltaY, deltaMode }, pageWidth) {
+  if (Math.abs(deltaY) <= Math.abs(deltaX)) return 0;
+  const unit = deltaMode === 1 ? WHEEL_LINE_PX : deltaMode === 2 ? pageWidth : 1;
+  return deltaY * unit;
+}
+
 // tabs/strip.js
 var actions = { switchTo: () => {
 }, close: () => {
@@ -343,6 +384,27 @@ var actions = { switchTo: () => {
 } };
 function wireTabStrip(handlers) {
   Object.assign(actions, handlers);
+  byId("tabs-container")?.addEventListener("wheel", scrollByWheel, { passive: false });
+}
+function scrollByWheel(event) {
+  const strip = event.currentTarget;
+  if (strip.scrollWidth <= strip.clientWidth) return;
+  const by = wheelScrollBy(event, strip.clientWidth);
+  if (!by) return;
+  event.preventDefault();
+  strip.scrollLeft += by;
+}
+var revealedTabId = null;
+function revealActiveChip(strip) {
+  const id = getActiveTab()?.id;
+  if (id === revealedTabId) return;
+  const node = [...strip.children].find((child) => child.dataset.tabId === id);
+  if (!node) return;
+  revealedTabId = id;
+  const view = strip.getBoundingClientRect();
+  const box = node.getBoundingClientRect();
+  const start2 = box.left - view.left + strip.scrollLeft;
+  strip.scrollLeft = offsetToReveal(start2, start2 + box.width, strip.scrollLeft, strip.clientWidth);
 }
 var CHIP = "tab-chip group flex items-center gap-1.5 max-w-44 min-w-0 shrink-0 h-7 px-2.5 rounded-field text-xs cursor-pointer select-none border";
 var CHIP_ACTIVE = "bg-base-100 border-base-300 shadow-sm text-base-content";
@@ -429,6 +491,7 @@ function renderTabs() {
   const container = byId("tabs-container");
   if (!container) return;
   container.replaceChildren(...state.tabs.map(chip));
+  revealActiveChip(container);
 }
 
 // tabs/keyboard.js
@@ -580,12 +643,6 @@ var CLOUD_BASE_URL = cloud.baseUrl;
 var CLOUD_HOST = cloud.host;
 var CLOUD_SITE = cloud.site;
 
-// page/status.js
-function setStatus(text3) {
-  const line = byId("nav-status");
-  if (line) line.textContent = text3;
-}
-
 // events/rules.js
 function downloadText(record) {
   const name = typeof record?.filename === "string" ? record.filename : "";
@@ -708,6 +765,24 @@ function listenToPageEvents() {
 function listenToTabRequests() {
   listen("browser-blocked-count", onBlockedCount);
   listen("browser-open-tab", onOpenTab);
+}
+
+// events/error_pages.js
+function marked(tab, url) {
+  tab.errorPageUrl = url;
+  if (tab.id === state.activeTabId) hooks.syncSecurityIcon();
+}
+function onLoadFailed({ tabId, url }) {
+  const tab = findTab(tabId);
+  if (tab && typeof url === "string") marked(tab, url);
+}
+function onLoading2({ tabId, loading }) {
+  const tab = findTab(tabId);
+  if (loading && tab?.errorPageUrl) marked(tab, null);
+}
+function listenToErrorPages() {
+  listen("browser-load-failed", onLoadFailed);
+  listen("browser-loading", onLoading2);
 }
 
 // tabs/context_menu.js
@@ -2346,7 +2421,8 @@ function securityState(tab) {
   if (!tab?.isViewingPage || !tab.url) {
     return { kind: "home", tone: "neutral", title: "Orvi Browser Home" };
   }
-  if (tab.url.startsWith("https://")) {
+  const showsErrorPage = tab.errorPageUrl === tab.url;
+  if (tab.url.startsWith("https://") && !showsErrorPage) {
     return { kind: "lock", tone: "success", title: "Connection is secure (HTTPS)" };
   }
   return { kind: "warning", tone: "warning", title: "Connection is not secure" };
@@ -2389,10 +2465,10 @@ function syncClearButton() {
 function syncBookmarkStar() {
   const star = byId("bookmark-btn");
   if (!star) return;
-  const marked = isBookmarked(getActiveTab(), state.browserState?.bookmarks);
-  star.classList.toggle("text-warning", marked);
-  star.classList.toggle("opacity-50", !marked);
-  star.setAttribute("aria-pressed", String(marked));
+  const marked2 = isBookmarked(getActiveTab(), state.browserState?.bookmarks);
+  star.classList.toggle("text-warning", marked2);
+  star.classList.toggle("opacity-50", !marked2);
+  star.setAttribute("aria-pressed", String(marked2));
 }
 function syncZoomBadge() {
   const badge = byId("zoom-badge");
@@ -2524,7 +2600,7 @@ async function navigate(text3) {
     syncSecurityIcon();
     renderTabs();
     persistTabsState();
-    setStatus(`Navigation error: ${error?.message ?? error}`);
+    setNavigationError(tab, url, `Navigation error: ${error?.message ?? error}`);
     return;
   }
   syncBoundsNextFrame();
@@ -2948,6 +3024,7 @@ function start() {
   wireTabContextMenu();
   wireSideMenu();
   listenToPageEvents();
+  listenToErrorPages();
   wireAddressBarButtons();
   wireFindBar();
   wirePanels();

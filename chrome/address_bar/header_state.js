@@ -11,7 +11,10 @@ export function securityState(tab) {
   if (!tab?.isViewingPage || !tab.url) {
     return { kind: "home", tone: "neutral", title: "Orvi Browser Home" };
   }
-  if (tab.url.startsWith("https://")) {
+  // In place of a page whose load failed (a certificate refused, a host not
+  // found) the engine shows its own error page: no secure page is shown.
+  const showsErrorPage = tab.errorPageUrl === tab.url;
+  if (tab.url.startsWith("https://") && !showsErrorPage) {
     return { kind: "lock", tone: "success", title: "Connection is secure (HTTPS)" };
   }
   return { kind: "warning", tone: "warning", title: "Connection is not secure" };

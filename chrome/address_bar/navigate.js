@@ -3,7 +3,7 @@ import { invoke, invokeQuietly } from "../host.js";
 import { hooks } from "../hooks.js";
 import { getActiveTab } from "../state.js";
 import { byId } from "../page/dom.js";
-import { setStatus } from "../page/status.js";
+import { setNavigationError } from "../page/status.js";
 import { syncBounds, syncBoundsNextFrame, syncNewTabPage } from "../events/layout.js";
 import { refreshState } from "../events/refresh.js";
 import { renderTabs } from "../tabs/strip.js";
@@ -50,7 +50,7 @@ export async function navigate(text) {
     syncSecurityIcon();
     renderTabs();
     persistTabsState();
-    setStatus(`Navigation error: ${error?.message ?? error}`);
+    setNavigationError(tab, url, `Navigation error: ${error?.message ?? error}`);
     return;
   }
   syncBoundsNextFrame();

@@ -5,6 +5,7 @@ import { getActiveTab } from "../state.js";
 import { byId, isShown } from "../page/dom.js";
 import { boundsOf } from "./bounds.js";
 import { newTabPageSeen, drawnWhenSeen } from "../page/new_tab_lists.js";
+import { syncStatusLine } from "../page/status.js";
 
 export function syncBounds() {
   const toolbar = byId("browser-toolbar");
@@ -47,6 +48,7 @@ export const newTabLists = drawnWhenSeen(newTabPageInSight);
 // changes or leaves its page, the tab view is hidden), before the host is
 // told, so the page is up to date in the frame it shows.
 export function syncNewTabPage() {
+  syncStatusLine();
   if (newTabPageInSight()) newTabLists.flush();
 }
 

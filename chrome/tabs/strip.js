@@ -1,14 +1,44 @@
 // Draws the tab strip from the tab list and takes the chips' clicks, middle
 // clicks, right clicks and drags.
-import { state } from "../state.js";
+import { state, getActiveTab } from "../state.js";
 import { byId, el } from "../page/dom.js";
 import { tabLabel, faviconUrl, moveTab } from "./model.js";
+import { offsetToReveal, wheelScrollBy } from "./strip_scroll.js";
 
 // Set by the entry: what the chips' input does.
 const actions = { switchTo: () => {}, close: () => {}, openMenu: () => {}, persist: () => {} };
 
 export function wireTabStrip(handlers) {
   Object.assign(actions, handlers);
+  byId("tabs-container")?.addEventListener("wheel", scrollByWheel, { passive: false });
+}
+
+// Most mice have only the up-and-down wheel: over a strip that overflows, it
+// scrolls the strip sideways.
+function scrollByWheel(event) {
+  const strip = event.currentTarget;
+  if (strip.scrollWidth <= strip.clientWidth) return;
+  const by = wheelScrollBy(event, strip.clientWidth);
+  if (!by) return;
+  event.preventDefault();
+  strip.scrollLeft += by;
+}
+
+// The tab whose chip was last brought into sight. Only a change of the active
+// tab scrolls the strip: a redraw for a title or a spinner leaves the strip
+// where the user's wheel put it.
+let revealedTabId = null;
+
+function revealActiveChip(strip) {
+  const id = getActiveTab()?.id;
+  if (id === revealedTabId) return;
+  const node = [...strip.children].find((child) => child.dataset.tabId === id);
+  if (!node) return;
+  revealedTabId = id;
+  const view = strip.getBoundingClientRect();
+  const box = node.getBoundingClientRect();
+  const start = box.left - view.left + strip.scrollLeft;
+  strip.scrollLeft = offsetToReveal(start, start + box.width, strip.scrollLeft, strip.clientWidth);
 }
 
 const CHIP = "tab-chip group flex items-center gap-1.5 max-w-44 min-w-0 shrink-0 h-7 px-2.5 rounded-field text-xs cursor-pointer select-none border";
@@ -100,4 +130,5 @@ export function renderTabs() {
   const container = byId("tabs-container");
   if (!container) return;
   container.replaceChildren(...state.tabs.map(chip));
+  revealActiveChip(container);
 }

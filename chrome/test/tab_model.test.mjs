@@ -15,6 +15,7 @@ import {
   tabLabel,
   faviconUrl,
 } from "../tabs/model.js";
+import { offsetToReveal, wheelScrollBy } from "../tabs/strip_scroll.js";
 
 const ids = (tabs) => tabs.map((t) => t.id);
 const tab = (id, fields = {}) => ({ ...newTab(id, false), ...fields });
@@ -187,4 +188,32 @@ test("strip labels and favicons", () => {
     ["", null],
   ];
   for (const [url, expected] of icons) assert.equal(faviconUrl(url), expected, url);
+});
+
+test("the strip scrolls just enough to show the active chip", () => {
+  // [chip start, chip end, scrolled to, view width] → offset
+  const cases = [
+    [[100, 276, 0, 600], 0, "in sight: stays"],
+    [[1500, 1676, 0, 600], 1076, "right of the view: its end at the right edge"],
+    [[40, 216, 900, 600], 40, "left of the view: its start at the left edge"],
+    [[500, 676, 200, 600], 200, "its end on the right edge: stays"],
+    [[650, 826, 200, 600], 226, "partly hidden on the right"],
+    [[150, 326, 200, 600], 150, "partly hidden on the left"],
+    [[1000, 1300, 0, 200], 1000, "wider than the view: its start"],
+  ];
+  for (const [args, expected, name] of cases) assert.equal(offsetToReveal(...args), expected, name);
+});
+
+test("an up-and-down wheel scrolls the strip sideways; a sideways one is the engine's", () => {
+  const cases = [
+    [{ deltaX: 0, deltaY: 53, deltaMode: 0 }, 53, "down in pixels: right"],
+    [{ deltaX: 0, deltaY: -53, deltaMode: 0 }, -53, "up in pixels: left"],
+    [{ deltaX: 0, deltaY: 3, deltaMode: 1 }, 120, "lines"],
+    [{ deltaX: 0, deltaY: -1, deltaMode: 2 }, -600, "a page is the strip's width"],
+    [{ deltaX: 2, deltaY: 40, deltaMode: 0 }, 40, "mostly down"],
+    [{ deltaX: 53, deltaY: 0, deltaMode: 0 }, 0, "Shift+wheel comes sideways"],
+    [{ deltaX: -30, deltaY: 30, deltaMode: 0 }, 0, "as much sideways as down"],
+    [{ deltaX: 0, deltaY: 0, deltaMode: 0 }, 0, "no move"],
+  ];
+  for (const [event, expected, name] of cases) assert.equal(wheelScrollBy(event, 600), expected, name);
 });

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/application_menu.h"
 #include "app/menu_events.h"
+#include "browser/state_file_notice.h"
 #include "config/app_context.h"
 
 namespace orvi {
@@ -16,6 +17,8 @@ constexpr double MIN_WINDOW_HEIGHT = 360;
 }  // namespace
 
 Status setup_application(App& app) {
+  // Before the chrome starts and its first save writes over the file.
+  tell_of_unreadable_state_file(app);
   if (auto menu = app.shell.set_application_menu(application_menu(),
                                                  [&app](const std::string& id) { handle_menu_event(app, id); });
       !menu) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -83,9 +84,10 @@ Json to_json(const DownloadRecord& download);
 // The background record, members in their fixed order.
 Json to_json(const DashboardBackground& background);
 
-// Strict reading of the file's text: one object, exact types, no key given
-// twice (but in the maps of cached sites and permissions, where the later
-// value wins). Any error anywhere answers its reason and no record.
+// Strict reading of the file's text: one object (after a byte-order mark, if
+// any), exact types, no key given twice (but in the maps of cached sites and
+// permissions, where the later value wins); a missing member takes its
+// default. Any error anywhere answers its reason and no record.
 Result<BrowserState> parse_state(std::string_view text);
 
 // The same rules for a value that arrived as a command argument; the error is
@@ -121,5 +123,18 @@ BrowserState update_state_later(App& app, const std::function<void(BrowserState&
 
 // Returns once every change made so far is in the file; before a normal exit.
 void finish_state_writes(App& app);
+
+// A browser_state.json that could not be read: where it is, and where a copy
+// of what it held is kept beside it, or why none could be kept (the file is
+// then left as it is, and no change is written over it).
+struct UnreadableStateFile {
+  std::filesystem::path file;
+  Result<std::filesystem::path> copy;
+};
+
+// At start, before anything writes the file: keeps aside a file that cannot
+// be read, as the first write over it would. None when the file is missing,
+// empty or readable.
+std::optional<UnreadableStateFile> set_aside_unreadable_state(App& app);
 
 }  // namespace orvi

@@ -79,13 +79,20 @@ std::string identity_of(const std::filesystem::path& file) {
          ":" + std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
 }
 
+// Whether what is on disk would be lost to a write: a file that is there and
+// not empty, but cannot be read as the record. An empty file holds nothing
+// to lose.
+bool is_unreadable(const StoredText& stored, const std::optional<BrowserState>& read) {
+  return stored.exists && !read && !(stored.text && stored.text->empty());
+}
+
 // Before a file that could not be read is written over, what it held is kept
-// beside it, and the user is told once. Answers whether it may be written
-// over: not when no copy could be kept.
-bool keep_unreadable(BrowserRuntime& runtime, const std::filesystem::path& file) {
+// beside it, once for each such file. Answers where, or why it could not be
+// kept: then the file must not be written over.
+const Result<std::filesystem::path>& keep_unreadable(BrowserRuntime& runtime, const std::filesystem::path& file) {
   auto& seen = runtime.unreadable_state_file;
   const std::string identity = identity_of(file);
-  if (seen && seen->identity == identity) return seen->kept;
+  if (seen && seen->identity == identity) return seen->copy;
   auto copy = keep_unreadable_copy(file, UNREADABLE_COPIES_KEPT);
   if (copy) {
     std::fprintf(stderr, "%s could not be read: the browser uses its default settings, and the file is kept as %s\n",
@@ -95,8 +102,8 @@ bool keep_unreadable(BrowserRuntime& runtime, const std::filesystem::path& file)
                  file.c_str(), copy.error().c_str());
   }
   std::fflush(stderr);
-  seen = BrowserRuntime::UnreadableStateFile{identity, copy.ok()};
-  return copy.ok();
+  seen.emplace(BrowserRuntime::UnreadableStateFile{identity, std::move(copy)});
+  return seen->copy;
 }
 
 // Replaces the file with the text of change `version`, unless a later change
@@ -146,9 +153,7 @@ Changed change_state(BrowserRuntime& runtime, const std::filesystem::path& file,
   // replaced and flushed to disk again each time.
   std::string after = file_text(changed.state);
   if (before.text == after) return changed;
-  // An empty file holds nothing to lose.
-  const bool unreadable = before.exists && !read && !(before.text && before.text->empty());
-  if (unreadable && !keep_unreadable(runtime, file)) return changed;
+  if (is_unreadable(before, read) && !keep_unreadable(runtime, file).ok()) return changed;
   changed.version = ++runtime.state_version;
   runtime.unwritten_state = BrowserRuntime::UnwrittenState{changed.state, after, changed.version};
   changed.text = std::move(after);
@@ -214,5 +219,16 @@ BrowserState update_state_later(App& app, const std::function<void(BrowserState&
 }
 
 void finish_state_writes(App& app) { app.browser.state_writer.wait_idle(); }
+
+std::optional<UnreadableStateFile> set_aside_unreadable_state(App& app) {
+  // Looked for, not made: a profile without a folder has no file either.
+  auto folder = app.paths.app_data_dir();
+  if (!folder) return std::nullopt;
+  const auto file = *folder / STATE_FILE;
+  const std::lock_guard lock(app.browser.state_mutex);
+  const StoredText stored = read_stored_text(file);
+  if (!is_unreadable(stored, state_of(stored.text))) return std::nullopt;
+  return UnreadableStateFile{file, keep_unreadable(app.browser, file)};
+}
 
 }  // namespace orvi

@@ -91,7 +91,9 @@ bool read_permissions(Reader& r, std::map<std::string, std::map<std::string, std
 
 constexpr Field<BrowserState> STATE_FIELDS[] = {
     {"last_url", false, [](Reader& r, BrowserState& s) { return r.text_or_null(s.last_url); }},
-    {"history", true, [](Reader& r, BrowserState& s) { return read_texts(r, s.history); }},
+    // A file without its history, like one without any other list, still
+    // holds the user's bookmarks and settings: it reads as an empty history.
+    {"history", false, [](Reader& r, BrowserState& s) { return read_texts(r, s.history); }},
     {"bookmarks", false, [](Reader& r, BrowserState& s) { return read_list(r, s.bookmarks, BOOKMARK); }},
     {"downloads", false, [](Reader& r, BrowserState& s) { return read_list(r, s.downloads, DOWNLOAD); }},
     {"user_agent", false, [](Reader& r, BrowserState& s) { return r.text_or_null(s.user_agent); }},
@@ -218,6 +220,10 @@ Json to_json(const BrowserState& state) {
 }
 
 Result<BrowserState> parse_state(std::string_view text) {
+  // Some editors write a byte-order mark before what they save; it is no part
+  // of the record.
+  constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+  if (text.starts_with(UTF8_BYTE_ORDER_MARK)) text.remove_prefix(UTF8_BYTE_ORDER_MARK.size());
   auto reader = RecordReader::parse(text);
   if (!reader) return Error{reader.error()};
   BrowserState state;

@@ -28,6 +28,13 @@ void handle_tab_page_load(App& app, const std::string& tab_id, const std::string
   emit_browser_event(app, "browser-loading", Json{{"loading", event == shell::LoadEvent::Started}, {"tabId", tab_id}});
   // A load that ended without a page leaves nothing to report or re-apply.
   if (event == shell::LoadEvent::Failed) return;
+  // Nor does the engine's error page in its place; but the chrome is told, so
+  // that it does not present that page as the site's, a secure one least of
+  // all.
+  if (event == shell::LoadEvent::ErrorPage) {
+    emit_browser_event(app, "browser-load-failed", Json{{"tabId", tab_id}, {"url", url}});
+    return;
+  }
 
   // At its start a load the page began itself (a link, a script, a form) has
   // not changed the view's address yet: the event names the page starting.

@@ -12,6 +12,7 @@
 #include "browser/browser_state.h"
 #include "browser/hooks.h"
 #include "common/in_order_worker.h"
+#include "common/result.h"
 
 namespace orvi {
 
@@ -21,12 +22,12 @@ namespace orvi {
 struct BrowserRuntime {
   // One read-change-write of browser_state.json at a time.
   std::mutex state_mutex;
-  // The unreadable browser_state.json last met by a writer (which file it was,
-  // and whether a copy of it was kept), so that it is reported once. Guarded
-  // by state_mutex.
+  // The unreadable browser_state.json last met (which file it was, and where
+  // a copy of it was kept or why none could be), so that it is kept and
+  // reported once. Guarded by state_mutex.
   struct UnreadableStateFile {
     std::string identity;
-    bool kept = false;
+    Result<std::filesystem::path> copy;
   };
   std::optional<UnreadableStateFile> unreadable_state_file;
   // A change that readers already see but that is not in the file yet: the

@@ -55,8 +55,10 @@ struct WindowOptions {
 enum class WindowEventKind { Resized, ScaleFactorChanged, FocusGained, FocusLost };
 
 // Finished: a page has loaded. Failed: the load ended without a page (a
-// network error, or the response turned into a download).
-enum class LoadEvent { Started, Finished, Failed };
+// network error, or the response turned into a download). ErrorPage: the
+// engine's own error page, which it puts in the place of a page whose load
+// failed, has loaded at the address that failed; its start was a Started.
+enum class LoadEvent { Started, Finished, Failed, ErrorPage };
 
 // What a page may ask the user's leave for.
 enum class PermissionKind {

@@ -13,6 +13,7 @@
 
 #include "browser/active_tab.h"
 #include "click_until.h"
+#include "common/c_ptr.h"
 #include "fixtures/fake_site.h"
 #include "fixtures/local_server.h"
 #include "fixtures/page_server.h"
@@ -20,6 +21,7 @@
 #include "own_display.h"
 #include "real_input.h"
 #include "screenshot.h"
+#include "shell/gtk/g_ref.h"
 
 namespace orvi {
 namespace {
@@ -305,6 +307,75 @@ TEST_F(ChromeAddressBar, ShortcutKeysActOnceInTheChrome) {
       [&] { return chrome.js("return document.getElementById('search-input').value;") == server.url("/a"); }));
   ASSERT_TRUE(input.key("ctrl+w"));
   ASSERT_TRUE(gui.run_until([&] { return chrome.chip_titles() == Json::array({"New Tab"}); }));
+}
+
+// The host refuses an address it cannot open; that word belongs to the tab
+// the user typed it in, not to every tab on the new-tab page.
+TEST_F(ChromeAddressBar, ARefusedAddressIsToldOnItsOwnTabOnly) {
+  const std::string hint = chrome.text_of("nav-status");
+  const std::string refused = "Navigation error: Unsupported URL scheme: ftp";
+  const auto line = [&] { return chrome.text_of("nav-status"); };
+  ASSERT_TRUE(click_into("search-input"));
+  ASSERT_TRUE(input.type("ftp://a.example/file"));
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(gui.run_until([&] { return line() == refused; })) << line();
+
+  ASSERT_TRUE(input.key("ctrl+t"));
+  ASSERT_TRUE(gui.run_until([&] { return chrome.chip_titles().size() == 2; }));
+  EXPECT_TRUE(gui.run_until([&] { return line() == hint; })) << line();
+  keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "refused_address_other_tab");
+
+  ASSERT_TRUE(input.key("ctrl+1"));
+  EXPECT_TRUE(gui.run_until([&] { return line() == refused; })) << line();
+  EXPECT_EQ(chrome.js("return document.getElementById('search-input').value;"), "ftp://a.example/file");
+  keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "refused_address_own_tab");
+}
+
+// A certificate the tab does not trust: the engine shows its own error page
+// at the https address, which the header must not call secure. Once the
+// certificate is trusted, a reload brings the page, and the lock with it.
+TEST_F(ChromeAddressBar, TheErrorPageOfARefusedCertificateIsNotCalledSecure) {
+  LocalServer site(
+      [](httplib::Server& routes) {
+        routes.Get("/secure", [](const httplib::Request&, httplib::Response& response) {
+          response.set_content("<!doctype html><title>Secure page</title><p>Secure", "text/html");
+        });
+      },
+      LocalServerOptions{.https = true});
+  const std::string address = site.url("/secure");
+  const std::string tab = tab_label("tab-1");
+  const auto security = [&] {
+    return chrome.js(R"(const icon = document.getElementById('security-icon');
+      const tone = ['text-success', 'text-warning'].find((c) => icon.classList.contains(c)) ?? 'neutral';
+      return [document.getElementById('security-btn').title, tone];)");
+  };
+
+  ASSERT_TRUE(click_into("search-input"));
+  ASSERT_TRUE(input.type(address));
+  ASSERT_TRUE(input.key("Return"));
+  EXPECT_TRUE(gui.run_until([&] {
+    return security() == Json::array({"Connection is not secure", "text-warning"});
+  })) << security();
+  const auto shown_at = gui.shell().current_url(tab);
+  EXPECT_TRUE(shown_at && *shown_at == address);
+  EXPECT_NE(gui.value_of(tab, "return document.title;"), "Secure page")
+      << gui.value_of(tab, "return [location.href, document.body.innerText];");
+  EXPECT_EQ(chrome.js("return document.getElementById('search-input').value;"), address);
+  keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))), "tls_error_page");
+
+  GError* raw_error = nullptr;
+  auto certificate = shell::gtk::GRef<GTlsCertificate>::adopt(
+      g_tls_certificate_new_from_pem(site.certificate_pem().c_str(), -1, &raw_error));
+  const GErrorPtr failure(raw_error);
+  ASSERT_FALSE(failure) << failure->message;
+  webkit_network_session_allow_tls_certificate_for_host(webkit_web_view_get_network_session(gui.shell().web_view(tab)),
+                                                        certificate.get(), "127.0.0.1");
+  const auto [x, y] = chrome.centre_of("nav-reload");
+  ASSERT_TRUE(click_until(gui, input, "ui", x, y,
+                          [&] { return gui.value_of(tab, "return document.title;") == "Secure page"; }));
+  EXPECT_TRUE(gui.run_until([&] {
+    return security() == Json::array({"Connection is secure (HTTPS)", "text-success"});
+  })) << security();
 }
 
 TEST_F(ChromeAddressBar, TheBackgroundAddressStaysOneImageAddressWithClampedValues) {

@@ -217,5 +217,79 @@ TEST_F(ChromePageInput, RestoredTabsLoadTheirPagesWhenFirstShownAndOnlyOnce) {
   keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))), "restored_tabs");
 }
 
+// Twelve tabs with long titles fill more than the strip's width.
+TEST_F(ChromePageInput, TheActiveChipComesIntoSightAndTheWheelScrollsTheStrip) {
+  BrowserState saved;
+  for (int i = 1; i <= 12; ++i) {
+    saved.saved_tabs.push_back({"tab-" + std::to_string(i),
+                                "Saved page number " + std::to_string(i) + " with a long title", "", false, false});
+  }
+  saved.active_tab_id = "tab-10";
+  save_state(gui.app(), saved);
+  ASSERT_TRUE(gui.open_chrome());
+  ASSERT_TRUE(wait_for_chips(12));
+  ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('app-splash-screen')"));
+  // Whether the chip lies wholly inside the strip, which ends before the
+  // new-tab buttons, as a person sees it.
+  const auto in_sight = [&](const std::string& id) {
+    return gui.value_of("ui", R"(
+      const strip = document.getElementById('tabs-container').getBoundingClientRect();
+      const chip = document.querySelector('[data-tab-id=")" +
+                                  id + R"("]').getBoundingClientRect();
+      const buttons = document.getElementById('new-tab-btn').getBoundingClientRect();
+      return chip.left >= strip.left - 0.5 && chip.right <= Math.min(strip.right, buttons.left) + 0.5;)") == true;
+  };
+  const auto active_is = [&](const std::string& id) {
+    return gui.run_until([&] { return active_tab_id(gui.app()) == id; });
+  };
+  ASSERT_TRUE(active_is("tab-10"));
+  EXPECT_TRUE(gui.run_until([&] { return in_sight("tab-10"); }));
+  EXPECT_FALSE(in_sight("tab-1"));
+  keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "strip_tenth_tab_active");
+
+  // Keys go to the chrome once it has been clicked.
+  const Json line = gui.value_of("ui", R"(const r = document.getElementById('nav-status').getBoundingClientRect();
+                                          return [r.left + 5, r.top + r.height / 2];)");
+  ASSERT_TRUE(test::click_until(gui, input, "ui", line[0].get<double>(), line[1].get<double>(),
+                                [&] { return gui.value_of("ui", "return document.hasFocus();") == true; }));
+  ASSERT_TRUE(input.key("ctrl+1"));
+  ASSERT_TRUE(active_is("tab-1"));
+  EXPECT_TRUE(gui.run_until([&] { return in_sight("tab-1"); }));
+  ASSERT_TRUE(input.key("ctrl+9"));
+  ASSERT_TRUE(active_is("tab-9"));
+  EXPECT_TRUE(gui.run_until([&] { return in_sight("tab-9"); }));
+
+  // The ordinary wheel, turned down over the strip, brings the last chip into
+  // sight; a click on it makes it active where it is.
+  const Json strip = gui.value_of("ui", R"(const r = document.getElementById('tabs-container').getBoundingClientRect();
+                                           return [r.left + r.width / 2, r.top + r.height / 2];)");
+  const auto scrolled = [&] {
+    return gui.value_of("ui", "return document.getElementById('tabs-container').scrollLeft;");
+  };
+  const Json before = scrolled();
+  ASSERT_FALSE(in_sight("tab-12"));
+  ASSERT_TRUE(input.wheel("ui", strip[0].get<double>(), strip[1].get<double>(), 10));
+  EXPECT_TRUE(gui.run_until([&] { return in_sight("tab-12"); })) << before << " " << scrolled();
+  EXPECT_EQ(active_tab_id(gui.app()), "tab-9");
+  keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "strip_after_wheel");
+  const Json last = gui.value_of("ui", R"(const r = document.querySelector('[data-tab-id="tab-12"] .tab-title')
+                                                        .getBoundingClientRect();
+                                          return [r.left + r.width / 2, r.top + r.height / 2];)");
+  ASSERT_TRUE(test::click_until(gui, input, "ui", last[0].get<double>(), last[1].get<double>(),
+                                [&] { return active_tab_id(gui.app()) == "tab-12"; }));
+  EXPECT_TRUE(in_sight("tab-12"));
+
+  // Wheeled back, the strip stays where the wheel put it while the active
+  // tab stays: a redraw does not pull it back.
+  ASSERT_TRUE(input.wheel("ui", strip[0].get<double>(), strip[1].get<double>(), -20));
+  EXPECT_TRUE(gui.run_until([&] { return in_sight("tab-1"); }));
+  ASSERT_EQ(gui.value_of("ui", R"(document.querySelector('[data-tab-id="tab-12"]').dispatchEvent(
+                                    new MouseEvent('contextmenu', {bubbles: true, clientX: 50, clientY: 50}));
+                                  document.querySelector('[data-tab-action="pin"]').click(); return true;)"),
+            true);
+  ASSERT_TRUE(gui.wait_for_page("ui", R"(document.querySelector('[data-tab-id="tab-12"] .tab-pin'))"));
+  EXPECT_TRUE(in_sight("tab-1"));
+}
+
 }  // namespace
 }  // namespace orvi

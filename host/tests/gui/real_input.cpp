@@ -61,6 +61,13 @@ bool RealInput::drag(std::string_view label, double from_x, double from_y, doubl
          move_to(label, to_x, to_y) && xdotool({"mouseup", "1"});
 }
 
+bool RealInput::wheel(std::string_view label, double x, double y, int notches) {
+  // X reports the wheel as the buttons 4 (up) and 5 (down).
+  const char* button = notches > 0 ? "5" : "4";
+  return move_to(label, x, y) &&
+         xdotool({"click", "--repeat", std::to_string(notches > 0 ? notches : -notches), "--delay", "60", button});
+}
+
 bool RealInput::type(std::string_view text) { return xdotool({"type", "--delay", "20", std::string(text)}); }
 
 bool RealInput::key(std::string_view name) { return xdotool({"key", std::string(name)}); }

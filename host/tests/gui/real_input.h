@@ -23,6 +23,9 @@ class RealInput {
   bool ctrl_click(std::string_view label, double x, double y);
   // Presses at one point, moves to another and releases: a text selection.
   bool drag(std::string_view label, double from_x, double from_y, double to_x, double to_y);
+  // Turns the mouse wheel over a point, `notches` notches down (towards the
+  // user), or up for a negative count.
+  bool wheel(std::string_view label, double x, double y, int notches);
   bool type(std::string_view text);
   // An X key name, such as "Return" or "Escape".
   bool key(std::string_view name);

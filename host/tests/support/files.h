@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvi::test {
 
@@ -15,5 +16,8 @@ void write_file(const std::filesystem::path& file, const std::string& content);
 // The file's inode number, none when it does not exist. Files are replaced by
 // a rename, so a rewrite shows as a new number.
 std::optional<ino_t> inode_of(const std::filesystem::path& file);
+// The copies the browser kept of its unreadable browser_state.json in
+// `folder`, oldest first.
+std::vector<std::filesystem::path> unreadable_state_copies(const std::filesystem::path& folder);
 
 }  // namespace orvi::test

@@ -58,8 +58,9 @@ TEST(BrowserStateRead, FileContentReadsAsRecordOrDefaults) {
       {"nulls where allowed",
        R"({"history":[],"last_url":null,"user_agent":null,"active_tab_id":null,"theme":null,"background":null})",
        DEFAULTS},
-      {"missing history", R"({"theme":"dark","bookmarks":[]})", DEFAULTS},
-      {"history in other case", R"({"History":[],"theme":"dark"})", DEFAULTS},
+      {"missing history", R"({"theme":"dark","bookmarks":[]})", record_with({{"theme", "dark"}})},
+      {"history in other case, skipped", R"({"History":["https://a/"],"theme":"dark"})",
+       record_with({{"theme", "dark"}})},
       {"repeated top-level key", R"({"history":[],"theme":"dark","theme":"light"})", DEFAULTS},
       {"repeated unknown top-level key", R"({"history":[],"theme":"dark","x":1,"x":1})", DEFAULTS},
       {"repeated key in a bookmark",
@@ -144,7 +145,9 @@ TEST(BrowserStateRead, FileContentReadsAsRecordOrDefaults) {
       {"invalid UTF-8 in a value", "{\"history\":[\"https://a/\xff\"],\"theme\":\"dark\"}", DEFAULTS},
       {"invalid UTF-8 in a skipped member", "{\"history\":[],\"theme\":\"dark\",\"x\":\"\xc3\"}", DEFAULTS},
       {"lone surrogate escape", R"({"history":["\ud800"],"theme":"dark"})", DEFAULTS},
-      {"byte-order mark", "\xEF\xBB\xBF{\"history\":[],\"theme\":\"dark\"}", DEFAULTS},
+      {"byte-order mark", "\xEF\xBB\xBF{\"history\":[],\"theme\":\"dark\"}", record_with({{"theme", "dark"}})},
+      {"byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF{\"history\":[],\"theme\":\"dark\"}", DEFAULTS},
+      {"byte-order mark after white space", " \xEF\xBB\xBF{\"history\":[],\"theme\":\"dark\"}", DEFAULTS},
       {"comment", "{\"history\":[],\"theme\":\"dark\"} // saved", DEFAULTS},
       {"escapes decoded", R"({"history":[],"theme":"d\u00e9j\u00e0 \"vu\"\n"})",
        record_with({{"theme", "d\u00e9j\u00e0 \"vu\"\n"}})},
@@ -156,7 +159,7 @@ TEST(BrowserStateRead, FileContentReadsAsRecordOrDefaults) {
   }
 }
 
-TEST(BrowserStateRead, EveryMemberButHistoryGivesTheDefaults) {
+TEST(BrowserStateRead, EveryMemberButHistoryIsRead) {
   FakeApp f;
   BrowserState populated;
   populated.theme = "dark";
@@ -165,7 +168,7 @@ TEST(BrowserStateRead, EveryMemberButHistoryGivesTheDefaults) {
   Json file = to_json(populated);
   file.erase("history");
   write_file(f.data_dir() / "browser_state.json", file.dump(2));
-  EXPECT_EQ(to_json(load_state(f.app())).dump(), DEFAULTS);
+  EXPECT_EQ(to_json(load_state(f.app())).dump(), to_json(populated).dump());
 }
 
 TEST(BrowserStateRead, ReadingNeverWritesTheCleanedRecord) {

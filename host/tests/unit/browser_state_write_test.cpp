@@ -200,22 +200,13 @@ TEST(BrowserStateWrite, ChangeThatChangesNothingLeavesTheFileUnwritten) {
 // Unreadable text is not the defaults' text, so even a change that changes
 // nothing stores the defaults.
 TEST(BrowserStateWrite, ChangeThatChangesNothingStillReplacesAnUnreadableFile) {
-  for (const char* unreadable : {"{ not json", R"({"theme":"lost"})"}) {
+  for (const char* unreadable : {"{ not json", R"({"history":[],"theme":["lost"]})"}) {
     FakeApp f;
     const auto file = f.data_dir() / "browser_state.json";
     test::write_file(file, unreadable);
     (void)update_state(f.app(), [](BrowserState&) {});
     EXPECT_EQ(read_file(file), to_json(BrowserState{}).dump(2)) << unreadable;
   }
-}
-
-std::vector<std::filesystem::path> unreadable_copies(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> copies;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().filename().string().starts_with("browser_state.json.unreadable-")) copies.push_back(entry.path());
-  }
-  std::sort(copies.begin(), copies.end());
-  return copies;
 }
 
 // A file the reader refuses gives the defaults, but what the user had in it is
@@ -228,7 +219,7 @@ TEST(BrowserStateWrite, AnUnreadableFileIsKeptAsideBeforeTheFirstWriteOverIt) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"one value of the wrong type", R"({"history":[],"adblock_enabled":"false","theme":"dark"})"},
       {"a trailing comma", R"({"history":["https://a/"],"theme":"dark",})"},
-      {"a byte-order mark", "\xEF\xBB\xBF" + good},
+      {"a byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF" + good},
       {"cut in half", good.substr(0, good.size() / 2)},
       {"invalid UTF-8", "{\"history\":[\"https://a/\xff\"]}"},
   };
@@ -241,7 +232,7 @@ TEST(BrowserStateWrite, AnUnreadableFileIsKeptAsideBeforeTheFirstWriteOverIt) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(changed.theme, "after") << name;
 
-    const auto copies = unreadable_copies(f.data_dir());
+    const auto copies = test::unreadable_state_copies(f.data_dir());
     ASSERT_EQ(copies.size(), 1u) << name;
     EXPECT_EQ(read_file(copies[0]), content) << name;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << name << ": " << said;
@@ -254,7 +245,7 @@ TEST(BrowserStateWrite, AnUnreadableFileIsKeptAsideBeforeTheFirstWriteOverIt) {
     testing::internal::CaptureStderr();
     (void)update_state(f.app(), [](BrowserState& s) { s.theme = "later"; });
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
-    EXPECT_EQ(unreadable_copies(f.data_dir()).size(), 1u) << name;
+    EXPECT_EQ(test::unreadable_state_copies(f.data_dir()).size(), 1u) << name;
   }
 }
 
@@ -263,7 +254,7 @@ TEST(BrowserStateWrite, AMissingOrEmptyFileLeavesNoCopy) {
   (void)update_state(f.app(), [](BrowserState& s) { s.theme = "first"; });
   test::write_file(f.data_dir() / "browser_state.json", "");
   (void)update_state(f.app(), [](BrowserState& s) { s.theme = "second"; });
-  EXPECT_TRUE(unreadable_copies(f.data_dir()).empty());
+  EXPECT_TRUE(test::unreadable_state_copies(f.data_dir()).empty());
   EXPECT_EQ(load_state(f.app()).theme, "second");
 }
 
@@ -276,7 +267,7 @@ TEST(BrowserStateWrite, OnlyTheNewestCopiesOfUnreadableFilesAreKept) {
   }
   (void)testing::internal::GetCapturedStderr();
   std::vector<std::string> kept;
-  for (const auto& copy : unreadable_copies(f.data_dir())) kept.push_back(read_file(copy));
+  for (const auto& copy : test::unreadable_state_copies(f.data_dir())) kept.push_back(read_file(copy));
   EXPECT_EQ(kept, (std::vector<std::string>{"damaged 3", "damaged 4", "damaged 5", "damaged 6", "damaged 7"}));
 }
 

@@ -132,6 +132,28 @@ TEST(PageLoad, ALoadWithoutAPageIsNotReportedAsOne) {
   EXPECT_EQ(reapplied, 0);
 }
 
+// A certificate refused, a host not found: the engine shows its own error
+// page at the address that failed. That page is not the site's: nothing is
+// re-applied to it, and the chrome hears that the load failed.
+TEST(PageLoad, TheEnginesErrorPageIsToldAsAFailedLoad) {
+  FakeApp f;
+  const std::string address = "https://self-signed.example/a";
+  f.open_tab_view(LABEL, address);
+  int reapplied = 0;
+  f.browser().hooks.inject_cached_css_if_present = [&](App&, const std::string&, const std::string&) { ++reapplied; };
+
+  load(f, false, address, {LoadEvent::Started, LoadEvent::Failed, LoadEvent::Started});
+  const auto before = load_state(f.app());
+  f.shell().events.clear();
+  load(f, false, address, {LoadEvent::ErrorPage});
+  EXPECT_EQ(f.shell().event_lines(), (std::vector<std::string>{
+                                         R"(browser-loading {"loading":false,"tabId":"tab-2"})",
+                                         R"(browser-load-failed {"tabId":"tab-2","url":")" + address + R"("})",
+                                     }));
+  EXPECT_EQ(reapplied, 0);
+  EXPECT_EQ(load_state(f.app()).history, before.history);
+}
+
 TEST(History, NewestFirstWithoutDuplicatesCappedAtFifty) {
   FakeApp f;
   for (int i = 0; i < 50; ++i) record_navigation(f.app(), "https://example.com/" + std::to_string(i));

@@ -259,7 +259,7 @@ TEST(StateCommands, KindsAndDecisionsAreLowerCasedAlikeUnderEveryLocale) {
 TEST(StateCommands, ACommandThatChangesNothingStillReplacesAnUnreadableFile) {
   FakeApp f;
   const auto file = f.data_dir() / "browser_state.json";
-  write_file(file, R"({"theme":"lost"})");  // unreadable: no history
+  write_file(file, R"({"history":[],"theme":["lost"]})");  // unreadable: a list for a text
   auto reply = f.invoke("toggle_bookmark", {{"title", "T"}, {"url", ""}});
   ASSERT_TRUE(reply.ok());
   EXPECT_EQ(read_file(file), to_json(BrowserState{}).dump(2));

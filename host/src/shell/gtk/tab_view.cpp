@@ -16,6 +16,15 @@ std::string request_uri(WebKitNavigationPolicyDecision* decision) {
   return uri != nullptr ? uri : "";
 }
 
+// The engine puts its own error page in the place of a page whose load
+// failed, unless the load was stopped, replaced by another, turned into a
+// download or handed on to the media player.
+bool engine_shows_error_page(const GError* error) {
+  return error != nullptr && !g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) &&
+         !g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) &&
+         !g_error_matches(error, WEBKIT_MEDIA_ERROR, WEBKIT_MEDIA_ERROR_WILL_HANDLE_LOAD);
+}
+
 // What decides the fate of a response; `by_user`: the user's input sent its
 // frame there and has saved no file yet.
 FrameResponse frame_response(WebKitResponsePolicyDecision* decision, bool by_user) {
@@ -198,6 +207,10 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
     // page starts itself; the navigation just allowed is the one starting.
     auto allowed = std::exchange(me->allowed_uri_, std::nullopt);
     const std::string uri = allowed ? *allowed : uri_of(view);
+    // The engine loads its error page at the address that failed, asking no
+    // navigation policy for it.
+    const auto error_page_for = std::exchange(me->error_page_for_, std::nullopt);
+    me->loading_error_page_ = !allowed && error_page_for == uri;
     if (me->handlers_.on_page_load) me->handlers_.on_page_load(LoadEvent::Started, uri);
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     // The page that asked has gone; a load that ends as a download leaves it.
@@ -220,6 +233,8 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
     if (!me->handlers_.on_page_load) return;
     if (failed) {
       me->handlers_.on_page_load(LoadEvent::Failed, *failed);
+    } else if (std::exchange(me->loading_error_page_, false)) {
+      me->handlers_.on_page_load(LoadEvent::ErrorPage, uri);
     } else {
       me->handlers_.on_page_load(LoadEvent::Finished, uri);
     }
@@ -270,9 +285,11 @@ gboolean TabView::on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpo
   return FALSE;  // the page gets the press or key as usual
 }
 
-gboolean TabView::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*, gpointer self) {
-  static_cast<TabView*>(self)->failed_uri_ = failing_uri != nullptr ? failing_uri : "";
-  return FALSE;
+gboolean TabView::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error, gpointer self) {
+  auto* me = static_cast<TabView*>(self);
+  me->failed_uri_ = failing_uri != nullptr ? failing_uri : "";
+  if (engine_shows_error_page(error)) me->error_page_for_ = me->failed_uri_;
+  return FALSE;  // the engine's own handler shows its error page
 }
 
 void TabView::on_title(GObject* view, GParamSpec*, gpointer self) {

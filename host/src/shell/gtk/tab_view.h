@@ -100,6 +100,10 @@ class TabView {
   std::optional<std::string> allowed_uri_;
   // The failing address of the load under way, once it has failed.
   std::optional<std::string> failed_uri_;
+  // The address whose failed load the engine is about to replace with its
+  // error page, and whether the load under way is that error page.
+  std::optional<std::string> error_page_for_;
+  bool loading_error_page_ = false;
   // Where the user's clicks and keys sent this page's frames: a frame saves a
   // file only there, one for each click or key.
   UserNavigations user_navigations_;
