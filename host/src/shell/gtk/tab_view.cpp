@@ -130,9 +130,17 @@ void TabView::set_site_script(const SiteScript& site_script) {
     site_scripts_.erase(given);
   }
   if (site_script.hosts.empty()) return;
-  // The engine's patterns leave the port out: a host matches on any port.
+  // The engine's patterns leave the port out: a host matches on any port. A
+  // name with any other character (a "*", a "/") would widen its pattern to
+  // other sites: it is left out.
   std::vector<std::string> patterns;
-  for (const auto& host : site_script.hosts) patterns.push_back("*://" + host + "/*");
+  for (const auto& host : site_script.hosts) {
+    const bool plain = !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    });
+    if (plain) patterns.push_back("*://" + host + "/*");
+  }
+  if (patterns.empty()) return;
   std::vector<const char*> allowed;
   for (const auto& pattern : patterns) allowed.push_back(pattern.c_str());
   allowed.push_back(nullptr);
