@@ -3,9 +3,10 @@
 // the page loaded again and again from a local server, in turn with the site
 // cache's step left out (the floor), with it, and with it after one of the
 // site's files was replaced, so that its scripts are read and built again
-// rather than taken from memory. A load counts from the call that opens the
-// page to the page having run everything the browser handed it (for a cached
-// site: the re-applied styles, images and scripts).
+// rather than taken from memory. The cached kinds' documents note how their
+// scripts load from their start, as a cached site's do. A load counts from
+// the call that opens the page to the page having run everything the browser
+// handed it (for a cached site: the re-applied styles, images and scripts).
 //
 // Prints, for a cache of the page's own files and for one at the bounds of
 // what a page load takes from it (40 images, 20 scripts, the most bytes each):
@@ -40,6 +41,7 @@
 #include "browser/open_page.h"
 #include "browser/runtime.h"
 #include "browser/site_cache/reapply_read.h"
+#include "browser/site_cache/reapply_scripts.h"
 #include "browser/site_cache/store.h"
 #include "config/app_context.h"
 #include "config/build_config.h"
@@ -304,6 +306,11 @@ int run() {
     for (int round = 0; round <= RUNS; ++round) {
       for (int kind = FLOOR; kind < KINDS; ++kind) {
         browser.reapplies = kind != FLOOR;
+        // A cached site's documents note how their scripts load from their
+        // start, as the browser has them do for the sites it lists as cached.
+        browser.app().shell.set_site_script(
+            {{std::string(orvi::REAPPLY_WORLD), orvi::cached_scripts_watch_script()},
+             kind == FLOOR ? std::vector<std::string>{} : std::vector<std::string>{"127.0.0.1"}});
         if (kind == READ_AGAIN) {
           // Replaced as the store replaces it: the same bytes in another file.
           const auto styles = site / "styles.css";

@@ -6,6 +6,7 @@
 #include "auth/session_cookie.h"
 #include "browser/site_cache/capture_live.h"
 #include "browser/site_cache/reapply.h"
+#include "browser/site_cache/script_watch.h"
 #include "highlights/bridge.h"
 #include "highlights/init_script.h"
 #include "highlights/loader_on_demand.h"
@@ -45,6 +46,7 @@ BrowserHooks make_browser_hooks() {
     PendingCssCaptures captures;
     ReapplyTurns reapply_turns;
     ReapplyPayloads reapply_payloads;
+    CachedSitesWatch watch;
   };
   auto site_cache = std::make_shared<SiteCachePages>();
   hooks.handle_css_capture_navigation = [site_cache](App&, const std::string& label, const std::string& url) {
@@ -56,6 +58,8 @@ BrowserHooks make_browser_hooks() {
   hooks.inject_cached_css_if_present = [site_cache](App& app, const std::string& label, const std::string& url) {
     inject_cached_css_if_present(app, site_cache->reapply_turns, site_cache->reapply_payloads, label, url);
   };
+  hooks.before_tab_view = [site_cache](App& app) { site_cache->watch.before_first_tab(app); };
+  hooks.cached_sites_changed = [site_cache](App& app) { site_cache->watch.refresh(app); };
   return hooks;
 }
 

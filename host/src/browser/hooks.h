@@ -48,6 +48,14 @@ struct BrowserHooks {
   // load of the tab web view `label`, whatever the address's scheme.
   std::function<void(App&, const std::string& label, const std::string& url)> inject_cached_css_if_present;
 
+  // Site cache: a tab web view is about to be made (main thread). The
+  // documents of the cached sites note how their own scripts load, from their
+  // start on, from the first tab on.
+  std::function<void(App&)> before_tab_view;
+  // Site cache: the list of cached sites changed (any thread); the documents
+  // loaded from now on are watched by the new one.
+  std::function<void(App&)> cached_sites_changed;
+
   // Highlights: the page of the non-private tab web view `label` is now at
   // `url`, in a new document or in the same one. The browser asks for the
   // page's highlights and runs the highlighter's loader in HIGHLIGHTS_WORLD

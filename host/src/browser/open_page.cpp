@@ -94,6 +94,7 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   options.url = url;
   options.bounds = *bounds;
   options.user_agent = effective_user_agent(app);
+  if (app.browser.hooks.before_tab_view) app.browser.hooks.before_tab_view(app);
   options.is_private = is_private;
   options.init_scripts.push_back(tab_bootstrap_script());
   // The highlighter's loader comes into a document only when the page needs

@@ -166,6 +166,18 @@ struct WorldScript {
   bool operator==(const WorldScript&) const = default;
 };
 
+// A script of the browser's own for the documents of some sites only: it runs
+// at the start of each document of a tab web view's top-level frame whose
+// address is http or https with one of `hosts` as its host, whatever the
+// port, in its world, after the view's own scripts. Its world opens no
+// channel for it. Every world a document runs a script in adds to each of its
+// loads: the other sites' documents pay nothing for it.
+struct SiteScript {
+  WorldScript script;
+  std::vector<std::string> hosts;  // lower-case names of letters, digits, "." and "-"; none: no document
+  bool operator==(const SiteScript&) const = default;
+};
+
 struct TabViewOptions {
   std::string label;
   std::string url;  // first address, loaded at once
@@ -291,6 +303,10 @@ class Shell {
   // The same in a script world of the browser's own (see WorldScript); the
   // page's own scripts see neither the script nor what it defines.
   virtual Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) = 0;
+  // Gives every tab web view, those there now and those made later,
+  // `site_script` from its next document on, in place of what an earlier call
+  // gave for the same world.
+  virtual void set_site_script(const SiteScript& site_script) = 0;
   virtual Status close_webview(std::string_view label) = 0;
   virtual Status set_cookie(std::string_view label, const Cookie& cookie) = 0;
 

@@ -16,10 +16,14 @@
 #include "browser/open_page.h"
 #include "browser/site_cache/capture_live.h"
 #include "browser/site_cache/index.h"
+#include "browser/site_cache/reapply_scripts.h"
+#include "click_until.h"
+#include "closed_port.h"
 #include "common/c_ptr.h"
 #include "fixtures/fake_site.h"
 #include "fixtures/local_server.h"
 #include "gui_app.h"
+#include "real_input.h"
 #include "support/files.h"
 #include "screenshot.h"
 
@@ -424,6 +428,121 @@ TEST_F(SiteCache, TheSaveButtonShowsARunUnderWayInWhicheverTabShowsTheSite) {
 
   let_go();
   EXPECT_TRUE(button_is("Update Cache", false));
+}
+
+// A documentation page whose scripts come at the end of its body: a library,
+// the sidebar's menu button that needs it, the copy buttons (deferred), a
+// counter, one the page adds itself and, right after its load, one more.
+// Each script notes that it ran.
+constexpr const char* DOCS_PAGE = R"(<!doctype html><html><head><title>docs</title>
+  <style>#sidebar { display: none; background: rgb(40, 90, 160); color: white; padding: 20px; }
+    #sidebar.open { display: block; } #menu { font-size: 24px; }</style>
+</head><body>
+  <button id="menu">Menu</button><nav id="sidebar">Contents</nav><pre>make install</pre>
+  <script src="/js/lib.js"></script>
+  <script src="/js/menu.js"></script>
+  <script defer src="/js/copy.js"></script>
+  <script src="/js/count.js"></script>
+  <script>
+    const added = document.createElement('script');
+    added.src = '/js/added.js';
+    ADDED_ONLOAD
+    document.body.append(added);
+    addEventListener('load', () => setTimeout(() => {
+      const late = document.createElement('script');
+      late.src = '/js/late.js';
+      document.body.append(late);
+    }));
+  </script>
+</body></html>)";
+
+std::string docs_page(const std::string& added_onload) {
+  std::string page = DOCS_PAGE;
+  return page.replace(page.find("ADDED_ONLOAD"), std::string("ADDED_ONLOAD").size(), added_onload);
+}
+
+test::SiteResource script_noting(const std::string& name, const std::string& code = "") {
+  return {200, "application/javascript", code + "\n(window.ran = window.ran || []).push('" + name + "');"};
+}
+
+TEST_F(SiteCache, TheCachedCopyOfAScriptThatFailedRunsOnceWhereThePageMeantIt) {
+  gui.app().browser.hooks = make_browser_hooks();
+  test::ClosedPort closed;
+  test::SiteHost site({
+      {"/docs/page.html", {200, "text/html", docs_page("")}},
+      {"/js/lib.js", script_noting("lib", "window.lib = {toggle: (element) => element.classList.toggle('open')};")},
+      {"/js/menu.js", script_noting("menu",
+                                    "document.getElementById('menu').addEventListener('click', "
+                                    "() => lib.toggle(document.getElementById('sidebar')));")},
+      {"/js/copy.js", script_noting("copy",
+                                    "for (const pre of document.querySelectorAll('pre')) { "
+                                    "const button = document.createElement('button'); "
+                                    "button.className = 'copy'; button.textContent = 'Copy'; pre.after(button); }")},
+      {"/js/count.js", script_noting("count")},
+      {"/js/added.js", script_noting("added")},
+      {"/js/late.js", script_noting("late")},
+  });
+  const std::string label = tab_label("tab-1");
+  const std::string ran_all = "(window.ran || []).length === 6";
+  ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/page.html"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(label, ran_all));
+  auto cached = gui.invoke("cache_page_css", {{"url", site.url("/docs/page.html")}});
+  ASSERT_TRUE(cached.ok()) << cached.error();
+  ASSERT_EQ((*cached)["cached_sites"]["127.0.0.1"]["js_count"], 7) << cached->dump();  // and the page's inline one
+
+  // Now the library and the copy buttons are gone, the menu's server cannot
+  // be reached, and the late script fails after a while; the counter still
+  // loads, and so does the script the page adds, which the page now takes out
+  // again once it has run.
+  site.set("/docs/page.html", {200, "text/html", docs_page("added.onload = () => added.remove();")});
+  site.set("/js/lib.js", {404, "text/plain", "gone"});
+  site.set("/js/menu.js", {302, "text/plain", "", {}, closed.url("/js/menu.js")});
+  site.set("/js/copy.js", {404, "text/plain", "gone"});
+  site.set("/js/late.js", {404, "text/plain", "gone", std::chrono::milliseconds(1500)});
+  ASSERT_EQ(gui.value_of(label, "window.beforeReload = true; return true;"), true);
+  ASSERT_TRUE(gui.shell().reload(label).ok());
+  ASSERT_TRUE(gui.wait_for_page(label, "!window.beforeReload && " + ran_all))
+      << gui.value_of(label, "return window.ran;").dump();
+  // The page's own run first, then the cached copies of those that failed,
+  // in the page's order, the late one once it failed.
+  EXPECT_EQ(gui.value_of(label, "return window.ran;"), Json::array({"count", "added", "lib", "menu", "copy", "late"}));
+  // Each cached copy stands right after the element whose script failed.
+  EXPECT_EQ(
+      gui.value_of(label, R"(return ['lib', 'menu', 'copy', 'late'].map((name) =>
+      document.querySelector(`script[src="/js/${name}.js"]`).nextElementSibling?.dataset.orviCachedSrc);)"),
+      Json::array({site.url("/js/lib.js"), site.url("/js/menu.js"), site.url("/js/copy.js"), site.url("/js/late.js")}));
+
+  // The user opens the sidebar with the menu button.
+  test::RealInput input(gui.shell());
+  const Json menu = gui.value_of(label,
+                                 "const r = document.getElementById('menu').getBoundingClientRect(); return [r.x + "
+                                 "r.width / 2, r.y + r.height / 2];");
+  ASSERT_TRUE(menu.is_array()) << menu.dump();
+  ASSERT_TRUE(test::click_until(gui, input, label, menu[0].get<double>(), menu[1].get<double>(), [&] {
+    return gui.value_of(label, "return document.getElementById('sidebar').offsetHeight > 0;") == true;
+  }));
+  EXPECT_EQ(gui.value_of(label, "return document.querySelectorAll('button.copy').length;"), 1);
+  test::keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view(label)), "site_cache_docs_scripts_restored");
+
+  // Putting the cache back again, as caching the site again does, runs
+  // nothing a second time.
+  cached = gui.invoke("cache_page_css", {{"url", site.url("/docs/page.html")}});
+  ASSERT_TRUE(cached.ok()) << cached.error();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_EQ(
+      gui.value_of(label, "return [window.ran.length, document.querySelectorAll('[data-orvi-cached-src]').length];"),
+      Json::array({6, 4}));
+
+  // Only the cached site's documents note how their scripts load: the same
+  // page under another host name is not watched.
+  EXPECT_EQ(gui.value_of(label, "return typeof globalThis.__orviScriptLoads;", REAPPLY_WORLD), "object");
+  std::string elsewhere = site.url("/docs/page.html");
+  elsewhere.replace(elsewhere.find("127.0.0.1"), 9, "localhost");
+  ASSERT_TRUE(navigate_to(gui.app(), elsewhere, "tab-2", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-2"), "document.readyState === 'complete'"));
+  EXPECT_EQ(gui.value_of(tab_label("tab-2"), "return typeof globalThis.__orviScriptLoads;", REAPPLY_WORLD),
+            "undefined");
 }
 
 TEST_F(SiteCache, AnUncachedSiteGetsNothing) {

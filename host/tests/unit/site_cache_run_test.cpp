@@ -12,6 +12,7 @@
 #include "browser/site_cache/cache_site.h"
 #include "browser/site_cache/index.h"
 #include "browser/site_cache/own_content.h"
+#include "browser/site_cache/reapply_scripts.h"
 #include "browser/site_cache/removal.h"
 #include "browser/site_cache/site_sources.h"
 #include "browser/site_cache/store.h"
@@ -559,6 +560,28 @@ TEST_F(SiteCacheRun, RemovalDeletesOnlyThatSite) {
   ASSERT_TRUE(second.ok()) << second.error();
   EXPECT_EQ(f_.shell().webview("browser-tab-1").scripts.size(), 1u);  // another site: the page is left alone
   EXPECT_TRUE(std::filesystem::exists(f_.data_dir() / "css_cache"));
+}
+
+TEST_F(SiteCacheRun, TheDocumentsOfTheListedSitesAloneWatchHowTheirScriptsLoad) {
+  // The hosts whose documents the shell was last told to watch.
+  const auto watched = [this]() -> std::optional<Texts> {
+    const auto& site_scripts = f_.shell().site_scripts;
+    const auto found = site_scripts.find(REAPPLY_WORLD);
+    if (found == site_scripts.end()) return std::nullopt;
+    EXPECT_EQ(found->second.script, (shell::WorldScript{std::string(REAPPLY_WORLD), cached_scripts_watch_script()}));
+    return found->second.hosts;
+  };
+  (void)update_state(f_.app(), [](BrowserState& s) { s.cached_css_domains = {"old.test", "a..b", "."}; });
+  EXPECT_FALSE(watched());
+  // Told before the first tab web view is made, so its first document is
+  // watched; what is no site's key is left out.
+  ASSERT_TRUE(f_.invoke("navigate_to", {{"url", "https://old.test/"}, {"tabId", "tab-2"}}).ok());
+  EXPECT_EQ(watched(), Texts{"old.test"});
+
+  ASSERT_TRUE(cache(f_, page_).ok());
+  EXPECT_TRUE(f_.shell().run_posted_until([&] { return watched() == Texts({"127.0.0.2", "old.test"}); }));
+  ASSERT_TRUE(f_.invoke("remove_cached_css", {{"domain", "old.test"}}).ok());
+  EXPECT_TRUE(f_.shell().run_posted_until([&] { return watched() == Texts{"127.0.0.2"}; }));
 }
 
 TEST(SiteCacheRemoval, ACopyThatCannotBeDeletedChangesNothing) {

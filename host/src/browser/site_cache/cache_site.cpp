@@ -125,6 +125,7 @@ Result<BrowserState> cache_page_css(App& app, std::string_view url_text, const C
     return error("No CSS, JS, or assets found on " + *key);
   }
   BrowserState state = record_cached_site(app, *key, summary);
+  if (app.browser.hooks.cached_sites_changed) app.browser.hooks.cached_sites_changed(app);
   reapply_to_active_tab(app, *key, page.href);
   return state;
 }

@@ -37,8 +37,8 @@ SitePayload read_site_payload(App& app, const Url& page, const ReapplyBounds& bo
 
 // The scripts that put the cache of the site of `page` (its host's domain
 // key) back into that page, to run in REAPPLY_WORLD in this order: its
-// styles, its images that did not load, its scripts that the page does not
-// load itself, each large value in pieces first. Only what the page's own
+// styles, its images that did not load, its scripts where the page's own
+// copies did not run, each large value in pieces first. Only what the page's own
 // origin served goes (own_content.h). Empty when nothing is cached for the
 // site. Blocks on the disk: never on the main thread.
 std::vector<std::string> cached_site_scripts(App& app, const Url& page, const ReapplyBounds& bounds = {});

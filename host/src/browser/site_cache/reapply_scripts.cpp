@@ -77,6 +77,11 @@ std::vector<std::string> cached_images_restore_scripts(const Json& cache, std::s
   return scripts_with(script, IMAGES_PLACEHOLDER, cache, piece_bytes);
 }
 
+const std::string& cached_scripts_watch_script() {
+  static const std::string script = host_script("/cached_scripts_watch.js");
+  return script;
+}
+
 std::vector<std::string> cached_scripts_restore_scripts(const Json& cached, std::size_t piece_bytes) {
   static const std::string script = host_script("/cached_scripts_restore.js");
   return scripts_with(script, SCRIPTS_PLACEHOLDER, cached, piece_bytes);

@@ -25,6 +25,11 @@ inline constexpr std::string_view REAPPLY_WORLD = "orviSiteCache";
 // proportion to its length.
 inline constexpr std::size_t REAPPLY_PIECE_BYTES = 16 * 1024;
 
+// The script that notes, from the start of each document of a cached site,
+// in REAPPLY_WORLD, how the page's own scripts loaded, so that the restore of
+// the cached scripts knows which failed (host/assets/cached_scripts_watch.js).
+const std::string& cached_scripts_watch_script();
+
 // CACHED_CSS_INJECT_SCRIPT with the CSS as a JSON string: sets the text of
 // the page's one style element "orvi-cached-css", which it appends to the
 // head first when there is none.
@@ -33,7 +38,7 @@ std::string cached_css_inject_script(std::string_view css);
 // The scripts, in order, that set the cached CSS (CACHED_CSS_INJECT_SCRIPT),
 // give images that did not load their cached data addresses
 // (CACHED_IMAGES_RESTORE_SCRIPT, with an object from image address to data
-// address), and run cached scripts the page does not load itself
+// address), and run cached scripts where the page's own copies did not run
 // (CACHED_SCRIPTS_RESTORE_SCRIPT, with an array of [address, code] pairs).
 // One script when the value fits `piece_bytes`; else the value's pieces,
 // then the script that reads them.

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "browser/active_tab.h"
 #include "browser/data_folders.h"
+#include "browser/runtime.h"
 #include "browser/site_cache/site_summary.h"
 #include "browser/site_cache/store.h"
 #include "common/atomic_file.h"
@@ -44,6 +45,7 @@ Result<BrowserState> remove_cached_css(App& app, std::string_view domain) {
     std::filesystem::remove_all(*folder, ignored);
   }
   BrowserState state = forget_cached_site(app, *key);
+  if (app.browser.hooks.cached_sites_changed) app.browser.hooks.cached_sites_changed(app);
   remove_from_active_tab(app, *key);
   return state;
 }

@@ -231,6 +231,10 @@ Status FakeShell::evaluate_script_in_world(std::string_view label, std::string_v
   return {};
 }
 
+void FakeShell::set_site_script(const SiteScript& site_script) {
+  site_scripts.insert_or_assign(site_script.script.world, site_script);
+}
+
 Status FakeShell::close_webview(std::string_view label) {
   auto it = webviews.find(label);
   if (it == webviews.end()) return error("webview not found");

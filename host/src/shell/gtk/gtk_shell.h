@@ -57,6 +57,7 @@ class GtkShell final : public Shell {
   Result<std::string> current_url(std::string_view label) const override;
   Status evaluate_script(std::string_view label, std::string_view script) override;
   Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) override;
+  void set_site_script(const SiteScript& site_script) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
   Status set_application_menu(const std::vector<Submenu>& menu,
@@ -149,6 +150,8 @@ class GtkShell final : public Shell {
   // Key presses of menu items let through to a chrome view, newest last,
   // held so that the engine's handing back of one is known by its address.
   std::deque<CPtr<GdkEvent, gdk_event_unref>> keys_to_chrome_;
+  // By world: every tab view gets them, also those made later.
+  std::map<std::string, SiteScript, std::less<>> site_scripts_;
   std::map<std::string, WebView, std::less<>> webviews_;  // destroyed before the windows
 };
 

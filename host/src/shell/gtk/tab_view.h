@@ -3,11 +3,13 @@
 #include <webkit/webkit.h>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/c_ptr.h"
 #include "shell/frame_downloads.h"
 #include "shell/gtk/g_ref.h"
 #include "shell/gtk/question_bar.h"
@@ -22,7 +24,9 @@ class TabView {
   // Builds the web view in `context` and `session` with its own settings and
   // scripts, and starts loading the first address. Without `accelerated`, its
   // pages are painted without compositing.
-  TabView(const TabViewOptions& options, WebKitWebContext* context, WebKitNetworkSession* session, bool accelerated);
+  // Its documents run `site_scripts` too, from the first on.
+  TabView(const TabViewOptions& options, const std::vector<SiteScript>& site_scripts, WebKitWebContext* context,
+          WebKitNetworkSession* session, bool accelerated);
   ~TabView();
   TabView(const TabView&) = delete;
   TabView& operator=(const TabView&) = delete;
@@ -40,6 +44,9 @@ class TabView {
   // Puts `question` over the page; fails while another is asked or while
   // the page is not shown.
   Status ask(PageQuestion question);
+  // From the next document on, in place of the site script of its world
+  // given before.
+  void set_site_script(const SiteScript& site_script);
   // Whether `widget` belongs to the page's inspector, which docks inside the
   // web view.
   bool in_inspector(GtkWidget* widget) const;
@@ -81,6 +88,8 @@ class TabView {
   TabHandlers handlers_;
   GRef<WebKitUserContentManager> content_manager_;
   std::vector<std::unique_ptr<WorldChannel>> channels_;
+  // The site scripts in the content manager, by world.
+  std::map<std::string, CPtr<WebKitUserScript, webkit_user_script_unref>, std::less<>> site_scripts_;
   GRef<GtkWidget> view_;
   GRef<GtkWidget> frame_;
   GtkEventController* input_ = nullptr;  // the web view's
