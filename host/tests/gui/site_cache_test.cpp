@@ -23,6 +23,7 @@
 #include "fixtures/fake_site.h"
 #include "fixtures/local_server.h"
 #include "gui_app.h"
+#include "own_display.h"
 #include "real_input.h"
 #include "support/files.h"
 #include "screenshot.h"
@@ -139,6 +140,8 @@ class SiteCache : public testing::Test {
 
   std::filesystem::path site_folder() { return *gui.app().paths.app_data_dir() / "site_cache" / "127.0.0.1"; }
 
+  // Real clicks need a display no other test's windows share.
+  const bool own_display_ = (test::use_own_display(), true);
   GuiApp gui;
   PendingCssCaptures pending;
   std::map<std::string, int> pieces_from;  // reply pieces that reached the host, by tab web view
