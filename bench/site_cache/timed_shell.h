@@ -63,6 +63,15 @@ class TimedShell final : public shell::Shell {
   Status ask_over_page(std::string_view label, shell::PageQuestion question) override {
     return inner_.ask_over_page(label, std::move(question));
   }
+  Status open_note_over_page(std::string_view label, shell::PageNote note) override {
+    return inner_.open_note_over_page(label, std::move(note));
+  }
+  Status place_note_over_page(std::string_view label, const shell::Rect& place) override {
+    return inner_.place_note_over_page(label, place);
+  }
+  Status end_note_over_page(std::string_view label, bool save) override {
+    return inner_.end_note_over_page(label, save);
+  }
   void get_cookies(std::string_view label, std::string_view url,
                    std::function<void(Result<std::vector<shell::Cookie>>)> done) override {
     inner_.get_cookies(label, url, std::move(done));

@@ -10,6 +10,7 @@
 #include "highlights/bridge.h"
 #include "highlights/init_script.h"
 #include "highlights/loader_on_demand.h"
+#include "highlights/note_over_page.h"
 
 namespace orvi {
 
@@ -40,6 +41,7 @@ BrowserHooks make_browser_hooks() {
   hooks.build_highlighter = [](App& app, const std::string& label) {
     (void)app.shell.evaluate_script_in_world(label, HIGHLIGHTS_WORLD, highlighter_script());
   };
+  hooks.handle_note_message = handle_note_message;
   // PENDING_CSS_CAPTURES, the latest re-application of each tab web view and
   // the scripts of sites re-applied lately.
   struct SiteCachePages {

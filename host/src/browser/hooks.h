@@ -79,6 +79,11 @@ struct BrowserHooks {
   // redevazezir://hl-build message.
   std::function<void(App&, const std::string& label)> build_highlighter;
 
+  // Highlights: a redevazezir://hl-note message, the whole address, that the
+  // highlighter of the non-private tab web view `label` posted in its world:
+  // the field its notes are typed into, over the page.
+  std::function<void(App&, const std::string& label, const std::string& url)> handle_note_message;
+
   // Cloud account: puts the stored session cookie into the non-private tab
   // web view `label`.
   std::function<void(App&, const std::string& label)> apply_session_cookie_to_webview;

@@ -75,6 +75,8 @@ void route_world_message(App& app, const std::string& label, std::string_view wo
   } else if (world == HIGHLIGHTS_WORLD && host == "hl-build") {
     // A private tab has no highlighter to complete.
     if (hooks.build_highlighter && !is_private_view(app, label)) hooks.build_highlighter(app, label);
+  } else if (world == HIGHLIGHTS_WORLD && host == "hl-note") {
+    if (hooks.handle_note_message && !is_private_view(app, label)) hooks.handle_note_message(app, label, url->href);
   } else if (world == HIGHLIGHTS_WORLD && host == "highlight") {
     highlight(app, label, query_pairs(*url));
   } else if (world == NEW_TAB_LINKS_WORLD && host == "open-tab") {

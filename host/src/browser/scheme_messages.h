@@ -26,7 +26,8 @@ void route_scheme_message(App& app, const std::string& tab_id, const std::string
 // Acts on one message that a script of the browser's own posted in its world
 // of the tab web view `label`: a redevazezir://hl or hl-chunk address from
 // the highlighter, its loader's redevazezir://hl-build request for the rest
-// of it, a redevazezir://highlight selection from the highlighter's
+// of it, its redevazezir://hl-note requests for the field its notes are
+// typed into, a redevazezir://highlight selection from the highlighter's
 // world, a redevazezir://open-tab link the user clicked from the new-tab
 // link watcher's, or a redevazezir://css-capture reply piece from the site
 // cache's capture.

@@ -7,6 +7,7 @@
 // post_to_main, which any thread may call. Handlers registered here are invoked
 // on the main thread.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,10 @@
 #include "common/result.h"
 
 namespace orvi::shell {
+
+// How long after the user's click in a page that page's note field may open
+// or be saved: the click reaches the page, whose script then asks.
+inline constexpr std::chrono::milliseconds NOTE_CLICK_WINDOW{2000};
 
 // The web view that shows the chrome page; host events go to it alone.
 inline constexpr std::string_view CHROME_VIEW_LABEL = "ui";
@@ -95,6 +100,28 @@ struct PageQuestion {
   // anything of it. Not told when the page goes (a new page, the tab closed)
   // before the user answers, which counts as no.
   std::function<void(bool accepted)> on_answer;
+};
+
+// A one-line field of the window laid over a tab's page, for a text that the
+// page must not see being typed. Every key typed into a field of the page's
+// own document reaches the page's key handlers first, and some take keys
+// from it ("/" or "s" jumping to a site's search box); the page's scripts can
+// neither see, read nor type into this one.
+struct PageNote {
+  std::string text;  // what the field holds at first
+  std::string placeholder;
+  // Where the page shows its own field for the text, in its viewport, in the
+  // page's CSS pixels: the field is laid over it, inside the page's view.
+  Rect place;
+  // How the field went, told at most once, never after the page it was
+  // opened for has gone (a new document, the tab closed). `text` is the
+  // field's text when it was saved, empty otherwise.
+  enum class End {
+    Saved,    // Enter in the field, or end_note_over_page with save
+    Escaped,  // the user left it with Escape
+    Closed,   // end_note_over_page without save, or a newer field in its place
+  };
+  std::function<void(End how, const std::string& text)> on_end;
 };
 
 struct PermissionReply {
@@ -321,6 +348,20 @@ class Shell {
   // Puts `question` over the page of a tab web view that is shown, unless a
   // question is asked there already: one at a time.
   virtual Status ask_over_page(std::string_view label, PageQuestion question) = 0;
+  // Lays `note` over the page of a tab web view that is shown and gives it
+  // the keyboard. Only right after the user clicked in that page (pressed and
+  // released the primary button there, NOTE_CLICK_WINDOW ago at most): each
+  // click opens one field, or saves one, no more. One field at a time: an
+  // earlier one ends, Closed. While it is open, a click in the page gives the
+  // keyboard back to it once the click ends, so that the keys typed after a
+  // click on the page's own controls beside it (a colour) still go to the
+  // field; a page that closes its controls closes the field.
+  virtual Status open_note_over_page(std::string_view label, PageNote note) = 0;
+  // Moves the open field, as the page's own field moved (the page scrolled).
+  virtual Status place_note_over_page(std::string_view label, const Rect& place) = 0;
+  // Ends the open field: saved (only right after the user's click in the
+  // page, as for opening: the page's own button that saves it) or Closed.
+  virtual Status end_note_over_page(std::string_view label, bool save) = 0;
 
   // Asynchronous: `done` runs later on the main thread with the cookies that
   // the data store of the web view `label` holds for `url` (those a request

@@ -109,6 +109,31 @@ constexpr const char* TRAP = R"(<!doctype html><title>Trap</title>
     };
   </script>)";
 
+// A page that takes keys as some sites do: "/" and "s" jump to its search
+// box, whatever field has the keyboard. It notes every key and every text
+// input it sees.
+constexpr const char* KEY_TAKER = R"(<!doctype html><title>Keys</title>
+  <style>body { font: 20px/1.6 sans-serif; margin: 40px; }</style>
+  <p id="first">The quick brown fox jumps over the lazy dog.</p>
+  <p id="second">Pack my box with five dozen liquor jugs.</p>
+  <input id="search" placeholder="Search">
+  <script>
+    window.seen = [];
+    window.clicks = 0;
+    document.addEventListener('click', () => clicks++, true);
+    const search = document.getElementById('search');
+    document.addEventListener('keydown', (e) => {
+      seen.push(e.key);
+      if (e.key === '/' || e.key === 's') {
+        e.preventDefault();
+        search.focus();
+      }
+    }, true);
+    for (const type of ['keyup', 'keypress', 'beforeinput', 'input']) {
+      document.addEventListener(type, (e) => seen.push(type + ' ' + (e.key || e.data)), true);
+    }
+  </script>)";
+
 std::string big_page(std::size_t text_bytes) {
   std::string words;
   for (std::size_t i = 0; words.size() < text_bytes; ++i) words += "word" + std::to_string(i % 1000) + " ";
@@ -179,6 +204,7 @@ class HighlightsFlow : public testing::Test {
                      {"/hostile", HOSTILE},
                      {"/trap", TRAP},
                      {"/trap/elsewhere", TRAP},
+                     {"/keys", KEY_TAKER},
                      {"/big", big_page(ONE_MIB)}}};
   GuiApp gui;
   RealInput input{gui.shell()};
@@ -490,6 +516,118 @@ TEST_F(HighlightsFlow, AOneMebibyteSelectionIsSavedWhole) {
                         "return [...document.querySelectorAll('mark[data-orvi-hl-id=\"1\"]')]"
                         ".map(m => m.textContent).join('').length;") == Json(ONE_MIB);
   }));
+}
+
+// The note field, which the browser lays over the highlighter's panels.
+class HighlightNote : public HighlightsFlow {
+ protected:
+  void SetUp() override {
+    HighlightsFlow::SetUp();
+    open("/keys");
+  }
+
+  GtkWidget* field() { return gui.shell().note_field(LABEL); }
+  std::string field_text() { return gtk_editable_get_text(GTK_EDITABLE(field())); }
+  bool wait_field(bool open) {
+    return gui.run_until([&] { return (field() != nullptr) == open; }, std::chrono::seconds(10));
+  }
+
+  // Types as the user does, a key at a time, into whatever has the keyboard.
+  bool type(std::string_view text) {
+    const bool typed = input.type(text);
+    // The keys are on their way: the window handles them as the loop runs.
+    const auto handled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    gui.run_until([&] { return std::chrono::steady_clock::now() >= handled; }, std::chrono::seconds(1));
+    return typed;
+  }
+
+  Json seen() { return gui.value_of(LABEL, "return seen;"); }
+};
+
+TEST_F(HighlightNote, KeepsEveryKeyTypedIntoItAndThePageSeesNone) {
+  // A new highlight with a note, from the selection toolbar.
+  ASSERT_TRUE(click("#first", 2));
+  ASSERT_TRUE(ui.wait_shown(".orvi-hl-toolbar"));
+  ASSERT_TRUE(ui.press(".orvi-hl-toolbar > .orvi-hl-btn"));  // "+ Note"
+  ASSERT_TRUE(wait_field(true));
+  EXPECT_STREQ(gtk_entry_get_placeholder_text(GTK_ENTRY(field())), "Add a note...");
+  // The page's script cannot take the keyboard back.
+  ASSERT_EQ(gui.value_of(LABEL, "document.getElementById('search').focus(); return true;"), true);
+  ASSERT_TRUE(type("see a/b 12/05"));
+  // A colour chosen with the mouse meanwhile leaves the keyboard with the note.
+  ASSERT_TRUE(ui.press(".orvi-hl-toolbar .orvi-hl-swatch-btn[data-color='blue']"));
+  ASSERT_TRUE(type(" so sss"));
+  EXPECT_EQ(field_text(), "see a/b 12/05 so sss");
+  test::keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(field())), "highlight_note_typed_over_the_page");
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(gui.run_until([&] { return service.highlights().size() == 1; }));
+  EXPECT_EQ(service.highlights()[0]["note"], "see a/b 12/05 so sss");
+  EXPECT_EQ(service.highlights()[0]["color"], "blue");
+  ASSERT_TRUE(wait_field(false));
+  EXPECT_EQ(seen(), Json::array());
+
+  // The same note, written on in the mark's popover and saved with its button.
+  ASSERT_TRUE(gui.run_until(
+      [&] { return gui.value_of(LABEL, "return document.querySelectorAll('mark.orvi-hl-mark').length;") == Json(1); }));
+  ASSERT_TRUE(click("mark.orvi-hl-mark"));
+  ASSERT_TRUE(ui.press(".orvi-hl-popover .orvi-hl-input"));
+  ASSERT_TRUE(wait_field(true));
+  EXPECT_STREQ(gtk_entry_get_placeholder_text(GTK_ENTRY(field())), "Note...");
+  EXPECT_EQ(field_text(), "see a/b 12/05 so sss");
+  ASSERT_TRUE(type(" / more s"));
+  ASSERT_TRUE(ui.press(".orvi-hl-popover .orvi-hl-btn-primary"));  // "Save Note"
+  ASSERT_TRUE(gui.run_until([&] { return changes().size() == 2; }));
+  EXPECT_EQ(changes()[1].method, "PATCH");
+  EXPECT_EQ(changes()[1].body, R"({"note":"see a/b 12/05 so sss / more s"})");
+  ASSERT_TRUE(wait_field(false));
+  ASSERT_TRUE(ui.wait_gone(".orvi-hl-popover"));
+
+  // Escape leaves the note as it was and closes the popover, as in the page.
+  ASSERT_TRUE(click("mark.orvi-hl-mark"));
+  ASSERT_TRUE(ui.press(".orvi-hl-popover .orvi-hl-input"));
+  ASSERT_TRUE(wait_field(true));
+  ASSERT_TRUE(type(" lost"));
+  ASSERT_TRUE(input.key("Escape"));
+  ASSERT_TRUE(wait_field(false));
+  ASSERT_TRUE(ui.wait_gone(".orvi-hl-popover"));
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_EQ(changes().size(), 2u);
+  EXPECT_EQ(service.highlights()[0]["note"], "see a/b 12/05 so sss / more s");
+
+  EXPECT_EQ(seen(), Json::array());
+  EXPECT_EQ(gui.value_of(LABEL, "return document.documentElement.outerHTML.includes('12/05');"), false);
+  // Typed afterwards, keys are the page's again.
+  ASSERT_TRUE(type("s"));
+  EXPECT_EQ(seen(), Json::array({"s", "keyup s"}));
+}
+
+// The highlighter's messages for the field, sent without the user's click,
+// as a page able to send them would: nothing opens, and one click opens one
+// field however many ask.
+TEST_F(HighlightNote, OpensOnlyOnTheUsersClickAndOneAtATime) {
+  const std::string forge = R"(
+    for (let i = 0; i < 5; i++) {
+      window.webkit.messageHandlers.orviHighlights.postMessage(
+        'redevazezir://hl-note?action=open&id=note-' + i + '&field=mark&text=&left=40&top=' + (40 + 40 * i) +
+        '&width=200&height=28');
+    }
+    return true;)";
+  ASSERT_EQ(gui.value_of(LABEL, forge, HIGHLIGHTS_WORLD), true);
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_EQ(field(), nullptr);
+
+  ASSERT_TRUE(click("#second"));
+  ASSERT_TRUE(gui.run_until([&] { return gui.value_of(LABEL, "return clicks;") == Json(1); }));
+  ASSERT_EQ(gui.value_of(LABEL, forge, HIGHLIGHTS_WORLD), true);
+  ASSERT_TRUE(wait_field(true));
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  int fields = 0;
+  GtkWidget* frame = gtk_widget_get_parent(field());
+  for (GtkWidget* child = gtk_widget_get_first_child(frame); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_ENTRY(child)) ++fields;
+  }
+  EXPECT_EQ(fields, 1);
 }
 
 }  // namespace

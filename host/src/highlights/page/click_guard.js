@@ -83,22 +83,21 @@ function pointerOn(control, event) {
   return Boolean(hit) && control.contains(hit);
 }
 
-// Whether `event` is the user's own use of `control`; `pointer` says whether
-// it must have come from the pointer (a click) rather than the keyboard.
-function userActed(control, event, pointer) {
+// Whether `event` is the user's own click on `control`, with the pointer.
+function userClicked(control, event) {
   if (!event.isTrusted || !inInterface(control) || !stillOnTop()) return false;
   if (!interfaceDrawnPlainly(control)) return false;
   const panel = panelOf(control);
   if (!panelSettled(panel)) return false;
-  return !pointer || pointerOn(control, event);
+  return pointerOn(control, event);
 }
 
 // Listens to clicks on one of the interface's controls that pass the checks.
 function onUserClick(control, handler) {
   control.addEventListener('click', (event) => {
     event.stopPropagation();
-    if (userActed(control, event, true)) handler(event);
+    if (userClicked(control, event)) handler(event);
   });
 }
 
-export { notePlaced, userActed, onUserClick };
+export { notePlaced, onUserClick };

@@ -46,7 +46,7 @@ function start(check) {
   state.serverUrl = CLOUD_BASE_URL;
   const builder = createHighlighterBuilder({ post });
   window.__orviHighlightsShared = {
-    state, sendBg, hideToolbar, hidePopover, listenTrusted, elementOf, usableSelectionRange,
+    state, sendBg, postToBrowser: post, hideToolbar, hidePopover, listenTrusted, elementOf, usableSelectionRange,
   };
   window.__orviHighlighterBuilt = builder.ready;
   window.__orviHighlightsReceive = (reqId, response) => state.bridge.receive(reqId, response);

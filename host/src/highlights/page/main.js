@@ -3,6 +3,7 @@
 // loader there asks (loader.js), and it hands the loader its functions.
 
 import { installDocumentHandlers, offerToolbar } from './document_handlers.js';
+import { noteFieldEnded } from './note_field.js';
 import { applyHighlightsToDom } from './reconcile.js';
 import { saveCurrentSelection } from './save.js';
 import { scrollToHighlight } from './scroll.js';
@@ -13,6 +14,9 @@ function install() {
   if (!window.__orviHighlightsShared || window.__orviHighlighterInstalled) return;
   window.__orviHighlighterInstalled = true;
   installDocumentHandlers();
+  // How the browser's note field ended (note_field.js), told in this world
+  // alone.
+  window.__orviHighlightsNoteEnded = noteFieldEnded;
   window.__orviHighlighterBuilt({
     applyHighlightsToDom,
     offerToolbar,

@@ -3,11 +3,12 @@
 
 import { notePlaced, onUserClick } from './click_guard.js';
 import { markIdOf, markNoteOf, unwrapHighlightMarks, updateMarkColorInDom } from './marks.js';
+import { openNoteField, saveNoteField } from './note_field.js';
 import { pageAddress } from './page_address.js';
 import { positionFloatingElement } from './placement.js';
 import { hidePopover, hideToolbar, sendBg, state } from './shared_state.js';
 import { showToast } from './toast.js';
-import { button, element, swatches, textInput } from './ui_elements.js';
+import { button, element, noteInput, swatches } from './ui_elements.js';
 import { raiseInterface, uiRoot } from './ui_root.js';
 
 // The listed highlight with the mark's id, or what the highlighter recorded
@@ -43,13 +44,13 @@ function buildPopover(markEl, id, record) {
   const swatchRow = element('div', 'orvi-hl-popover-swatches');
   const colorButtons = swatches(record.color, (color) => color.label);
   swatchRow.append(...colorButtons);
-  const noteInput = textInput('Note...', record.note ? String(record.note) : '');
+  const noteField = noteInput('Note...', record.note ? String(record.note) : '');
   const actions = element('div', 'orvi-hl-popover-actions');
   const saveNoteButton = button('orvi-hl-btn orvi-hl-btn-primary', 'Save Note');
   const cloudButton = button('orvi-hl-btn', 'Cloud');
   const deleteButton = button('orvi-hl-btn orvi-hl-btn-danger', 'Delete');
   actions.append(saveNoteButton, cloudButton, deleteButton);
-  popover.append(header, swatchRow, noteInput, actions);
+  popover.append(header, swatchRow, noteField, actions);
 
   onUserClick(closeButton, () => hidePopover());
   for (const swatch of colorButtons) {
@@ -62,15 +63,22 @@ function buildPopover(markEl, id, record) {
       });
     });
   }
-  onUserClick(saveNoteButton, () => {
-    const note = noteInput.value.trim();
+  const saveNote = (text) => {
+    const note = text.trim();
     request({ type: 'UPDATE_HIGHLIGHT', id, payload: { note } }, 'Failed to save note.', () => {
       record.note = note;
       updateMarkColorInDom(markId, record.color, note);
       showToast('Note saved.', false);
       hidePopover();
     });
-  });
+  };
+  // The note is written in the browser's field over this one, which starts
+  // with the note as it is.
+  noteField.addEventListener('mousedown', (event) => event.preventDefault());
+  onUserClick(noteField, () => openNoteField(noteField, 'mark', noteField.value, saveNote));
+  // The browser hands back what was typed; without its field, the note is
+  // the one shown.
+  onUserClick(saveNoteButton, () => saveNoteField() || saveNote(noteField.value));
   onUserClick(cloudButton, () => {
     sendBg({ type: 'OPEN_CLOUD', url: state.serverUrl + '/highlights' }).catch(() => {});
   });

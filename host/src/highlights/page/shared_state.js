@@ -2,7 +2,7 @@
 // the state that the loader made then (state.js) and left in this script
 // world's global object, which the page's scripts cannot see.
 
-const { state, sendBg, hideToolbar, hidePopover, listenTrusted, elementOf, usableSelectionRange } =
+const { state, sendBg, postToBrowser, hideToolbar, hidePopover, listenTrusted, elementOf, usableSelectionRange } =
   window.__orviHighlightsShared || {};
 
-export { state, sendBg, hideToolbar, hidePopover, listenTrusted, elementOf, usableSelectionRange };
+export { state, sendBg, postToBrowser, hideToolbar, hidePopover, listenTrusted, elementOf, usableSelectionRange };

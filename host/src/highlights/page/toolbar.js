@@ -2,11 +2,12 @@
 // selection at once, or, with the note row open, choose the colour of a
 // highlight saved with a note.
 
-import { notePlaced, onUserClick, userActed } from './click_guard.js';
+import { notePlaced, onUserClick } from './click_guard.js';
+import { closeNoteField, openNoteField, saveNoteField } from './note_field.js';
 import { positionFloatingElement } from './placement.js';
 import { saveSelectionHighlight } from './save.js';
 import { hidePopover, hideToolbar, state } from './shared_state.js';
-import { button, element, setActiveSwatch, swatches, textInput } from './ui_elements.js';
+import { button, element, noteInput, setActiveSwatch, swatches } from './ui_elements.js';
 import { raiseInterface, uiRoot } from './ui_root.js';
 
 // The page keeps its selection when these are pressed.
@@ -20,13 +21,14 @@ function buildToolbar() {
   const colorButtons = swatches(chosenColor, (color) => 'Highlight: ' + color.label);
   const noteButton = button('orvi-hl-btn', '+ Note');
   const noteRow = element('div', 'orvi-hl-note-row orvi-hl-hidden');
-  const noteInput = textInput('Add a note...');
+  const noteField = noteInput('Add a note...');
   const saveButton = button('orvi-hl-btn orvi-hl-btn-primary', 'Save');
-  noteRow.append(noteInput, saveButton);
+  noteRow.append(noteField, saveButton);
   toolbar.append(element('span', 'orvi-hl-brand', 'Orvi'), ...colorButtons, noteButton, noteRow);
 
   const noteRowOpen = () => !noteRow.classList.contains('orvi-hl-hidden');
-  const saveWithNote = () => saveSelectionHighlight(state.activeRange, chosenColor, noteInput.value.trim());
+  const saveWithNote = (note) => saveSelectionHighlight(state.activeRange, chosenColor, note.trim());
+  const writeNote = () => openNoteField(noteField, 'selection', '', saveWithNote);
 
   for (const swatch of colorButtons) {
     keepSelection(swatch);
@@ -44,14 +46,17 @@ function buildToolbar() {
     noteRow.classList.toggle('orvi-hl-hidden');
     // The toolbar changed its own size: that is where it now stands.
     notePlaced(toolbar);
-    if (noteRowOpen()) noteInput.focus();
+    if (noteRowOpen()) {
+      writeNote();
+    } else {
+      closeNoteField();
+    }
   });
-  onUserClick(saveButton, saveWithNote);
-  noteInput.addEventListener('keydown', (event) => {
-    if (event.key !== 'Enter') return;
-    event.preventDefault();
-    if (userActed(noteInput, event, false)) saveWithNote();
-  });
+  keepSelection(noteField);
+  onUserClick(noteField, writeNote);
+  // The browser hands back what was typed; without its field, the note is
+  // the one shown, none.
+  onUserClick(saveButton, () => saveNoteField() || saveWithNote(noteField.value));
   return toolbar;
 }
 

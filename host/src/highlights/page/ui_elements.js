@@ -17,10 +17,15 @@ function button(className, text) {
   return el;
 }
 
-function textInput(placeholder, value) {
+// A panel's note field, which shows the note: the note is typed into the
+// browser's own field laid over it (note_field.js), so this one never takes
+// the keyboard.
+function noteInput(placeholder, value) {
   const input = element('input', 'orvi-hl-input');
   input.type = 'text';
   input.placeholder = placeholder;
+  input.readOnly = true;
+  input.tabIndex = -1;
   if (value !== undefined) input.value = value;
   return input;
 }
@@ -41,4 +46,4 @@ function setActiveSwatch(list, key) {
   for (const swatch of list) swatch.classList.toggle('orvi-hl-active', swatch.dataset.color === key);
 }
 
-export { element, button, textInput, swatches, setActiveSwatch };
+export { element, button, noteInput, swatches, setActiveSwatch };

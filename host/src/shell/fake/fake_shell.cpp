@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "common/text.h"
 #include "common/url.h"
@@ -162,6 +163,7 @@ void FakeShell::page_finishes_load(std::string_view label) {
   if (view.provisional_url) {
     view.url = *std::exchange(view.provisional_url, std::nullopt);
     view.question.reset();  // the page that asked is gone
+    view.note.reset();
   }
   if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Finished, view.url);
 }
@@ -205,6 +207,7 @@ Status FakeShell::load_url(std::string_view label, std::string_view url) {
   it->second.url = std::string(url);
   it->second.loads.emplace_back(url);
   it->second.question.reset();
+  it->second.note.reset();
   return {};
 }
 
@@ -380,6 +383,47 @@ bool FakeShell::answer_question(std::string_view label, bool accepted) {
   auto on_answer = std::move(it->second.question->on_answer);
   it->second.question.reset();
   if (on_answer) on_answer(accepted);
+  return true;
+}
+
+Status FakeShell::open_note_over_page(std::string_view label, PageNote note) {
+  auto it = webviews.find(label);
+  if (it == webviews.end() || it->second.chrome) return error("webview not found");
+  auto& view = it->second;
+  if (!view.visible) return error("The page is not shown");
+  if (!std::exchange(view.clicked, false)) return error("The user did not click in the page");
+  if (view.note) {
+    auto on_end = std::move(view.note->on_end);
+    view.note.reset();
+    if (on_end) on_end(PageNote::End::Closed, {});
+  }
+  view.note = std::move(note);
+  return {};
+}
+
+Status FakeShell::place_note_over_page(std::string_view label, const Rect& place) {
+  auto it = webviews.find(label);
+  if (it == webviews.end() || !it->second.note) return error("No note is open over the page");
+  it->second.note->place = place;
+  return {};
+}
+
+Status FakeShell::end_note_over_page(std::string_view label, bool save) {
+  auto it = webviews.find(label);
+  if (it == webviews.end() || !it->second.note) return error("No note is open over the page");
+  if (save && !std::exchange(it->second.clicked, false)) return error("The user did not click in the page");
+  return user_ends_note(label, save ? PageNote::End::Saved : PageNote::End::Closed) ? Status{}
+                                                                                    : error("No note is open");
+}
+
+void FakeShell::user_clicks(std::string_view label) { webview(label).clicked = true; }
+
+bool FakeShell::user_ends_note(std::string_view label, PageNote::End how) {
+  auto it = webviews.find(label);
+  if (it == webviews.end() || !it->second.note) return false;
+  PageNote note = std::move(*it->second.note);
+  it->second.note.reset();
+  if (note.on_end) note.on_end(how, how == PageNote::End::Saved ? note.text : std::string());
   return true;
 }
 

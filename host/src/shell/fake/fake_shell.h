@@ -38,6 +38,10 @@ struct FakeWebView {
   int prints = 0;
   int inspector_opens = 0;
   std::optional<PageQuestion> question;  // asked over the page, not answered yet
+  // The note field over the page while it is open: `text` is what it holds
+  // now, as the user typed it.
+  std::optional<PageNote> note;
+  bool clicked = false;  // the user has just clicked in the page
 };
 
 struct FakeWindow {
@@ -101,6 +105,16 @@ class FakeShell : public Shell {
   // The user answers the question over the page of `label`; false when none
   // is asked there.
   bool answer_question(std::string_view label, bool accepted);
+  // The note field's rules: opened or saved only once a click of the user's
+  // in the page (user_clicks), one click each; one field at a time.
+  Status open_note_over_page(std::string_view label, PageNote note) override;
+  Status place_note_over_page(std::string_view label, const Rect& place) override;
+  Status end_note_over_page(std::string_view label, bool save) override;
+  // The user clicks in the page of `label`.
+  void user_clicks(std::string_view label);
+  // The user leaves the note field of `label` with Enter (Saved, with its
+  // text) or Escape; false when none is open there.
+  bool user_ends_note(std::string_view label, PageNote::End how);
   // Empties every tab web view's cookies and answers through posted work.
   void clear_tab_data(std::function<void()> done) override;
   bool is_data_dir_in_use(const std::filesystem::path& dir) const override;

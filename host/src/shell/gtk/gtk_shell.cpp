@@ -393,6 +393,24 @@ Status GtkShell::ask_over_page(std::string_view label, PageQuestion question) {
   return found->tab->ask(std::move(question));
 }
 
+Status GtkShell::open_note_over_page(std::string_view label, PageNote note) {
+  WebView* found = find_webview(label);
+  if (found == nullptr || !found->tab) return webview_not_found();
+  return found->tab->open_note(std::move(note));
+}
+
+Status GtkShell::place_note_over_page(std::string_view label, const Rect& place) {
+  WebView* found = find_webview(label);
+  if (found == nullptr || !found->tab) return webview_not_found();
+  return found->tab->place_note(place);
+}
+
+Status GtkShell::end_note_over_page(std::string_view label, bool save) {
+  WebView* found = find_webview(label);
+  if (found == nullptr || !found->tab) return webview_not_found();
+  return found->tab->end_note(save);
+}
+
 void GtkShell::get_cookies(std::string_view label, std::string_view url,
                            std::function<void(Result<std::vector<Cookie>>)> done) {
   const WebView* found = find_webview(label);
@@ -489,6 +507,11 @@ std::optional<Rect> GtkShell::allocation(std::string_view label) const {
   graphene_rect_t rect;
   if (!gtk_widget_compute_bounds(found->widget(), window->content(), &rect)) return std::nullopt;
   return Rect{rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+}
+
+GtkWidget* GtkShell::note_field(std::string_view label) const {
+  const WebView* found = find_webview(label);
+  return found != nullptr && found->tab ? found->tab->note() : nullptr;
 }
 
 GtkWidget* GtkShell::question_bar(std::string_view label) const {

@@ -69,6 +69,9 @@ class GtkShell final : public Shell {
   Status show_inspector(std::string_view label) override;
   Status focus(std::string_view label) override;
   Status ask_over_page(std::string_view label, PageQuestion question) override;
+  Status open_note_over_page(std::string_view label, PageNote note) override;
+  Status place_note_over_page(std::string_view label, const Rect& place) override;
+  Status end_note_over_page(std::string_view label, bool save) override;
   void get_cookies(std::string_view label, std::string_view url,
                    std::function<void(Result<std::vector<Cookie>>)> done) override;
   Result<const void*> cookie_store(std::string_view label) const override;
@@ -91,6 +94,8 @@ class GtkShell final : public Shell {
   // For tests: the question put to the user over the page of a tab web view,
   // or null.
   GtkWidget* question_bar(std::string_view label) const;
+  // For tests: the note field over the page of a tab web view, or null.
+  GtkWidget* note_field(std::string_view label) const;
   // For tests: the bounds last set for a web view.
   std::optional<Rect> bounds(std::string_view label) const;
   // For tests: a window's title.

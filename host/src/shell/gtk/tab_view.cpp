@@ -1,6 +1,7 @@
 #include "shell/gtk/tab_view.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace orvi::shell::gtk {
 namespace {
@@ -120,9 +121,11 @@ TabView::~TabView() { disconnect(); }
 
 void TabView::disconnect() {
   refuse_waiting();
+  drop_note();
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(input_, this);
   if (address_source_ != 0) g_source_remove(std::exchange(address_source_, 0));
+  if (keyboard_source_ != 0) g_source_remove(std::exchange(keyboard_source_, 0));
   for (const auto& channel : channels_) g_signal_handlers_disconnect_by_data(content_manager_.get(), channel.get());
 }
 
@@ -245,8 +248,9 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     // The page that asked has gone; a load that ends as a download leaves it.
     me->refuse_waiting();
-    // So have its frames, with what the user sent them to.
+    // So have its frames, with what the user sent them to, and its note.
     me->user_navigations_.clear();
+    me->drop_note();
     me->page_uri_ = uri_of(view);
     if (me->handlers_.on_page_address) me->handlers_.on_page_address(me->page_uri_, true);
   } else if (event == WEBKIT_LOAD_FINISHED) {
@@ -294,8 +298,22 @@ gboolean TabView::on_address_settled(gpointer self) {
 
 gboolean TabView::on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
   const GdkEventType type = gdk_event_get_event_type(event);
-  if (type != GDK_BUTTON_PRESS && type != GDK_KEY_PRESS) return FALSE;
   auto* me = static_cast<TabView*>(self);
+  if (type == GDK_BUTTON_RELEASE && gdk_button_event_get_button(event) == GDK_BUTTON_PRIMARY) {
+    if (std::exchange(me->primary_down_, false)) me->clicked_at_ = g_get_monotonic_time();
+    // The click gave the page the keyboard; the keys typed next are still the
+    // note's, unless the page closes it. Once the web view has handled the
+    // release, before any later key.
+    if (me->note_ && me->keyboard_source_ == 0) {
+      me->keyboard_source_ = g_idle_add_full(G_PRIORITY_HIGH, on_click_ended, me, nullptr);
+    }
+    return FALSE;
+  }
+  if (type == GDK_KEY_RELEASE && std::exchange(me->key_release_to_drop_, false)) {
+    const guint key = gdk_key_event_get_keyval(event);
+    return key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter || key == GDK_KEY_Escape;
+  }
+  if (type != GDK_BUTTON_PRESS && type != GDK_KEY_PRESS) return FALSE;
   me->user_navigations_.user_input();
   const auto& handlers = me->handlers_;
   const bool with_ctrl = (gdk_event_get_modifier_state(event) & (GDK_CONTROL_MASK | GDK_META_MASK)) != 0;
@@ -311,8 +329,16 @@ gboolean TabView::on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpo
   if (handlers.on_new_tab_press && (button == GDK_BUTTON_MIDDLE || (button == GDK_BUTTON_PRIMARY && with_ctrl))) {
     handlers.on_new_tab_press();
   }
+  if (button == GDK_BUTTON_PRIMARY) me->primary_down_ = true;
   if (handlers.on_mouse_pressed && button == GDK_BUTTON_PRIMARY) handlers.on_mouse_pressed();
   return FALSE;  // the page gets the press or key as usual
+}
+
+gboolean TabView::on_click_ended(gpointer self) {
+  auto* me = static_cast<TabView*>(self);
+  me->keyboard_source_ = 0;
+  if (me->note_) me->note_->take_keyboard();
+  return G_SOURCE_REMOVE;
 }
 
 gboolean TabView::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error, gpointer self) {
@@ -392,6 +418,58 @@ void TabView::on_question_answer(bool accepted) {
     waiting_.pop_front();
     if (handlers_.on_permission_request) answer(next.request.get(), handlers_.on_permission_request(next.kinds), false);
   }
+}
+
+bool TabView::take_user_click() {
+  const gint64 window_us = std::chrono::duration_cast<std::chrono::microseconds>(NOTE_CLICK_WINDOW).count();
+  const gint64 clicked = std::exchange(clicked_at_, 0);
+  return clicked != 0 && g_get_monotonic_time() - clicked <= window_us;
+}
+
+Status TabView::open_note(PageNote note) {
+  if (!gtk_widget_is_visible(frame_.get())) return error("The page is not shown");
+  // More would be cut off: the field would save what it could not show.
+  if (g_utf8_strlen(note.text.c_str(), -1) > GTK_ENTRY_BUFFER_MAX_SIZE) return error("The note is too long");
+  if (!take_user_click()) return error("The user did not click in the page");
+  finish_note(PageNote::End::Closed, {});
+  on_note_end_ = std::move(note.on_end);
+  note_ = std::make_unique<NoteField>(GTK_OVERLAY(frame_.get()), view(), note,
+                                      [this](PageNote::End how, const std::string& text) {
+                                        // Ended by a key (Enter, Escape), whose release
+                                        // would reach the page, which has the keyboard now.
+                                        key_release_to_drop_ = true;
+                                        finish_note(how, text);
+                                      });
+  note_->take_keyboard();
+  return {};
+}
+
+Status TabView::place_note(const Rect& place) {
+  if (!note_) return error("No note is open over the page");
+  note_->place(place);
+  return {};
+}
+
+Status TabView::end_note(bool save) {
+  if (!note_) return error("No note is open over the page");
+  if (!save) {
+    finish_note(PageNote::End::Closed, {});
+    return {};
+  }
+  if (!take_user_click()) return error("The user did not click in the page");
+  finish_note(PageNote::End::Saved, note_->text());
+  return {};
+}
+
+void TabView::finish_note(PageNote::End how, const std::string& text) {
+  auto on_end = std::exchange(on_note_end_, nullptr);
+  note_.reset();
+  if (on_end) on_end(how, text);
+}
+
+void TabView::drop_note() {
+  on_note_end_ = nullptr;
+  note_.reset();
 }
 
 void TabView::refuse_waiting() {

@@ -12,6 +12,7 @@
 #include "common/c_ptr.h"
 #include "shell/frame_downloads.h"
 #include "shell/gtk/g_ref.h"
+#include "shell/gtk/note_field.h"
 #include "shell/gtk/question_bar.h"
 #include "shell/shell.h"
 
@@ -47,6 +48,12 @@ class TabView {
   // From the next document on, in place of the site script of its world
   // given before.
   void set_site_script(const SiteScript& site_script);
+  // The field over the page while it is open; null otherwise.
+  GtkWidget* note() const { return note_ ? note_->widget() : nullptr; }
+  // See Shell::open_note_over_page and the calls after it.
+  Status open_note(PageNote note);
+  Status place_note(const Rect& place);
+  Status end_note(bool save);
   // Whether `widget` belongs to the page's inspector, which docks inside the
   // web view.
   bool in_inspector(GtkWidget* widget) const;
@@ -60,6 +67,7 @@ class TabView {
   static void on_uri(GObject*, GParamSpec*, gpointer self);
   static gboolean on_address_settled(gpointer self);
   static gboolean on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
+  static gboolean on_click_ended(gpointer self);
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static void on_world_message(WebKitUserContentManager*, JSCValue* message, gpointer channel);
 
@@ -78,6 +86,12 @@ class TabView {
   void on_question_answer(bool accepted);
   // The page that asked is gone: what it waits for is refused.
   void refuse_waiting();
+  // Whether the user has just clicked in the page, a click not taken yet by
+  // a note field; takes it.
+  bool take_user_click();
+  // The field goes; `on_end` hears how, unless the page it was for has gone.
+  void finish_note(PageNote::End how, const std::string& text);
+  void drop_note();
 
   // A request that arrived while the user was being asked another.
   struct WaitingRequest {
@@ -103,6 +117,16 @@ class TabView {
   std::function<void(bool accepted)> on_asked_answer_;
   std::unique_ptr<QuestionBar> question_;
   std::deque<WaitingRequest> waiting_;
+  // The note field over the page, and who hears how it went.
+  std::unique_ptr<NoteField> note_;
+  std::function<void(PageNote::End how, const std::string& text)> on_note_end_;
+  // The user's primary button went down in the page and is not up yet; when
+  // it last came up after that, in monotonic microseconds (0: no click to take).
+  bool primary_down_ = false;
+  gint64 clicked_at_ = 0;
+  guint keyboard_source_ = 0;  // gives the note field the keyboard back
+  // The field was just ended by a key, still held: its release is the field's.
+  bool key_release_to_drop_ = false;
   // The address of the last navigation the policy handler let through: the
   // load that starts next. Frames inside the page may set it too, so it is
   // taken only by the next start of a page load.
