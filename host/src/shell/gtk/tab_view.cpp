@@ -102,7 +102,12 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
   gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
   g_signal_connect(input_, "event", G_CALLBACK(on_input_event), this);
   gtk_widget_add_controller(view_.get(), input_);
-  webkit_web_view_load_uri(view(), options.url.c_str());
+  load(options.url);
+}
+
+void TabView::load(const std::string& uri) {
+  requested_uri_ = uri;
+  webkit_web_view_load_uri(view(), uri.c_str());
 }
 
 TabView::~TabView() { disconnect(); }
@@ -151,9 +156,17 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   auto& handlers = me->handlers_;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    std::string uri = request_uri(navigation);
+    const std::string uri = request_uri(navigation);
+    // A load of the failing address asked anew (a reload) is no error page.
+    if (me->error_page_for_ == uri) me->error_page_for_.reset();
     if (handlers.on_navigation && !handlers.on_navigation(uri)) {
       webkit_policy_decision_ignore(decision);
+      // The browser's own load refused before it began: no load event comes,
+      // and the view stays on its page.
+      if (me->requested_uri_ == uri) {
+        me->requested_uri_.reset();
+        if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Failed, me->page_uri_);
+      }
       return TRUE;
     }
     // The user's click or key, or a script running inside its handler; a
@@ -161,7 +174,6 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
     if (webkit_navigation_action_is_user_gesture(webkit_navigation_policy_decision_get_navigation_action(navigation))) {
       me->user_navigations_.note(uri);
     }
-    me->allowed_uri_ = std::move(uri);
     return FALSE;
   }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -192,37 +204,44 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
 
 void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* me = static_cast<TabView*>(self);
+  const auto& handlers = me->handlers_;
   if (event == WEBKIT_LOAD_STARTED) {
-    me->failed_uri_.reset();
-    // The view's address stays the old page's until commit for loads the
-    // page starts itself; the navigation just allowed is the one starting.
-    auto allowed = std::exchange(me->allowed_uri_, std::nullopt);
-    const std::string uri = allowed ? *allowed : uri_of(view);
-    if (me->handlers_.on_page_load) me->handlers_.on_page_load(LoadEvent::Started, uri);
+    me->failed_ = false;
+    me->requested_uri_.reset();
+    const std::string uri = uri_of(view);
+    // The error page of the load that just failed, which has been told
+    // already: it shows that load's failure, it is no visit of its own.
+    me->in_error_page_ = me->error_page_for_ == uri;
+    me->error_page_for_.reset();
+    if (!me->in_error_page_ && handlers.on_page_load) handlers.on_page_load(LoadEvent::Started, uri);
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     // The page that asked has gone; a load that ends as a download leaves it.
     me->refuse_waiting();
     // So have its frames, with what the user sent them to.
     me->user_navigations_.clear();
+    // Only the view's own page commits here, never a frame inside it, and
+    // with the address it ended at after any redirect.
     me->page_uri_ = uri_of(view);
-    if (me->handlers_.on_page_address) me->handlers_.on_page_address(me->page_uri_, true);
+    const auto change = me->in_error_page_ ? AddressChange::ErrorPage : AddressChange::NewDocument;
+    if (handlers.on_page_address) handlers.on_page_address(me->page_uri_, change);
   } else if (event == WEBKIT_LOAD_FINISHED) {
     // A failed load, a response turned into a download included, still ends
-    // with FINISHED.
-    auto failed = std::exchange(me->failed_uri_, std::nullopt);
+    // with FINISHED, and so does the error page shown for it.
+    const bool failed = std::exchange(me->failed_, false);
+    if (std::exchange(me->in_error_page_, false) || (failed && !me->error_page_for_)) {
+      if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Failed, me->page_uri_);
+      return;
+    }
+    // The engine's error page comes next, as a load of its own.
+    if (failed) return;
     const std::string uri = uri_of(view);
     // Address changes are not told while a load goes on: the page may have
     // moved within its document before it finished loading.
-    if (!failed && me->handlers_.on_page_address && !me->page_uri_.empty() && uri != me->page_uri_) {
+    if (handlers.on_page_address && !me->page_uri_.empty() && uri != me->page_uri_) {
       me->page_uri_ = uri;
-      me->handlers_.on_page_address(uri, false);
+      handlers.on_page_address(uri, AddressChange::SameDocument);
     }
-    if (!me->handlers_.on_page_load) return;
-    if (failed) {
-      me->handlers_.on_page_load(LoadEvent::Failed, *failed);
-    } else {
-      me->handlers_.on_page_load(LoadEvent::Finished, uri);
-    }
+    if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Finished, uri);
   }
 }
 
@@ -241,9 +260,12 @@ gboolean TabView::on_address_settled(gpointer self) {
   auto* me = static_cast<TabView*>(self);
   me->address_source_ = 0;
   const std::string uri = uri_of(me->view());
-  if (webkit_web_view_is_loading(me->view()) || uri.empty() || uri == me->page_uri_) return G_SOURCE_REMOVE;
+  // A view that has shown no page yet has no document to move within.
+  if (webkit_web_view_is_loading(me->view()) || uri.empty() || me->page_uri_.empty() || uri == me->page_uri_) {
+    return G_SOURCE_REMOVE;
+  }
   me->page_uri_ = uri;
-  me->handlers_.on_page_address(uri, false);
+  me->handlers_.on_page_address(uri, AddressChange::SameDocument);
   return G_SOURCE_REMOVE;
 }
 
@@ -270,8 +292,16 @@ gboolean TabView::on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpo
   return FALSE;  // the page gets the press or key as usual
 }
 
-gboolean TabView::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*, gpointer self) {
-  static_cast<TabView*>(self)->failed_uri_ = failing_uri != nullptr ? failing_uri : "";
+gboolean TabView::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error, gpointer self) {
+  auto* me = static_cast<TabView*>(self);
+  me->failed_ = true;
+  // The engine shows its own error page in the page's place, unless the load
+  // was stopped, turned into a download or handed to a media load.
+  const bool page_stays =
+      g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+      g_error_matches(error, WEBKIT_MEDIA_ERROR, WEBKIT_MEDIA_ERROR_WILL_HANDLE_LOAD);
+  if (!page_stays && failing_uri != nullptr) me->error_page_for_ = failing_uri;
   return FALSE;
 }
 
