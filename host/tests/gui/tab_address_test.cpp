@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/active_tab.h"
@@ -129,6 +130,8 @@ class TabAddress : public testing::Test {
 
   const std::string TAB = tab_label("tab-1");
   std::atomic<int> frame_steps{0};
+  std::atomic<bool> slow_asked{false};
+  std::atomic<bool> slow_answers{false};
   LocalServer server{[this](httplib::Server& s) {
     const auto html = [&s](const std::string& path, const std::string& page) {
       s.Get(path, [page](const httplib::Request&, httplib::Response& r) { r.set_content(page, "text/html"); });
@@ -148,6 +151,14 @@ class TabAddress : public testing::Test {
                     "application/octet-stream");
     });
     s.Get("/moved", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/b?moved"); });
+    // Answers once the test lets it, which is after the tab has gone on.
+    s.Get("/slow", [this](const httplib::Request&, httplib::Response& r) {
+      slow_asked = true;
+      for (int waited = 0; !slow_answers && waited < 300; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      r.set_content(PAGE_B, "text/html");
+    });
   }};
   test::TempDir downloads;
   // Real clicks and keys need a display no other test's windows share.
@@ -237,6 +248,23 @@ TEST_F(TabAddress, ANewTabWhoseFirstAddressIsAFileIsANewTabAgain) {
             Json::array({"New Tab"}));
   EXPECT_TRUE(load_state(gui.app()).history.empty());
   screenshot("tab_address_new_tab_after_a_file");
+}
+
+// An address typed while the one typed before still loads: the tab goes
+// there, and is not set back to its page in between.
+TEST_F(TabAddress, AnAddressTypedWhileAnotherLoadsIsWhereTheTabGoes) {
+  type_address(server.url("/page"));
+  shows("/page");
+  type_address(server.url("/slow"));
+  ASSERT_TRUE(gui.run_until([&] { return slow_asked.load(); }));
+  type_address(server.url("/b"));
+  shows("/b");
+  settle();
+
+  EXPECT_EQ(navigated(), (std::vector<std::string>{server.url("/page"), server.url("/b")}));
+  EXPECT_EQ(bar(), server.url("/b"));
+  EXPECT_EQ(saved_tab().url, server.url("/b"));
+  slow_answers = true;
 }
 
 // A redirect ends where the page is; a part of the page and the history API

@@ -229,7 +229,10 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
     // with FINISHED, and so does the error page shown for it.
     const bool failed = std::exchange(me->failed_, false);
     if (std::exchange(me->in_error_page_, false) || (failed && !me->error_page_for_)) {
-      if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Failed, me->page_uri_);
+      // Stopped for a load the browser asked for since it started: that one
+      // tells its own fate, and the page shown is not what the tab is going
+      // to.
+      if (!me->requested_uri_ && handlers.on_page_load) handlers.on_page_load(LoadEvent::Failed, me->page_uri_);
       return;
     }
     // The engine's error page comes next, as a load of its own.
