@@ -13,7 +13,7 @@ export const hooks = {
   // shield).
   syncHeader: noop,
   setAddressText: noop,
-  addressHasFocus: () => false,
+  addressEdited: () => false,
   syncClearButton: noop,
   syncBookmarkStar: noop,
   syncSecurityIcon: noop,

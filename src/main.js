@@ -30,7 +30,7 @@ var hooks = {
   // shield).
   syncHeader: noop,
   setAddressText: noop,
-  addressHasFocus: () => false,
+  addressEdited: () => false,
   syncClearButton: noop,
   syncBookmarkStar: noop,
   syncSecurityIcon: noop,
@@ -686,9 +686,13 @@ function titleFromEvent(title, oldTitle) {
   return title.trim() || oldTitle;
 }
 function navigationEffects(tab, url, knownFront) {
-  const tabChanged = Boolean(tab) && (tab.url !== url || !tab.isViewingPage);
-  const movesHistory = !tab?.isPrivate && url !== knownFront;
+  const tabChanged = Boolean(tab) && (tab.url !== url || tab.isViewingPage !== (url !== ""));
+  const movesHistory = !tab?.isPrivate && url !== "" && url !== knownFront;
   return { persist: tabChanged, refresh: tabChanged || movesHistory };
+}
+function tabShowingPage(tab, url) {
+  if (url !== "") return { url, isViewingPage: true, needsLoad: false };
+  return { url: "", isViewingPage: false, needsLoad: false, title: tab.isPrivate ? "Private Tab" : "New Tab" };
 }
 
 // events/listeners.js
@@ -716,17 +720,20 @@ async function adoptWebSignIn() {
   } catch {
   }
 }
+function showNoPage(tab) {
+  renderTabs();
+  if (tab.id !== state.activeTabId) return;
+  syncNewTabPage();
+  invokeQuietly("set_browser_visible", { visible: false });
+}
 function onNavigated({ tabId, url }) {
   if (typeof url !== "string") return;
   const tab = findTab(tabId);
   const effects = navigationEffects(tab, url, knownHistoryFront());
-  if (tab) {
-    tab.url = url;
-    tab.isViewingPage = true;
-    tab.needsLoad = false;
-  }
+  const shownUrl = tab?.url;
+  if (tab) Object.assign(tab, tabShowingPage(tab, url));
   if (tab && tab.id === state.activeTabId) {
-    if (!hooks.addressHasFocus()) {
+    if (!hooks.addressEdited(shownUrl)) {
       hooks.setAddressText(url);
       hooks.syncClearButton();
     }
@@ -734,8 +741,9 @@ function onNavigated({ tabId, url }) {
     hooks.syncBookmarkStar();
     hooks.syncSecurityIcon();
   }
+  if (tab && !tab.isViewingPage) showNoPage(tab);
   if (effects.persist) persistTabsState();
-  if (effects.refresh) refreshAfterLoad(url, !tab?.isPrivate);
+  if (effects.refresh) refreshAfterLoad(url, !tab?.isPrivate && url !== "");
   if (startsSignInAdoption(url, Boolean(tab?.isPrivate), CLOUD_SITE)) adoptWebSignIn();
 }
 function onDownload(record) {
@@ -2459,6 +2467,7 @@ function setAddressText(text3) {
   if (input2) input2.value = text3 || "";
 }
 var addressHasFocus = () => Boolean(addressInput()) && document.hasFocus() && document.activeElement === addressInput();
+var addressEdited = (shown) => addressHasFocus() && addressInput().value !== (shown || "");
 function syncClearButton() {
   show(byId("search-clear"), Boolean(addressInput()?.value));
 }
@@ -2732,7 +2741,7 @@ function provideAddressBar() {
     navigate,
     syncHeader,
     setAddressText,
-    addressHasFocus,
+    addressEdited,
     syncClearButton,
     syncBookmarkStar,
     syncSecurityIcon,

@@ -20,8 +20,13 @@ export function setAddressText(text) {
 // The field stays the document's active element after the keyboard has gone
 // on into a tab's own view (a click in the page): only while the chrome's
 // document has the focus as well is the user at the field.
-export const addressHasFocus = () =>
+const addressHasFocus = () =>
   Boolean(addressInput()) && document.hasFocus() && document.activeElement === addressInput();
+
+// Whether the user is at the field with text of their own. The address the
+// field shows for the tab (`shown`), left there after Enter, is not: the
+// tab's real page replaces it when that load brings none of its own.
+export const addressEdited = (shown) => addressHasFocus() && addressInput().value !== (shown || "");
 
 export function syncClearButton() {
   show(byId("search-clear"), Boolean(addressInput()?.value));

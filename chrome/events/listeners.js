@@ -1,5 +1,5 @@
 // The chrome's answers to what the host reports about the tab web views.
-import { listen, invoke } from "../host.js";
+import { listen, invoke, invokeQuietly } from "../host.js";
 import { hooks } from "../hooks.js";
 import { CLOUD_SITE } from "../config.js";
 import { state, getActiveTab, findTab } from "../state.js";
@@ -7,6 +7,7 @@ import { setStatus } from "../page/status.js";
 import { renderTabs } from "../tabs/strip.js";
 import { persistTabsState, createNewTab } from "../tabs/actions.js";
 import { refreshState, refreshAfterLoad, knownHistoryFront } from "./refresh.js";
+import { syncNewTabPage } from "./layout.js";
 import {
   downloadText,
   startsSignInAdoption,
@@ -14,6 +15,7 @@ import {
   blockedCountTarget,
   titleFromEvent,
   navigationEffects,
+  tabShowingPage,
 } from "./rules.js";
 
 function onLoading({ tabId, loading }) {
@@ -44,17 +46,23 @@ async function adoptWebSignIn() {
   }
 }
 
+// The tab's view never showed a page: the new-tab page comes back in its
+// place.
+function showNoPage(tab) {
+  renderTabs();
+  if (tab.id !== state.activeTabId) return;
+  syncNewTabPage();
+  invokeQuietly("set_browser_visible", { visible: false });
+}
+
 function onNavigated({ tabId, url }) {
   if (typeof url !== "string") return;
   const tab = findTab(tabId);
   const effects = navigationEffects(tab, url, knownHistoryFront());
-  if (tab) {
-    tab.url = url;
-    tab.isViewingPage = true;
-    tab.needsLoad = false;
-  }
+  const shownUrl = tab?.url;
+  if (tab) Object.assign(tab, tabShowingPage(tab, url));
   if (tab && tab.id === state.activeTabId) {
-    if (!hooks.addressHasFocus()) {
+    if (!hooks.addressEdited(shownUrl)) {
       hooks.setAddressText(url);
       hooks.syncClearButton();
     }
@@ -62,8 +70,9 @@ function onNavigated({ tabId, url }) {
     hooks.syncBookmarkStar();
     hooks.syncSecurityIcon();
   }
+  if (tab && !tab.isViewingPage) showNoPage(tab);
   if (effects.persist) persistTabsState();
-  if (effects.refresh) refreshAfterLoad(url, !tab?.isPrivate);
+  if (effects.refresh) refreshAfterLoad(url, !tab?.isPrivate && url !== "");
   if (startsSignInAdoption(url, Boolean(tab?.isPrivate), CLOUD_SITE)) adoptWebSignIn();
 }
 

@@ -61,16 +61,24 @@ export function titleFromEvent(title, oldTitle) {
   return title.trim() || oldTitle;
 }
 
-// What a `browser-navigated` report asks of the chrome. The host reports one
-// load when it is opened, when it starts and when it finishes, mostly with
-// the same address, and each save or state fetch costs a round trip and a
-// redrawn chrome: the tabs are saved only when the tab's saved address or
-// page state changes, and the state is fetched only then or when the load
-// moves the history, whose front is `knownFront` as the chrome knows or
-// expects it. A private tab's load is not in the history; a tab the chrome
-// does not know (null) may be in it.
+// What a `browser-navigated` report asks of the chrome. Reports often repeat
+// what the chrome shows already (the page it opened itself, a reload), and
+// each save or state fetch costs a round trip and a redrawn chrome: the tabs
+// are saved only when the tab's saved address or page state changes, and the
+// state is fetched only then or when the load moves the history, whose front
+// is `knownFront` as the chrome knows or expects it. A private tab's load is
+// not in the history, nor is a tab's return to no page (an empty address); a
+// tab the chrome does not know (null) may be in it.
 export function navigationEffects(tab, url, knownFront) {
-  const tabChanged = Boolean(tab) && (tab.url !== url || !tab.isViewingPage);
-  const movesHistory = !tab?.isPrivate && url !== knownFront;
+  const tabChanged = Boolean(tab) && (tab.url !== url || tab.isViewingPage !== (url !== ""));
+  const movesHistory = !tab?.isPrivate && url !== "" && url !== knownFront;
   return { persist: tabChanged, refresh: tabChanged || movesHistory };
+}
+
+// A tab's fields once the host reports the page it shows. An empty address
+// means its view has shown no page at all (its first load ended as a
+// download or was refused): the tab is a new tab again.
+export function tabShowingPage(tab, url) {
+  if (url !== "") return { url, isViewingPage: true, needsLoad: false };
+  return { url: "", isViewingPage: false, needsLoad: false, title: tab.isPrivate ? "Private Tab" : "New Tab" };
 }

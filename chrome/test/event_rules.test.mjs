@@ -7,6 +7,7 @@ import {
   blockedCountTarget,
   titleFromEvent,
   navigationEffects,
+  tabShowingPage,
 } from "../events/rules.js";
 import { boundsOf } from "../events/bounds.js";
 import { cloudAddressFrom } from "../config.js";
@@ -97,10 +98,10 @@ function replayNavigations(tab, front, reports) {
   let fetches = 0;
   for (const url of reports) {
     const { persist, refresh } = navigationEffects(tab, url, front);
-    if (tab) Object.assign(tab, { url, isViewingPage: true });
+    if (tab) Object.assign(tab, tabShowingPage(tab, url));
     if (persist) saves += 1;
     if (refresh) fetches += 1;
-    if (refresh && !tab?.isPrivate) front = url;
+    if (refresh && !tab?.isPrivate && url !== "") front = url;
   }
   return { saves, fetches };
 }
@@ -120,8 +121,24 @@ test("a load reported again with the same address costs no further save or state
     ["a private tab's load", fresh(true), B, [A, A, A], 1, 1],
     ["a private tab's reload, never in the history", showing(A, true), B, [A, A, A], 0, 0],
     ["a tab the chrome does not know", null, B, [A, A, A], 0, 1],
+    ["an address typed over the page that became a file: the page shown again", showing(B), B, [A], 1, 1],
+    ["a new tab whose first load became a file: no page", showing(A), B, [""], 1, 1],
+    ["no page, reported again", fresh(), B, [""], 0, 0],
   ];
   for (const [name, tab, front, reports, saves, fetches] of cases) {
     assert.deepEqual(replayNavigations(tab, front, reports), { saves, fetches }, name);
+  }
+});
+
+test("a report of the page a tab shows, or of none", () => {
+  const opened = (isPrivate) => ({ url: "https://a.example/file.zip", isViewingPage: true, isPrivate, title: "a.example" });
+  const cases = [
+    ["a page", opened(false), "https://b.example/", { url: "https://b.example/", isViewingPage: true, title: "a.example" }],
+    ["no page", opened(false), "", { url: "", isViewingPage: false, title: "New Tab" }],
+    ["no page in a private tab", opened(true), "", { url: "", isViewingPage: false, title: "Private Tab" }],
+  ];
+  for (const [name, tab, url, expected] of cases) {
+    const { url: shown, isViewingPage, title } = { ...tab, ...tabShowingPage(tab, url) };
+    assert.deepEqual({ url: shown, isViewingPage, title }, expected, name);
   }
 });

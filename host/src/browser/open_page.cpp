@@ -5,7 +5,6 @@
 #include "browser/active_tab.h"
 #include "browser/data_folders.h"
 #include "browser/downloads.h"
-#include "browser/events.h"
 #include "browser/layout.h"
 #include "browser/navigation.h"
 #include "browser/new_tab_links.h"
@@ -14,6 +13,7 @@
 #include "browser/runtime.h"
 #include "browser/scheme_messages.h"
 #include "browser/site_permissions.h"
+#include "browser/tab_address.h"
 #include "browser/tab_bootstrap.h"
 #include "browser/user_agent.h"
 #include "common/text.h"
@@ -26,24 +26,19 @@ void apply_session_cookie(App& app, const std::string& label) {
   if (app.browser.hooks.apply_session_cookie_to_webview) app.browser.hooks.apply_session_cookie_to_webview(app, label);
 }
 
-void report_navigated(App& app, const std::string& tab_id, const std::string& url) {
-  emit_browser_event(app, "browser-navigated", Json{{"tabId", tab_id}, {"url", url}});
-}
-
 shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::string& label, bool is_private) {
   shell::TabHandlers handlers;
   handlers.on_navigation = [&app, tab_id, label](const std::string& url) {
     return handle_tab_navigation(app, tab_id, label, url);
   };
-  handlers.on_page_load = [&app, tab_id, label, is_private](shell::LoadEvent event, const std::string& url) {
-    handle_tab_page_load(app, tab_id, label, is_private, event, url);
+  handlers.on_page_load = [&app, tab_id, label](shell::LoadEvent event, const std::string& url) {
+    handle_tab_page_load(app, tab_id, label, event, url);
+  };
+  handlers.on_page_address = [&app, tab_id, label, is_private](const std::string& url, shell::AddressChange change) {
+    handle_tab_page_address(app, tab_id, label, is_private, url, change);
   };
   const auto& hooks = app.browser.hooks;
   if (!is_private && hooks.highlighter_page_address && hooks.run_highlighter_loader) {
-    handlers.on_page_address = [&app, label, page_address = hooks.highlighter_page_address](const std::string& url,
-                                                                                            bool new_document) {
-      page_address(app, label, url, new_document);
-    };
     handlers.on_mouse_pressed = [&app, label, run_loader = hooks.run_highlighter_loader] {
       (void)run_loader(app, label, false);
     };
@@ -78,8 +73,7 @@ Status reuse_tab_view(App& app, const std::string& tab_id, const std::string& la
   if (auto shown = app.shell.set_visible(label, true); !shown) return shown;
   if (app.shell.has_window("main")) sync_bounds(app, "main");
   if (auto loaded = app.shell.load_url(label, url); !loaded) return loaded;
-  if (!is_private) record_navigation(app, url);
-  report_navigated(app, tab_id, url);
+  note_tab_load(app, tab_id, url, is_private);
   return {};
 }
 
@@ -114,12 +108,9 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
     return error("Failed to create browser webview: " + added.error());
   }
   note_view_privacy(app, label, is_private);
-  if (!is_private) {
-    apply_session_cookie(app, label);
-    record_navigation(app, url);
-  }
+  if (!is_private) apply_session_cookie(app, label);
+  note_tab_load(app, tab_id, url, is_private);
   sync_bounds(app, "main");
-  report_navigated(app, tab_id, url);
   return {};
 }
 

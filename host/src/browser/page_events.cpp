@@ -10,14 +10,23 @@
 #include "browser/open_page.h"
 #include "browser/runtime.h"
 #include "browser/stored_address.h"
+#include "browser/tab_address.h"
 #include "common/text.h"
 #include "common/url.h"
 #include "config/app_context.h"
 
 namespace orvi {
 
-void handle_tab_page_load(App& app, const std::string& tab_id, const std::string& label, bool is_private,
-                          shell::LoadEvent event, const std::string& url) {
+namespace {
+
+// The addresses the chrome follows: web pages, but no consent or sign-in
+// interstitials.
+bool is_reported(const std::string& url) { return is_web_address(url) && !is_noise_url(url); }
+
+}  // namespace
+
+void handle_tab_page_load(App& app, const std::string& tab_id, const std::string& label, shell::LoadEvent event,
+                          const std::string& url) {
   if (event == shell::LoadEvent::Started) {
     {
       std::lock_guard lock(app.browser.blocked_mutex);
@@ -26,30 +35,33 @@ void handle_tab_page_load(App& app, const std::string& tab_id, const std::string
     emit_browser_event(app, "browser-blocked-count", Json{{"count", 0}, {"tabId", tab_id}});
   }
   emit_browser_event(app, "browser-loading", Json{{"loading", event == shell::LoadEvent::Started}, {"tabId", tab_id}});
-  // A load that ended without a page leaves nothing to report or re-apply.
-  if (event == shell::LoadEvent::Failed) return;
-  // Nor does the engine's error page in its place; but the chrome is told, so
-  // that it does not present that page as the site's, a secure one least of
-  // all.
-  if (event == shell::LoadEvent::ErrorPage) {
-    emit_browser_event(app, "browser-load-failed", Json{{"tabId", tab_id}, {"url", url}});
+  if (event == shell::LoadEvent::Failed) {
+    // The address the chrome put up for the load is not the page's.
+    if (url.empty() || is_reported(url)) restore_tab_address(app, tab_id, url);
     return;
   }
-
-  // At its start a load the page began itself (a link, a script, a form) has
-  // not changed the view's address yet: the event names the page starting.
-  // Once finished, the view's address has followed any redirect.
+  if (event != shell::LoadEvent::Finished || !app.browser.hooks.inject_cached_css_if_present) return;
   std::string address = url;
-  if (event == shell::LoadEvent::Finished) {
-    if (auto current = app.shell.current_url(label)) address = *current;
+  if (auto current = app.shell.current_url(label)) address = *current;
+  app.browser.hooks.inject_cached_css_if_present(app, label, address);
+}
+
+void handle_tab_page_address(App& app, const std::string& tab_id, const std::string& label, bool is_private,
+                             const std::string& url, shell::AddressChange change) {
+  if (is_reported(url)) {
+    const bool recorded = !is_private && !asked_as_private(app, tab_id);
+    if (recorded && change == shell::AddressChange::NewDocument) record_navigation(app, url);
+    report_tab_address(app, tab_id, url);
   }
-  if (event == shell::LoadEvent::Finished && app.browser.hooks.inject_cached_css_if_present) {
-    app.browser.hooks.inject_cached_css_if_present(app, label, address);
+  // The chrome is told, so that it does not present the engine's error page
+  // as the site's, a secure one least of all.
+  if (change == shell::AddressChange::ErrorPage) {
+    emit_browser_event(app, "browser-load-failed", Json{{"tabId", tab_id}, {"url", url}});
   }
-  if (is_web_address(address) && !is_noise_url(address)) {
-    if (!is_private) record_navigation(app, address);
-    emit_browser_event(app, "browser-navigated", Json{{"tabId", tab_id}, {"url", address}});
-  }
+  const auto& hooks = app.browser.hooks;
+  // An error page has no highlights of its own to show.
+  if (is_private || change == shell::AddressChange::ErrorPage || !hooks.highlighter_page_address) return;
+  hooks.highlighter_page_address(app, label, url, change == shell::AddressChange::NewDocument);
 }
 
 void handle_tab_title_change(App& app, const std::string& tab_id, const std::string& title) {

@@ -14,9 +14,16 @@ struct App;
 inline constexpr std::size_t HISTORY_CAP = 50;
 
 // A page load of the tab web view `label` started, finished, or ended without
-// a page (a network error, or the response became a download).
-void handle_tab_page_load(App& app, const std::string& tab_id, const std::string& label, bool is_private,
-                          shell::LoadEvent event, const std::string& url);
+// a page of its own (a network error, a download, a refusal), `url` being
+// the address of the page the view still shows.
+void handle_tab_page_load(App& app, const std::string& tab_id, const std::string& label, shell::LoadEvent event,
+                          const std::string& url);
+
+// The page of the tab web view `label` is now at `url`: the tab's address. A
+// new document is a visit for the history; a move within the document and
+// the engine's error page for a failed load are not.
+void handle_tab_page_address(App& app, const std::string& tab_id, const std::string& label, bool is_private,
+                             const std::string& url, shell::AddressChange change);
 
 // The page's title changed; the active tab's title also names the window.
 void handle_tab_title_change(App& app, const std::string& tab_id, const std::string& title);

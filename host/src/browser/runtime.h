@@ -60,6 +60,16 @@ struct BrowserRuntime {
   std::mutex blocked_mutex;
   std::map<std::string, std::uint64_t> blocked_counts;
 
+  // The address the chrome shows for each tab, by tab id, and whether the
+  // chrome asked for the tab's last load as a private tab's (see
+  // tab_address.h).
+  struct TabAddress {
+    std::string url;
+    bool asked_private = false;
+  };
+  std::mutex tab_addresses_mutex;
+  std::map<std::string, TabAddress> tab_addresses;
+
   // The tab web views made with a memory-only data store of their own, by
   // label: what a private tab holds never reaches the disk.
   std::mutex private_views_mutex;

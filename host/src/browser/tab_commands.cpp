@@ -9,6 +9,7 @@
 #include "browser/layout.h"
 #include "browser/page_scripts.h"
 #include "browser/runtime.h"
+#include "browser/tab_address.h"
 #include "common/url.h"
 #include "config/app_context.h"
 
@@ -122,6 +123,7 @@ Result<Json> close_tab_command(App& app, const Args& args) {
     std::lock_guard lock(app.browser.blocked_mutex);
     app.browser.blocked_counts.erase(tab_id);
   }
+  forget_tab_address(app, tab_id);
   const std::string label = tab_label(tab_id);
   {
     std::lock_guard lock(app.browser.passkey_declined_mutex);

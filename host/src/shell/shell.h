@@ -59,11 +59,22 @@ struct WindowOptions {
 
 enum class WindowEventKind { Resized, ScaleFactorChanged, FocusGained, FocusLost };
 
-// Finished: a page has loaded. Failed: the load ended without a page (a
-// network error, or the response turned into a download). ErrorPage: the
-// engine's own error page, which it puts in the place of a page whose load
-// failed, has loaded at the address that failed; its start was a Started.
-enum class LoadEvent { Started, Finished, Failed, ErrorPage };
+// Started: a load of the view's page began, in the view or by the page; the
+// address is the view's, which for a load the page began is still the old
+// page's. Finished: the load ended with its page shown; the address is the
+// page's. Failed: it ended without a page of its own (a network error, the
+// response turned into a download, the navigation refused or stopped); the
+// address is that of the page the view still shows, empty when it has shown
+// none. A load the browser asked for that is refused before it begins ends
+// with Failed alone.
+enum class LoadEvent { Started, Finished, Failed };
+
+// How the page of a view came to be at its address.
+enum class AddressChange {
+  NewDocument,   // a load of the view's own page committed (redirects followed)
+  SameDocument,  // the page moved within its document: the history API, a fragment
+  ErrorPage,     // the engine shows its error page for a load that failed there
+};
 
 // What a page may ask the user's leave for.
 enum class PermissionKind {
@@ -145,9 +156,8 @@ struct TabHandlers {
   std::function<bool(const std::string& url)> on_navigation;
   std::function<void(LoadEvent, const std::string& url)> on_page_load;
   std::function<void(const std::string& title)> on_title_changed;
-  // The page's address is now `url`: a new document's (a load committed), or
-  // the same document's (the history API, a fragment).
-  std::function<void(const std::string& url, bool new_document)> on_page_address;
+  // The view's page is now at `url`. Frames inside the page never change it.
+  std::function<void(const std::string& url, AddressChange change)> on_page_address;
   // The user pressed the primary mouse button in the page, before the page
   // sees the press.
   std::function<void()> on_mouse_pressed;

@@ -207,10 +207,6 @@ TEST_F(TabViews, TheHandlersHearWhatThePageDoes) {
   ASSERT_TRUE(gui.run_until([&] { return loads["tab"].size() >= 4; }));
   EXPECT_EQ(loads["tab"][2].first, LoadEvent::Started);
   EXPECT_EQ(loads["tab"][3], std::make_pair(LoadEvent::Failed, unreachable));
-  // In its place the engine shows its own error page, at that address.
-  ASSERT_TRUE(gui.run_until([&] { return loads["tab"].size() >= 6; }));
-  EXPECT_EQ(loads["tab"][4], std::make_pair(LoadEvent::Started, unreachable));
-  EXPECT_EQ(loads["tab"][5], std::make_pair(LoadEvent::ErrorPage, unreachable));
 }
 
 }  // namespace

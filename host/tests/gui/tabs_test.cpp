@@ -101,9 +101,9 @@ TEST_F(Tabs, TitleAndHistoryFollowARealNavigation) {
   EXPECT_EQ(heard("browser-title-changed").back(), (Payload{{"tabId", "tab-1"}, {"title", "Page B"}}));
 }
 
-TEST_F(Tabs, LoadsThePageStartsAreReportedAndRecordedWithTheirOwnAddressFromTheirStart) {
+TEST_F(Tabs, EachPageTheTabCommitsIsReportedAndRecordedOnceWithItsOwnAddress) {
   open("tab-1", "/a");
-  ASSERT_TRUE(gui.run_until([&] { return heard("browser-navigated").size() >= 2; }));
+  ASSERT_TRUE(gui.run_until([&] { return heard("browser-navigated").size() >= 1; }));
   ASSERT_TRUE(gui.value_of("ui", "window.heard = []; return true;"));
 
   // A link, then a script setting the address, then a form posted: each load
@@ -119,12 +119,12 @@ TEST_F(Tabs, LoadsThePageStartsAreReportedAndRecordedWithTheirOwnAddressFromThei
   next("document.getElementById('next').click();", "/b");
   next("location.href = '/a?by=script';", "/a?by=script");
   next("document.getElementById('form').submit();", "/b?posted");
-  ASSERT_TRUE(gui.run_until([&] { return heard("browser-navigated").size() >= 6; }));
+  ASSERT_TRUE(gui.run_until([&] { return heard("browser-navigated").size() >= 3; }));
+  ASSERT_TRUE(gui.run_until([&] { return heard("browser-loading").size() >= 6; }));
 
   std::vector<Payload> expected;
   for (const auto* path : {"/b", "/a?by=script", "/b?posted"}) {
-    // At the load's start and at its finish.
-    expected.insert(expected.end(), 2, Payload{{"tabId", "tab-1"}, {"url", server.url(path)}});
+    expected.push_back(Payload{{"tabId", "tab-1"}, {"url", server.url(path)}});
   }
   EXPECT_EQ(heard("browser-navigated"), expected);
   const auto state = load_state(gui.app());

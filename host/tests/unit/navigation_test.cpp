@@ -68,7 +68,7 @@ TEST(AdBlocker, CountsPerPageAndStopsWhenSwitchedOff) {
   FakeApp f;
   f.open_main_window();
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(navigate(f, "https://ads.taboola.com/"));
-  handle_tab_page_load(f.app(), TAB, LABEL, false, shell::LoadEvent::Started, "https://example.com/");
+  handle_tab_page_load(f.app(), TAB, LABEL, shell::LoadEvent::Started, "https://example.com/");
   EXPECT_FALSE(navigate(f, "https://outbrain.com/"));
   EXPECT_FALSE(handle_tab_navigation(f.app(), "tab-9", "browser-tab-tab-9", "https://outbrain.com/"));
 

@@ -5,6 +5,7 @@
 #include "browser/data_folders.h"
 #include "browser/new_tab_links.h"
 #include "browser/open_page.h"
+#include "browser/page_events.h"
 #include "browser/tab_bootstrap.h"
 #include "support/fake_app.h"
 #include "support/files.h"
@@ -101,8 +102,11 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   const auto& handlers = view.options.handlers;
   EXPECT_TRUE(handlers.on_navigation && handlers.on_page_load && handlers.on_title_changed && handlers.on_new_window &&
               handlers.on_world_message && handlers.on_command_key);
-  handlers.on_page_address("https://example.com/next", true);
-  handlers.on_page_address("https://example.com/next#more", false);
+  // The address is the tab's, and a visit, once the page commits there.
+  EXPECT_TRUE(load_state(f.app()).history.empty());
+  EXPECT_TRUE(navigated(f).empty());
+  handlers.on_page_address("https://example.com/next", shell::AddressChange::NewDocument);
+  handlers.on_page_address("https://example.com/next#more", shell::AddressChange::SameDocument);
   handlers.on_mouse_pressed();
   // A middle or Ctrl press: the click that follows is watched in a world of
   // the browser's own.
@@ -115,8 +119,9 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
                                                          "browser-tab-tab-5 loader"}));
 
   EXPECT_EQ(hooks.cookies, (std::vector<std::string>{"browser-tab-tab-5 shown"}));
-  EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://example.com/"}));
-  EXPECT_EQ(navigated(f), (std::vector<std::string>{R"({"tabId":"tab-5","url":"https://example.com/"})"}));
+  EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://example.com/next"}));
+  EXPECT_EQ(navigated(f), (std::vector<std::string>{R"({"tabId":"tab-5","url":"https://example.com/next"})",
+                                                    R"({"tabId":"tab-5","url":"https://example.com/next#more"})"}));
   EXPECT_EQ(active_tab_id(f.app()), "tab-5");
 }
 
@@ -144,36 +149,50 @@ TEST(NavigateTo, HandlersActForTheirOwnTab) {
   EXPECT_EQ(f.shell().event_lines(), (std::vector<std::string>{
                                          R"(browser-blocked-count {"count":1,"tabId":"tab-5"})",
                                          R"(browser-loading {"loading":false,"tabId":"tab-5"})",
-                                         R"(browser-navigated {"tabId":"tab-5","url":"https://a.test/"})",
                                          R"(browser-title-changed {"tabId":"tab-5","title":"A"})",
-                                         R"(browser-navigated {"tabId":"tab-5","url":"https://b.test/"})",
                                          R"(browser-shortcut {"key":"t","shift":false})",
                                          R"(browser-shortcut {"key":"n","shift":true})",
                                          R"(browser-shortcut {"key":"+","shift":true})",
                                          R"(browser-shortcut {"key":"9","shift":false})",
                                      }));
   EXPECT_EQ(f.shell().windows.at("main").title, "Orvi Browser \u2014 A");
+  // The new window's address loads in the tab; it is the tab's once it commits.
+  EXPECT_EQ(f.shell().webview("browser-tab-tab-5").loads, std::vector<std::string>{"https://b.test/"});
+  f.shell().page_finishes_load("browser-tab-tab-5");
+  EXPECT_EQ(navigated(f), std::vector<std::string>{R"({"tabId":"tab-5","url":"https://b.test/"})"});
   EXPECT_TRUE(load_state(f.app()).history.empty());  // private: the page load and the new window record nothing
 }
 
-TEST(NavigateTo, ALoadThePageStartsIsReportedAndRecordedWithItsOwnAddress) {
+TEST(NavigateTo, TheTabsAddressIsThePageItCommitsNotALoadThatEndsWithoutOne) {
   FakeApp f;
   f.open_main_window();
+  RecordingHooks hooks(f);
+  const std::string tab = "browser-tab-tab-1";
   ASSERT_TRUE(navigate_to(f.app(), "https://a.test/a", "tab-1", false).ok());
-  f.shell().events.clear();
+  f.shell().page_finishes_load(tab);
 
-  // A link to /b, then a script going to /c whose response is a download.
-  ASSERT_TRUE(f.shell().page_starts_load("browser-tab-tab-1", "https://a.test/b"));
-  f.shell().page_finishes_load("browser-tab-tab-1");
-  ASSERT_TRUE(f.shell().page_starts_load("browser-tab-tab-1", "https://a.test/c.zip"));
+  // A link to /b; a script going to /c.zip, whose response is saved as a
+  // download; a typed /d.zip, the same; a typed /e, whose server is not
+  // reached, before the view ever showed a page.
+  ASSERT_TRUE(f.shell().page_starts_load(tab, "https://a.test/b"));
+  f.shell().page_finishes_load(tab);
+  ASSERT_TRUE(f.shell().page_starts_load(tab, "https://a.test/c.zip"));
+  f.shell().page_load_fails(tab);
+  ASSERT_TRUE(navigate_to(f.app(), "https://a.test/d.zip", "tab-1", false).ok());
+  f.shell().page_load_fails(tab);
+  EXPECT_EQ(f.shell().webview(tab).url, "https://a.test/b");
+  ASSERT_TRUE(navigate_to(f.app(), "https://a.test/e", "tab-2", false).ok());
+  f.shell().page_load_fails("browser-tab-tab-2");
   EXPECT_EQ(navigated(f), (std::vector<std::string>{
+                              R"({"tabId":"tab-1","url":"https://a.test/a"})",
                               R"({"tabId":"tab-1","url":"https://a.test/b"})",
+                              // The chrome showed the typed address: set back.
                               R"({"tabId":"tab-1","url":"https://a.test/b"})",
-                              R"({"tabId":"tab-1","url":"https://a.test/c.zip"})",
+                              R"({"tabId":"tab-2","url":""})",
                           }));
   const auto state = load_state(f.app());
-  EXPECT_EQ(state.history, (std::vector<std::string>{"https://a.test/c.zip", "https://a.test/b", "https://a.test/a"}));
-  EXPECT_EQ(state.last_url, "https://a.test/c.zip");
+  EXPECT_EQ(state.history, (std::vector<std::string>{"https://a.test/b", "https://a.test/a"}));
+  EXPECT_EQ(state.last_url, "https://a.test/b");
 }
 
 TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
@@ -192,10 +211,12 @@ TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   EXPECT_EQ(view.options.world_channels,
             (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD),
                                       std::string(NEW_TAB_LINKS_WORLD)}));
-  EXPECT_FALSE(view.options.handlers.on_page_address || view.options.handlers.on_mouse_pressed);
+  EXPECT_FALSE(view.options.handlers.on_mouse_pressed);
   EXPECT_TRUE(view.options.handlers.on_new_tab_press);
   EXPECT_FALSE(view.options.data_dir.has_value());
   EXPECT_TRUE(hooks.cookies.empty());
+  f.shell().page_finishes_load("browser-tab-tab-1");
+  EXPECT_TRUE(hooks.highlighter.empty());
   EXPECT_TRUE(load_state(f.app()).history.empty());
   EXPECT_EQ(navigated(f), (std::vector<std::string>{R"({"tabId":"tab-1","url":"https://example.com/p"})"}));
 }
@@ -221,6 +242,7 @@ TEST(NavigateTo, ReusesTheTabsWebViewAndShowsOnlyIt) {
   EXPECT_EQ(one.loads, (std::vector<std::string>{"https://one.test/again"}));
   EXPECT_EQ(one.options.init_scripts.size(), 1u);  // as created, before the highlighter hook: nothing added
   EXPECT_EQ(hooks.cookies, (std::vector<std::string>{"browser-tab-tab-1 hidden"}));
+  f.shell().page_finishes_load("browser-tab-tab-1");
   EXPECT_EQ(load_state(f.app()).history.front(), "https://one.test/again");
   EXPECT_EQ(navigated(f), (std::vector<std::string>{R"({"tabId":"tab-1","url":"https://one.test/again"})"}));
   EXPECT_EQ(active_tab_id(f.app()), "tab-1");
@@ -228,8 +250,10 @@ TEST(NavigateTo, ReusesTheTabsWebViewAndShowsOnlyIt) {
   // Marked private later: the store stays as created, but no cookie and no history.
   ASSERT_TRUE(
       f.invoke("navigate_to", {{"url", "https://one.test/private"}, {"tabId", "tab-1"}, {"isPrivate", true}}).ok());
+  f.shell().page_finishes_load("browser-tab-tab-1");
   EXPECT_EQ(hooks.cookies.size(), 1u);
   EXPECT_EQ(load_state(f.app()).history.front(), "https://one.test/again");
+  EXPECT_EQ(navigated(f).back(), R"({"tabId":"tab-1","url":"https://one.test/private"})");
   EXPECT_FALSE(one.options.is_private);
 }
 
@@ -278,6 +302,7 @@ TEST(NavigateTo, FailuresAfterTheTabBecameActive) {
     FakeApp f;
     f.open_main_window();
     ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://one.test/"}, {"tabId", "tab-1"}}).ok());
+    record_navigation(f.app(), "https://one.test/");
     f.shell().events.clear();
     c.arrange(f);
 

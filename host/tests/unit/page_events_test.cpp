@@ -5,6 +5,7 @@
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/page_events.h"
+#include "browser/tab_address.h"
 #include "support/fake_app.h"
 #include "support/files.h"
 
@@ -17,87 +18,95 @@ using test::FakeApp;
 constexpr const char* TAB = "tab-2";
 constexpr const char* LABEL = "browser-tab-tab-2";
 
-// In WebKit's order for a load the page starts itself: the view still shows
-// the old address when the load starts and takes the new one at commit, which
-// comes before the finish and never for a load that ends without a page.
-void load(FakeApp& f, bool is_private, const std::string& url, std::vector<LoadEvent> steps) {
-  for (auto step : steps) {
-    if (step == LoadEvent::Finished) f.shell().webview(LABEL).url = url;
-    handle_tab_page_load(f.app(), TAB, LABEL, is_private, step, url);
-  }
+using shell::AddressChange;
+
+void page_at(FakeApp& f, bool is_private, const std::string& url, AddressChange change = AddressChange::NewDocument) {
+  handle_tab_page_address(f.app(), TAB, LABEL, is_private, url, change);
 }
 
-TEST(PageLoad, ReportsAWebPageAtStartAndFinish) {
+// The highlighter's look-ups of a page, which ask the cloud service, are the
+// highlighter's tests' concern.
+void leave_out_highlighter(FakeApp& f) { f.browser().hooks.highlighter_page_address = nullptr; }
+
+TEST(PageLoad, ReportsLoadingAndReappliesTheSiteCacheWithoutReportingAnAddress) {
   FakeApp f;
-  f.open_tab_view(LABEL, "https://example.com/");
+  f.open_tab_view(LABEL, "https://example.com/after-redirect");
   std::vector<std::string> reapplied;
   f.browser().hooks.inject_cached_css_if_present = [&](App&, const std::string& label, const std::string& url) {
     reapplied.push_back(label + " " + url);
   };
-  load(f, false, "https://example.com/a", {LoadEvent::Started, LoadEvent::Finished});
+  handle_tab_page_load(f.app(), TAB, LABEL, LoadEvent::Started, "https://example.com/old");
+  handle_tab_page_load(f.app(), TAB, LABEL, LoadEvent::Finished, "https://example.com/before");
   EXPECT_EQ(f.shell().event_lines(), (std::vector<std::string>{
                                          R"(browser-blocked-count {"count":0,"tabId":"tab-2"})",
                                          R"(browser-loading {"loading":true,"tabId":"tab-2"})",
-                                         R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/a"})",
                                          R"(browser-loading {"loading":false,"tabId":"tab-2"})",
-                                         R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/a"})",
                                      }));
-  EXPECT_EQ(reapplied, (std::vector<std::string>{"browser-tab-tab-2 https://example.com/a"}));
-  const auto state = load_state(f.app());
-  EXPECT_EQ(state.history, (std::vector<std::string>{"https://example.com/a"}));
-  EXPECT_EQ(state.last_url, "https://example.com/a");
+  // The view's own address, which has followed any redirect.
+  EXPECT_EQ(reapplied, (std::vector<std::string>{"browser-tab-tab-2 https://example.com/after-redirect"}));
+  EXPECT_TRUE(load_state(f.app()).history.empty());
   EXPECT_EQ(f.browser().blocked_counts.at(TAB), 0u);
 }
 
-TEST(PageLoad, PrefersTheWebViewsAddressToTheEvents) {
-  FakeApp f;
-  f.open_tab_view(LABEL, "https://example.com/after-redirect");
-  handle_tab_page_load(f.app(), TAB, LABEL, false, LoadEvent::Finished, "https://example.com/before");
-  EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://example.com/after-redirect"}));
-
-  f.shell().failures["current_url"] = "gone";
-  handle_tab_page_load(f.app(), TAB, LABEL, false, LoadEvent::Finished, "https://example.com/reported");
-  EXPECT_EQ(load_state(f.app()).history.front(), "https://example.com/reported");
-}
-
-TEST(PageLoad, KeepsBlankNoiseAndPrivatePagesOutOfTheHistory) {
+TEST(PageAddress, ANewDocumentIsAVisitAMoveWithinItOrAnErrorPageOnlyTheTabsAddress) {
   struct Case {
-    std::string url;
+    AddressChange change;
     bool is_private;
-    bool navigated;
+    bool recorded;
+    std::string highlighter;  // what the highlighter heard
   };
   const std::vector<Case> cases = {
-      {"about:blank", false, false},
-      {"https://www.example.com/_/bscframe?x", false, false},
-      {"https://consent.google.com/ml", false, false},
-      {"file:///tmp/page.html", false, false},
-      {"https://example.com/", true, true},
+      {AddressChange::NewDocument, false, true, "document"}, {AddressChange::SameDocument, false, false, "address"},
+      {AddressChange::ErrorPage, false, false, ""},          {AddressChange::NewDocument, true, false, ""},
+      {AddressChange::SameDocument, true, false, ""},
   };
   for (const auto& c : cases) {
     FakeApp f;
-    f.open_tab_view(LABEL, c.url);
-    load(f, c.is_private, c.url, {LoadEvent::Started, LoadEvent::Finished});
-    EXPECT_EQ(f.shell().events_named("browser-navigated").size(), c.navigated ? 2u : 0u) << c.url;
-    EXPECT_EQ(f.shell().events_named("browser-loading").size(), 2u) << c.url;
-    EXPECT_EQ(f.shell().events_named("browser-blocked-count").size(), 1u) << c.url;
-    const auto state = load_state(f.app());
-    EXPECT_TRUE(state.history.empty()) << c.url;
-    EXPECT_FALSE(state.last_url.has_value()) << c.url;
+    f.open_tab_view(LABEL, "https://example.com/a");
+    std::string heard;
+    f.browser().hooks.highlighter_page_address = [&](App&, const std::string&, const std::string&, bool document) {
+      heard = document ? "document" : "address";
+    };
+    page_at(f, c.is_private, "https://example.com/a", c.change);
+    const auto trace = ::testing::Message() << static_cast<int>(c.change) << " private " << c.is_private;
+    std::vector<std::string> told{R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/a"})"};
+    // The engine's error page is not the site's: the chrome must not call it secure.
+    if (c.change == AddressChange::ErrorPage) {
+      told.emplace_back(R"(browser-load-failed {"tabId":"tab-2","url":"https://example.com/a"})");
+    }
+    EXPECT_EQ(f.shell().event_lines(), told) << trace;
+    EXPECT_EQ(load_state(f.app()).history.size(), c.recorded ? 1u : 0u) << trace;
+    EXPECT_EQ(heard, c.highlighter) << trace;
   }
 }
 
-TEST(PageLoad, AnAddressTooLongToKeepIsFollowedButNotStored) {
+TEST(PageAddress, KeepsBlankNoiseAndOtherSchemesOutOfTheHistoryAndTheChrome) {
+  for (const std::string url : {"about:blank", "https://www.example.com/_/bscframe?x", "https://consent.google.com/ml",
+                                "file:///tmp/page.html"}) {
+    FakeApp f;
+    leave_out_highlighter(f);
+    f.open_tab_view(LABEL, url);
+    page_at(f, false, url);
+    EXPECT_TRUE(f.shell().events.empty()) << url;
+    const auto state = load_state(f.app());
+    EXPECT_TRUE(state.history.empty()) << url;
+    EXPECT_FALSE(state.last_url.has_value()) << url;
+  }
+}
+
+TEST(PageAddress, AnAddressTooLongToKeepIsFollowedButNotStored) {
   // A page that moves itself to a 2 MB address: the chrome still follows it,
   // but the state file does not grow by it.
   FakeApp f;
+  leave_out_highlighter(f);
   record_navigation(f.app(), "https://example.com/before");
   const std::string address = "https://example.com/?q=" + std::string(2 * 1024 * 1024, 'a');
   f.open_tab_view(LABEL, address);
-  load(f, false, address, {LoadEvent::Started, LoadEvent::Finished});
+  page_at(f, false, address);
 
   const auto navigated = f.shell().events_named("browser-navigated");
-  ASSERT_EQ(navigated.size(), 2u);
-  EXPECT_EQ(navigated[1].payload, (Json{{"tabId", TAB}, {"url", address}}));
+  ASSERT_EQ(navigated.size(), 1u);
+  EXPECT_EQ(navigated[0].payload, (Json{{"tabId", TAB}, {"url", address}}));
   const auto state = load_state(f.app());
   EXPECT_EQ(state.history, (std::vector<std::string>{"https://example.com/before"}));
   EXPECT_EQ(state.last_url, "https://example.com/before");
@@ -105,53 +114,41 @@ TEST(PageLoad, AnAddressTooLongToKeepIsFollowedButNotStored) {
   EXPECT_LT(std::filesystem::file_size(f.data_dir() / "browser_state.json"), 4096u);
 }
 
-TEST(PageLoad, ALoadWithoutAPageIsNotReportedAsOne) {
-  // As WebKit reports a response turned into a download: the load starts,
-  // then fails instead of finishing.
+TEST(PageLoad, ALoadWithoutAPageSetsTheChromeBackToThePageTheTabShows) {
+  // The chrome showed the address it asked for; the load ended as a
+  // download, and the view still shows its page, or none at all.
   FakeApp f;
-  f.open_tab_view(LABEL, "https://example.com/file.zip");
+  leave_out_highlighter(f);
+  f.open_tab_view(LABEL, "https://example.com/");
   int reapplied = 0;
   f.browser().hooks.inject_cached_css_if_present = [&](App&, const std::string&, const std::string&) { ++reapplied; };
-
-  load(f, false, "https://example.com/file.zip", {LoadEvent::Started});
-  // At its start a load cannot tell that it will end without a page.
-  EXPECT_EQ(f.shell().event_lines(), (std::vector<std::string>{
-                                         R"(browser-blocked-count {"count":0,"tabId":"tab-2"})",
-                                         R"(browser-loading {"loading":true,"tabId":"tab-2"})",
-                                         R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/file.zip"})",
-                                     }));
-  const auto started = load_state(f.app());
-
+  page_at(f, false, "https://example.com/page");
+  note_tab_load(f.app(), TAB, "https://example.com/file.zip", false);
   f.shell().events.clear();
-  load(f, false, "https://example.com/file.zip", {LoadEvent::Failed});
-  EXPECT_EQ(f.shell().event_lines(),
-            (std::vector<std::string>{R"(browser-loading {"loading":false,"tabId":"tab-2"})"}));
-  const auto failed = load_state(f.app());
-  EXPECT_EQ(failed.history, started.history);
-  EXPECT_EQ(failed.last_url, started.last_url);
-  EXPECT_EQ(reapplied, 0);
-}
 
-// A certificate refused, a host not found: the engine shows its own error
-// page at the address that failed. That page is not the site's: nothing is
-// re-applied to it, and the chrome hears that the load failed.
-TEST(PageLoad, TheEnginesErrorPageIsToldAsAFailedLoad) {
-  FakeApp f;
-  const std::string address = "https://self-signed.example/a";
-  f.open_tab_view(LABEL, address);
-  int reapplied = 0;
-  f.browser().hooks.inject_cached_css_if_present = [&](App&, const std::string&, const std::string&) { ++reapplied; };
-
-  load(f, false, address, {LoadEvent::Started, LoadEvent::Failed, LoadEvent::Started});
-  const auto before = load_state(f.app());
-  f.shell().events.clear();
-  load(f, false, address, {LoadEvent::ErrorPage});
+  handle_tab_page_load(f.app(), TAB, LABEL, LoadEvent::Failed, "https://example.com/page");
+  handle_tab_page_load(f.app(), TAB, LABEL, LoadEvent::Failed, "https://example.com/page");
   EXPECT_EQ(f.shell().event_lines(), (std::vector<std::string>{
                                          R"(browser-loading {"loading":false,"tabId":"tab-2"})",
-                                         R"(browser-load-failed {"tabId":"tab-2","url":")" + address + R"("})",
+                                         R"(browser-navigated {"tabId":"tab-2","url":"https://example.com/page"})",
+                                         // Told already.
+                                         R"(browser-loading {"loading":false,"tabId":"tab-2"})",
                                      }));
+  EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://example.com/page"}));
   EXPECT_EQ(reapplied, 0);
-  EXPECT_EQ(load_state(f.app()).history, before.history);
+
+  // A view that never showed a page: the tab shows none.
+  f.shell().events.clear();
+  note_tab_load(f.app(), TAB, "https://example.com/file.zip", false);
+  handle_tab_page_load(f.app(), TAB, LABEL, LoadEvent::Failed, "");
+  EXPECT_EQ(f.shell().events_named("browser-navigated").back().payload, (Json{{"tabId", TAB}, {"url", ""}}));
+
+  // A closed tab is told nothing more.
+  f.shell().events.clear();
+  note_tab_load(f.app(), TAB, "https://example.com/file.zip", false);
+  ASSERT_TRUE(f.invoke("close_tab", {{"tabId", TAB}}).ok());
+  handle_tab_page_load(f.app(), TAB, LABEL, LoadEvent::Failed, "https://example.com/page");
+  EXPECT_TRUE(f.shell().events_named("browser-navigated").empty());
 }
 
 TEST(History, NewestFirstWithoutDuplicatesCappedAtFifty) {

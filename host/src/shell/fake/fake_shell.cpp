@@ -141,6 +141,7 @@ Status FakeShell::add_tab_view(std::string_view window, TabViewOptions options) 
   view.label = options.label;
   view.window = std::string(window);
   view.url = options.url;
+  view.provisional_url = options.url;
   view.bounds = options.bounds;
   if (!options.is_private && options.data_dir) data_dirs_in_use.insert(*options.data_dir);
   view.options = std::move(options);
@@ -153,7 +154,7 @@ bool FakeShell::page_starts_load(std::string_view label, const std::string& url)
   const auto handlers = view.options.handlers;
   if (handlers.on_navigation && !handlers.on_navigation(url)) return false;
   view.provisional_url = url;
-  if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Started, url);
+  if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Started, view.url);
   return true;
 }
 
@@ -162,10 +163,20 @@ void FakeShell::page_finishes_load(std::string_view label) {
   const auto handlers = view.options.handlers;
   if (view.provisional_url) {
     view.url = *std::exchange(view.provisional_url, std::nullopt);
+    view.page_url = view.url;
     view.question.reset();  // the page that asked is gone
     view.note.reset();
+    if (handlers.on_page_address) handlers.on_page_address(view.url, AddressChange::NewDocument);
   }
   if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Finished, view.url);
+}
+
+void FakeShell::page_load_fails(std::string_view label) {
+  auto& view = webview(label);
+  const auto handlers = view.options.handlers;
+  view.provisional_url.reset();
+  view.url = view.page_url;
+  if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Failed, view.page_url);
 }
 
 FakeWebView& FakeShell::webview(std::string_view label) { return webviews.find(label)->second; }
@@ -204,7 +215,9 @@ Status FakeShell::load_url(std::string_view label, std::string_view url) {
   if (auto e = failure("load_url")) return *e;
   auto it = webviews.find(label);
   if (it == webviews.end()) return error("webview not found");
+  // As WebKit does, the view names the requested address at once.
   it->second.url = std::string(url);
+  it->second.provisional_url = std::string(url);
   it->second.loads.emplace_back(url);
   it->second.question.reset();
   it->second.note.reset();

@@ -32,7 +32,8 @@ struct FakeWebView {
   // ordinary tabs do; the cookies each holds stay its own.
   std::string store_name;
   std::vector<std::string> loads;              // load_url calls, in order
-  std::optional<std::string> provisional_url;  // a page-started load not yet committed
+  std::optional<std::string> provisional_url;  // a load not yet committed
+  std::string page_url;                        // the committed page's address; empty before the first
   int reloads = 0;
   double zoom = 1.0;
   int prints = 0;
@@ -145,8 +146,13 @@ class FakeShell : public Shell {
   // view still shows the old address, and the address changes only when the
   // new page commits. False when the handler refused the navigation.
   bool page_starts_load(std::string_view label, const std::string& url);
-  // The started load commits (the view's address changes) and finishes.
+  // The load under way (the page's own, the browser's, or the view's first)
+  // commits: the view's address changes and the handlers hear the new page,
+  // then the load finishes.
   void page_finishes_load(std::string_view label);
+  // The load under way ends without a page of its own (a network error, a
+  // download): the view goes back to the page it shows.
+  void page_load_fails(std::string_view label);
 
   FakeWebView& webview(std::string_view label);
   std::vector<EmittedEvent> events_named(std::string_view name) const;

@@ -273,7 +273,11 @@ Status GtkShell::set_visible(std::string_view label, bool visible) {
 Status GtkShell::load_url(std::string_view label, std::string_view url) {
   const WebView* found = find_webview(label);
   if (found == nullptr) return webview_not_found();
-  webkit_web_view_load_uri(found->view(), std::string(url).c_str());
+  if (found->tab) {
+    found->tab->load(std::string(url));
+  } else {
+    webkit_web_view_load_uri(found->view(), std::string(url).c_str());
+  }
   return {};
 }
 

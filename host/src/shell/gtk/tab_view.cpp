@@ -114,7 +114,12 @@ TabView::TabView(const TabViewOptions& options, const std::vector<SiteScript>& s
   gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
   g_signal_connect(input_, "event", G_CALLBACK(on_input_event), this);
   gtk_widget_add_controller(view_.get(), input_);
-  webkit_web_view_load_uri(view(), options.url.c_str());
+  load(options.url);
+}
+
+void TabView::load(const std::string& uri) {
+  requested_uri_ = uri;
+  webkit_web_view_load_uri(view(), uri.c_str());
 }
 
 TabView::~TabView() { disconnect(); }
@@ -193,9 +198,17 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   auto& handlers = me->handlers_;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    std::string uri = request_uri(navigation);
+    const std::string uri = request_uri(navigation);
+    // A load of the failing address asked anew (a reload) is no error page.
+    if (me->error_page_for_ == uri) me->error_page_for_.reset();
     if (handlers.on_navigation && !handlers.on_navigation(uri)) {
       webkit_policy_decision_ignore(decision);
+      // The browser's own load refused before it began: no load event comes,
+      // and the view stays on its page.
+      if (me->requested_uri_ == uri) {
+        me->requested_uri_.reset();
+        if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Failed, me->page_uri_);
+      }
       return TRUE;
     }
     // The user's click or key, or a script running inside its handler; a
@@ -203,7 +216,6 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
     if (webkit_navigation_action_is_user_gesture(webkit_navigation_policy_decision_get_navigation_action(navigation))) {
       me->user_navigations_.note(uri);
     }
-    me->allowed_uri_ = std::move(uri);
     return FALSE;
   }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -234,44 +246,48 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
 
 void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* me = static_cast<TabView*>(self);
+  const auto& handlers = me->handlers_;
   if (event == WEBKIT_LOAD_STARTED) {
-    me->failed_uri_.reset();
-    // The view's address stays the old page's until commit for loads the
-    // page starts itself; the navigation just allowed is the one starting.
-    auto allowed = std::exchange(me->allowed_uri_, std::nullopt);
-    const std::string uri = allowed ? *allowed : uri_of(view);
-    // The engine loads its error page at the address that failed, asking no
-    // navigation policy for it.
-    const auto error_page_for = std::exchange(me->error_page_for_, std::nullopt);
-    me->loading_error_page_ = !allowed && error_page_for == uri;
-    if (me->handlers_.on_page_load) me->handlers_.on_page_load(LoadEvent::Started, uri);
+    me->failed_ = false;
+    me->requested_uri_.reset();
+    const std::string uri = uri_of(view);
+    // The error page of the load that just failed, which has been told
+    // already: it shows that load's failure, it is no visit of its own.
+    me->in_error_page_ = me->error_page_for_ == uri;
+    me->error_page_for_.reset();
+    if (!me->in_error_page_ && handlers.on_page_load) handlers.on_page_load(LoadEvent::Started, uri);
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     // The page that asked has gone; a load that ends as a download leaves it.
     me->refuse_waiting();
     // So have its frames, with what the user sent them to, and its note.
     me->user_navigations_.clear();
     me->drop_note();
+    // Only the view's own page commits here, never a frame inside it, and
+    // with the address it ended at after any redirect.
     me->page_uri_ = uri_of(view);
-    if (me->handlers_.on_page_address) me->handlers_.on_page_address(me->page_uri_, true);
+    const auto change = me->in_error_page_ ? AddressChange::ErrorPage : AddressChange::NewDocument;
+    if (handlers.on_page_address) handlers.on_page_address(me->page_uri_, change);
   } else if (event == WEBKIT_LOAD_FINISHED) {
     // A failed load, a response turned into a download included, still ends
-    // with FINISHED.
-    auto failed = std::exchange(me->failed_uri_, std::nullopt);
+    // with FINISHED, and so does the error page shown for it.
+    const bool failed = std::exchange(me->failed_, false);
+    if (std::exchange(me->in_error_page_, false) || (failed && !me->error_page_for_)) {
+      // Stopped for a load the browser asked for since it started: that one
+      // tells its own fate, and the page shown is not what the tab is going
+      // to.
+      if (!me->requested_uri_ && handlers.on_page_load) handlers.on_page_load(LoadEvent::Failed, me->page_uri_);
+      return;
+    }
+    // The engine's error page comes next, as a load of its own.
+    if (failed) return;
     const std::string uri = uri_of(view);
     // Address changes are not told while a load goes on: the page may have
     // moved within its document before it finished loading.
-    if (!failed && me->handlers_.on_page_address && !me->page_uri_.empty() && uri != me->page_uri_) {
+    if (handlers.on_page_address && !me->page_uri_.empty() && uri != me->page_uri_) {
       me->page_uri_ = uri;
-      me->handlers_.on_page_address(uri, false);
+      handlers.on_page_address(uri, AddressChange::SameDocument);
     }
-    if (!me->handlers_.on_page_load) return;
-    if (failed) {
-      me->handlers_.on_page_load(LoadEvent::Failed, *failed);
-    } else if (std::exchange(me->loading_error_page_, false)) {
-      me->handlers_.on_page_load(LoadEvent::ErrorPage, uri);
-    } else {
-      me->handlers_.on_page_load(LoadEvent::Finished, uri);
-    }
+    if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Finished, uri);
   }
 }
 
@@ -290,9 +306,12 @@ gboolean TabView::on_address_settled(gpointer self) {
   auto* me = static_cast<TabView*>(self);
   me->address_source_ = 0;
   const std::string uri = uri_of(me->view());
-  if (webkit_web_view_is_loading(me->view()) || uri.empty() || uri == me->page_uri_) return G_SOURCE_REMOVE;
+  // A view that has shown no page yet has no document to move within.
+  if (webkit_web_view_is_loading(me->view()) || uri.empty() || me->page_uri_.empty() || uri == me->page_uri_) {
+    return G_SOURCE_REMOVE;
+  }
   me->page_uri_ = uri;
-  me->handlers_.on_page_address(uri, false);
+  me->handlers_.on_page_address(uri, AddressChange::SameDocument);
   return G_SOURCE_REMOVE;
 }
 
@@ -343,8 +362,8 @@ gboolean TabView::on_click_ended(gpointer self) {
 
 gboolean TabView::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error, gpointer self) {
   auto* me = static_cast<TabView*>(self);
-  me->failed_uri_ = failing_uri != nullptr ? failing_uri : "";
-  if (engine_shows_error_page(error)) me->error_page_for_ = me->failed_uri_;
+  me->failed_ = true;
+  if (engine_shows_error_page(error) && failing_uri != nullptr) me->error_page_for_ = failing_uri;
   return FALSE;  // the engine's own handler shows its error page
 }
 

@@ -37,6 +37,8 @@ class TabView {
   void disconnect();
 
   WebKitWebView* view() const { return WEBKIT_WEB_VIEW(view_.get()); }
+  // Loads `uri` as the browser's own request.
+  void load(const std::string& uri);
   const TabHandlers& handlers() const { return handlers_; }
   // What the window places: the web view with what the tab shows over it.
   GtkWidget* widget() const { return frame_.get(); }
@@ -62,7 +64,7 @@ class TabView {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError*, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error, gpointer self);
   static void on_title(GObject*, GParamSpec*, gpointer self);
   static void on_uri(GObject*, GParamSpec*, gpointer self);
   static gboolean on_address_settled(gpointer self);
@@ -107,8 +109,8 @@ class TabView {
   GRef<GtkWidget> view_;
   GRef<GtkWidget> frame_;
   GtkEventController* input_ = nullptr;  // the web view's
-  // The page's address as last told to the handlers, and the wait for a
-  // change of it to settle.
+  // The address of the page the view shows, as last told to the handlers
+  // (empty until a page commits), and the wait for a change of it to settle.
   std::string page_uri_;
   guint address_source_ = 0;
   // The question the user is being asked, and the request it is about, if
@@ -127,16 +129,14 @@ class TabView {
   guint keyboard_source_ = 0;  // gives the note field the keyboard back
   // The field was just ended by a key, still held: its release is the field's.
   bool key_release_to_drop_ = false;
-  // The address of the last navigation the policy handler let through: the
-  // load that starts next. Frames inside the page may set it too, so it is
-  // taken only by the next start of a page load.
-  std::optional<std::string> allowed_uri_;
-  // The failing address of the load under way, once it has failed.
-  std::optional<std::string> failed_uri_;
-  // The address whose failed load the engine is about to replace with its
-  // error page, and whether the load under way is that error page.
+  // The address the browser asked the view to load, until that load begins.
+  std::optional<std::string> requested_uri_;
+  // The load under way has failed.
+  bool failed_ = false;
+  // The failing address of the load that just failed, whose error page the
+  // engine loads next, and whether the load under way is that error page.
   std::optional<std::string> error_page_for_;
-  bool loading_error_page_ = false;
+  bool in_error_page_ = false;
   // Where the user's clicks and keys sent this page's frames: a frame saves a
   // file only there, one for each click or key.
   UserNavigations user_navigations_;
