@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "browser/active_tab.h"
 #include "click_until.h"
@@ -94,6 +96,10 @@ class WindowKeys : public testing::Test {
     return js("return window.selections;");
   }
 
+  Json field_of(const std::string& tab) {
+    return gui.value_of(tab_label(tab), "return document.getElementById('field').value;");
+  }
+
   // Three tabs showing pages one, two and three, the first selected.
   void open_three_tabs() {
     open(server.url("/1"));
@@ -115,7 +121,15 @@ class WindowKeys : public testing::Test {
   RealInput input{gui.shell()};
   PageServer server{{{"/1", test::key_noting_page("One")},
                      {"/2", test::key_noting_page("Two")},
-                     {"/3", test::key_noting_page("Three")}}};
+                     {"/3", test::key_noting_page("Three")},
+                     {"/own-undo", R"(<!doctype html><title>Own undo</title><textarea id="field"></textarea><script>
+                        window.undoPresses = 0;
+                        document.getElementById('field').addEventListener('keydown', (e) => {
+                          if (!e.ctrlKey || e.key.toLowerCase() !== 'z') return;
+                          e.preventDefault();
+                          window.undoPresses += 1;
+                        });
+                      </script>)"}}};
 };
 
 TEST_F(WindowKeys, CtrlTabSwitchesTabOnEveryPressFromInsideAPage) {
@@ -197,6 +211,48 @@ TEST_F(WindowKeys, AltArrowsGoBackAndForwardFromAPageAndFromTheChrome) {
   ASSERT_TRUE(tab_shows("tab-1", "/1"));
   ASSERT_TRUE(input.key("alt+Right"));
   ASSERT_TRUE(tab_shows("tab-1", "/2"));
+}
+
+// The engine binds no key to undo or redo: the window runs them in the view
+// that had the key, once its page has left the key alone.
+TEST_F(WindowKeys, UndoAndRedoKeysActInAPagesFieldAndInTheChromesField) {
+  open(server.url("/1"));
+  ASSERT_TRUE(tab_shows("tab-1", "/1"));
+  ASSERT_TRUE(click_into_page("tab-1"));
+  ASSERT_TRUE(input.type("hello"));
+  ASSERT_TRUE(gui.run_until([&] { return field_of("tab-1") == Json("hello"); }));
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"ctrl+z", ""}, {"ctrl+shift+z", "hello"}, {"ctrl+z", ""}, {"ctrl+y", "hello"}};
+  for (const auto& [key, value] : steps) {
+    ASSERT_TRUE(input.key(key));
+    EXPECT_TRUE(gui.run_until([&] { return field_of("tab-1") == Json(value); })) << key << ": " << field_of("tab-1");
+  }
+
+  const auto address_field = [&] { return js("return document.getElementById('search-input').value;"); };
+  ASSERT_TRUE(click_into_chrome("search-input"));
+  const Json address = address_field();
+  ASSERT_TRUE(input.key("ctrl+a"));
+  ASSERT_TRUE(input.type("typed"));
+  ASSERT_TRUE(gui.run_until([&] { return address_field() == Json("typed"); }));
+  const std::vector<std::pair<std::string, Json>> chrome_steps = {
+      {"ctrl+z", address}, {"ctrl+shift+z", "typed"}, {"ctrl+z", address}, {"ctrl+y", "typed"}};
+  for (const auto& [key, value] : chrome_steps) {
+    ASSERT_TRUE(input.key(key));
+    EXPECT_TRUE(gui.run_until([&] { return address_field() == value; })) << key << ": " << address_field();
+  }
+}
+
+TEST_F(WindowKeys, APageThatHandlesTheUndoKeyItselfKeepsIt) {
+  open(server.url("/own-undo"));
+  ASSERT_TRUE(tab_shows("tab-1", "/own-undo"));
+  ASSERT_TRUE(click_into_page("tab-1"));
+  ASSERT_TRUE(input.type("hello"));
+  ASSERT_TRUE(gui.run_until([&] { return field_of("tab-1") == Json("hello"); }));
+  ASSERT_TRUE(input.key("ctrl+z"));
+  ASSERT_TRUE(gui.run_until([&] { return gui.value_of(tab_label("tab-1"), "return window.undoPresses;") == Json(1); }));
+  settle();
+  EXPECT_EQ(field_of("tab-1"), Json("hello"));
+  EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return window.undoPresses;"), Json(1));
 }
 
 }  // namespace
