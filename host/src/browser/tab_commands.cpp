@@ -78,7 +78,7 @@ Result<Json> browser_pip_command(App& app, const Args&) {
 
 Result<Json> browser_devtools_command(App& app, const Args&) {
   // The inspector is a convenience: a refusal is not the chrome's concern.
-  (void)on_active_tab(app, [&](const std::string& label) { return app.shell.show_inspector(label); });
+  (void)on_active_tab(app, [&](const std::string& label) { return app.shell.toggle_inspector(label); });
   return Json();
 }
 

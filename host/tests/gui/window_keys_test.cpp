@@ -3,6 +3,7 @@
 // fast after other keys.
 
 #include <gtest/gtest.h>
+#include <webkit/webkit.h>
 
 #include <chrono>
 #include <string>
@@ -15,12 +16,14 @@
 #include "gui_app.h"
 #include "own_display.h"
 #include "real_input.h"
+#include "screenshot.h"
 
 namespace orvi {
 namespace {
 
 using test::click_until;
 using test::GuiApp;
+using test::keep_screenshot;
 using test::PageServer;
 using test::RealInput;
 
@@ -67,8 +70,8 @@ class WindowKeys : public testing::Test {
   }
 
   // Runs the loop for a while: long enough for a second action to show.
-  void settle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  void settle(std::chrono::milliseconds time = std::chrono::milliseconds(700)) {
+    const auto until = std::chrono::steady_clock::now() + time;
     gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
   }
 
@@ -99,6 +102,37 @@ class WindowKeys : public testing::Test {
   Json field_of(const std::string& tab) {
     return gui.value_of(tab_label(tab), "return document.getElementById('field').value;");
   }
+
+  // The inspector of a tab's page, docked inside its web view: its own view
+  // while it is open, null otherwise.
+  GtkWidget* inspector_of(const std::string& tab) {
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(gui.shell().web_view(tab_label(tab)));
+    return GTK_WIDGET(webkit_web_inspector_get_web_view(inspector));
+  }
+  bool inspector_has_keyboard(const std::string& tab) {
+    GtkWidget* inspector = inspector_of(tab);
+    if (inspector == nullptr) return false;
+    GtkWidget* focus = gtk_root_get_focus(gtk_widget_get_root(inspector));
+    return focus != nullptr && (focus == inspector || gtk_widget_is_ancestor(focus, inspector));
+  }
+  // Clicks into the inspector's console prompt, at its bottom, once the
+  // inspector has its place in the page's view.
+  bool click_into_inspector(const std::string& tab) {
+    graphene_rect_t box;
+    const bool placed = gui.run_until([&] {
+      GtkWidget* inspector = inspector_of(tab);
+      return inspector != nullptr && gtk_widget_get_mapped(inspector) &&
+             gtk_widget_compute_bounds(inspector, GTK_WIDGET(gui.shell().web_view(tab_label(tab))), &box) &&
+             box.size.height > 100;
+    });
+    if (!placed) return false;
+    // Its front end, loading meanwhile, puts the keyboard on its elements
+    // tree when it is ready.
+    settle(std::chrono::seconds(2));
+    return click_until(gui, input, tab_label(tab), box.origin.x + box.size.width / 2,
+                       box.origin.y + box.size.height - 12, [&] { return inspector_has_keyboard(tab); });
+  }
+  GtkWidget* window() { return GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))); }
 
   // Three tabs showing pages one, two and three, the first selected.
   void open_three_tabs() {
@@ -253,6 +287,69 @@ TEST_F(WindowKeys, APageThatHandlesTheUndoKeyItselfKeepsIt) {
   settle();
   EXPECT_EQ(field_of("tab-1"), Json("hello"));
   EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return window.undoPresses;"), Json(1));
+}
+
+TEST_F(WindowKeys, F5ReloadsFromAPageAndFromTheChrome) {
+  open(server.url("/1"));
+  ASSERT_TRUE(tab_shows("tab-1", "/1"));
+  const auto mark_page = [&] { return gui.value_of(tab_label("tab-1"), "window.kept = 1; return window.kept;"); };
+  const auto reloaded = [&] { return gui.wait_for_page(tab_label("tab-1"), "window.kept === undefined"); };
+
+  ASSERT_TRUE(click_into_page("tab-1"));
+  ASSERT_EQ(mark_page(), Json(1));
+  ASSERT_TRUE(input.key("F5"));
+  EXPECT_TRUE(reloaded());
+
+  ASSERT_TRUE(click_into_chrome("search-input"));
+  ASSERT_EQ(mark_page(), Json(1));
+  ASSERT_TRUE(input.key("F5"));
+  EXPECT_TRUE(reloaded());
+}
+
+TEST_F(WindowKeys, F12AndCtrlAltIOpenAndCloseTheDeveloperToolsWhereverTheKeyboardIs) {
+  open(server.url("/1"));
+  ASSERT_TRUE(tab_shows("tab-1", "/1"));
+  const auto opened = [&] { return gui.run_until([&] { return inspector_of("tab-1") != nullptr; }); };
+  const auto closed = [&] { return gui.run_until([&] { return inspector_of("tab-1") == nullptr; }); };
+
+  for (const std::string key : {"F12", "ctrl+alt+i"}) {
+    ASSERT_TRUE(click_into_page("tab-1")) << key;
+    ASSERT_TRUE(input.key(key));
+    ASSERT_TRUE(opened()) << key << " from the page";
+    ASSERT_TRUE(click_into_inspector("tab-1")) << key;
+    ASSERT_TRUE(input.key(key));
+    ASSERT_TRUE(closed()) << key << " from the inspector";
+
+    ASSERT_TRUE(click_into_chrome("search-input")) << key;
+    ASSERT_TRUE(input.key(key));
+    ASSERT_TRUE(opened()) << key << " from the chrome";
+    ASSERT_TRUE(input.key(key));
+    ASSERT_TRUE(closed()) << key << " from the chrome";
+  }
+  EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return window.pageKeys.filter((k) => ['F12', 'i'].includes(k));"),
+            Json::array());
+}
+
+TEST_F(WindowKeys, KeysTypedIntoTheInspectorNeverReachThePage) {
+  open(server.url("/1"));
+  ASSERT_TRUE(tab_shows("tab-1", "/1"));
+  ASSERT_TRUE(click_into_page("tab-1"));
+  ASSERT_TRUE(input.key("F12"));
+  ASSERT_TRUE(gui.run_until([&] { return inspector_of("tab-1") != nullptr; }));
+  ASSERT_TRUE(click_into_inspector("tab-1"));
+  ASSERT_EQ(gui.value_of(tab_label("tab-1"), R"(window.pageKeys = [];
+    window.addEventListener('keyup', (e) => window.pageKeys.push('up ' + e.key), true);
+    return true;)"),
+            Json(true));
+
+  ASSERT_TRUE(input.type("1+1"));
+  ASSERT_TRUE(input.key("shift+a"));
+  ASSERT_TRUE(input.key("BackSpace"));
+  ASSERT_TRUE(input.key("Return"));
+  settle();
+  keep_screenshot(gui, window(), "keys_typed_into_the_inspector");
+  EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return window.pageKeys;"), Json::array());
+  EXPECT_TRUE(inspector_has_keyboard("tab-1"));
 }
 
 }  // namespace

@@ -370,11 +370,17 @@ Status GtkShell::print(std::string_view label) {
   return {};
 }
 
-Status GtkShell::show_inspector(std::string_view label) {
+Status GtkShell::toggle_inspector(std::string_view label) {
   const WebView* found = find_webview(label);
   if (found == nullptr) return webview_not_found();
   if (!found->tab) return error("the chrome page has no inspector");
-  webkit_web_inspector_show(webkit_web_view_get_inspector(found->view()));
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(found->view());
+  // The inspector has a view of its own from its opening to its closing.
+  if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
+    webkit_web_inspector_close(inspector);
+  } else {
+    webkit_web_inspector_show(inspector);
+  }
   return {};
 }
 

@@ -66,7 +66,7 @@ class GtkShell final : public Shell {
   Status reload(std::string_view label) override;
   Status set_zoom(std::string_view label, double factor) override;
   Status print(std::string_view label) override;
-  Status show_inspector(std::string_view label) override;
+  Status toggle_inspector(std::string_view label) override;
   Status focus(std::string_view label) override;
   Status ask_over_page(std::string_view label, PageQuestion question) override;
   void get_cookies(std::string_view label, std::string_view url,

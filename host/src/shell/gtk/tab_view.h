@@ -53,6 +53,7 @@ class TabView {
   static void on_uri(GObject*, GParamSpec*, gpointer self);
   static gboolean on_address_settled(gpointer self);
   static gboolean on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
+  static gboolean on_inspector_key(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static void on_world_message(WebKitUserContentManager*, JSCValue* message, gpointer channel);
 
@@ -83,7 +84,8 @@ class TabView {
   std::vector<std::unique_ptr<WorldChannel>> channels_;
   GRef<GtkWidget> view_;
   GRef<GtkWidget> frame_;
-  GtkEventController* input_ = nullptr;  // the web view's
+  GtkEventController* input_ = nullptr;           // the web view's
+  GtkEventController* inspector_keys_ = nullptr;  // the web view's
   // The page's address as last told to the handlers, and the wait for a
   // change of it to settle.
   std::string page_uri_;
