@@ -2417,6 +2417,13 @@ function wireHeaderButtons() {
   byId("nav-reload")?.addEventListener("click", reloadOrStop);
 }
 
+// address_bar/escape_rule.js
+function addressFieldEscape({ suggestionsOpen: suggestionsOpen2, text: text3, pageAddress }) {
+  if (suggestionsOpen2) return "close-suggestions";
+  if (String(text3 ?? "") !== String(pageAddress ?? "")) return "restore-address";
+  return null;
+}
+
 // address_bar/resolve_destination.js
 var BANG = /^!(g|ddg|w|gh)\s+(.+)$/i;
 var EXPLICIT_SCHEME = /^[a-zA-Z][a-zA-Z\d+\-.]*:\/\//;
@@ -2546,7 +2553,25 @@ function renderOmniboxSuggestions() {
   show(box, true);
   syncBoundsNextFrame();
 }
+function onEscape(event) {
+  const input2 = addressInput();
+  const pageAddress = getActiveTab()?.url ?? "";
+  const action = addressFieldEscape({ suggestionsOpen: suggestionsOpen(), text: input2?.value, pageAddress });
+  if (!action) return;
+  event.preventDefault();
+  if (action === "close-suggestions") {
+    closeOmniboxSuggestions();
+    return;
+  }
+  setAddressText(pageAddress);
+  syncClearButton();
+  input2?.select();
+}
 function onKeydown(event) {
+  if (event.key === "Escape") {
+    onEscape(event);
+    return;
+  }
   if (!suggestionsOpen()) return;
   const count = state.omniboxItems.length;
   if (event.key === "ArrowDown" || event.key === "ArrowUp") {
@@ -2557,9 +2582,6 @@ function onKeydown(event) {
     event.preventDefault();
     const item = state.omniboxItems[state.omniboxSelectedIndex];
     if (item) activateOmniboxItem(item);
-  } else if (event.key === "Escape") {
-    event.preventDefault();
-    closeOmniboxSuggestions();
   }
 }
 function wireAddressField() {
@@ -2811,7 +2833,7 @@ var runner = createShortcutRunner({
 });
 var { handleShortcut, handleMenuAction } = runner;
 var ESCAPE_DIALOGS = ["library-modal", "ua-modal", "auth-modal"];
-function onEscape() {
+function onEscape2() {
   const action = escapeAction({
     popoverOpen: hooks.isSitePopoverOpen(),
     contextMenuOpen: isTabContextMenuOpen(),
@@ -2829,7 +2851,7 @@ function onKeydown2(event) {
   const route = routeKeydown(event);
   if (!route) return;
   if (route.step === "escape") {
-    onEscape();
+    onEscape2();
     return;
   }
   event.preventDefault();
