@@ -276,6 +276,26 @@ function drawnWhenSeen(isSeen) {
   };
 }
 
+// page/dialog_focus.js
+var DIALOG_IDS = ["library-modal", "highlights-modal", "ua-modal", "auth-modal"];
+var anyDialogOpen = () => DIALOG_IDS.some((id) => byId(id)?.open);
+var backToPage = false;
+function noteKeyboardForDialog() {
+  if (anyDialogOpen()) return;
+  backToPage = !document.hasFocus() && Boolean(getActiveTab()?.isViewingPage);
+  if (backToPage) document.activeElement?.blur?.();
+}
+async function takeKeyboardForDialog() {
+  noteKeyboardForDialog();
+  await invokeQuietly("focus_toolbar");
+}
+function giveKeyboardBack() {
+  if (anyDialogOpen()) return;
+  const toPage = backToPage && Boolean(getActiveTab()?.isViewingPage);
+  backToPage = false;
+  if (toPage) invokeQuietly("browser_focus");
+}
+
 // events/layout.js
 function syncBounds() {
   const toolbar = byId("browser-toolbar");
@@ -290,9 +310,8 @@ function syncBounds() {
 function syncBoundsNextFrame() {
   requestAnimationFrame(() => syncBounds());
 }
-var COVERING_DIALOGS = ["library-modal", "highlights-modal", "ua-modal", "auth-modal"];
 function contentCovered() {
-  if (COVERING_DIALOGS.some((id) => byId(id)?.open)) return true;
+  if (anyDialogOpen()) return true;
   return isShown(byId("tab-context-menu"));
 }
 var tabViewHidden = false;
@@ -1026,6 +1045,7 @@ function syncUaBadge(saved = state.browserState?.user_agent) {
 }
 var input = () => byId("ua-input");
 async function openUserAgentDialog() {
+  await takeKeyboardForDialog();
   await hideTabView();
   const saved = state.browserState?.user_agent;
   if (input()) input().value = typeof saved === "string" && saved ? saved : DEFAULT_USER_AGENT;
@@ -1070,7 +1090,10 @@ function wireUserAgent() {
     if (input()) input().value = DEFAULT_USER_AGENT;
     applyUserAgent("");
   });
-  byId("ua-modal")?.addEventListener("close", () => showTabView());
+  byId("ua-modal")?.addEventListener("close", () => {
+    showTabView();
+    giveKeyboardBack();
+  });
 }
 
 // panels/side_menu/site_popover.js
@@ -1510,7 +1533,10 @@ function wireLibrary() {
   byId("library-filter")?.addEventListener("input", () => renderLibraryList());
   byId("library-clear-history")?.addEventListener("click", () => clearList("clear_history"));
   byId("library-clear-downloads")?.addEventListener("click", () => clearList("clear_downloads"));
-  dialog()?.addEventListener("close", () => syncWebviewVisibility());
+  dialog()?.addEventListener("close", () => {
+    syncWebviewVisibility();
+    giveKeyboardBack();
+  });
 }
 
 // panels/account/auth_rules.js
@@ -1677,6 +1703,7 @@ async function startAuthFlow() {
   showQrMessage("");
   opening = true;
   try {
+    await takeKeyboardForDialog();
     await hideTabView();
     if (!dialog2()?.open) dialog2()?.showModal();
   } finally {
@@ -1746,6 +1773,7 @@ function wireAccount() {
   dialog2()?.addEventListener("close", () => {
     stopPolling();
     showTabView();
+    giveKeyboardBack();
   });
 }
 
@@ -1928,7 +1956,7 @@ async function refreshHighlightsModal() {
   await loadActivePageHighlights();
 }
 async function openHighlightsModal() {
-  await invokeQuietly("focus_toolbar");
+  await takeKeyboardForDialog();
   if (!dialog3()?.open) dialog3()?.showModal();
   syncWebviewVisibility();
   await refreshHighlightsModal();
@@ -1995,7 +2023,10 @@ function wireHighlights() {
     toggleSetting({ enabled: on }, on ? "Floating highlighter enabled." : "Floating highlighter disabled.");
   });
   byId("hl-auto-sum-toggle")?.addEventListener("change", (event) => toggleSetting({ autoSummarize: event.target.checked }, null));
-  dialog3()?.addEventListener("close", () => syncWebviewVisibility());
+  dialog3()?.addEventListener("close", () => {
+    syncWebviewVisibility();
+    giveKeyboardBack();
+  });
   listen("highlights-updated", () => {
     updateHighlightsBadge();
     loadHighlights();
@@ -2736,6 +2767,10 @@ function createShortcutRunner(chrome) {
     await invoke2("focus_toolbar");
     return action();
   };
+  const openDialogThen = (open) => {
+    chrome.noteKeyboardForDialog?.();
+    return focusChromeThen(open);
+  };
   const shortcutActions = {
     "focus-address": () => focusChromeThen(() => chrome.focusAddressBar()),
     "reopen-closed-tab": () => chrome.reopenClosedTab(),
@@ -2748,8 +2783,8 @@ function createShortcutRunner(chrome) {
     devtools: () => invoke2("browser_devtools"),
     "previous-tab": () => chrome.cycleTab(-1),
     "next-tab": () => chrome.cycleTab(1),
-    "show-history": () => focusChromeThen(() => chrome.openLibrary?.("history")),
-    "show-downloads": () => focusChromeThen(() => chrome.openLibrary?.("downloads")),
+    "show-history": () => openDialogThen(() => chrome.openLibrary?.("history")),
+    "show-downloads": () => openDialogThen(() => chrome.openLibrary?.("downloads")),
     find: () => focusChromeThen(() => chrome.toggleFindBar(true)),
     print: () => invoke2("browser_print"),
     "copy-url": () => copyActiveUrl(chrome),
@@ -2767,8 +2802,8 @@ function createShortcutRunner(chrome) {
     toggle_side_menu: () => chrome.toggleSideMenu(),
     nav_home: () => chrome.goHome(),
     toggle_bookmark: () => chrome.toggleBookmark(),
-    show_bookmarks: () => focusChromeThen(() => chrome.openLibrary?.("bookmarks")),
-    show_highlights: () => focusChromeThen(() => chrome.openLibrary?.("highlights")),
+    show_bookmarks: () => openDialogThen(() => chrome.openLibrary?.("bookmarks")),
+    show_highlights: () => openDialogThen(() => chrome.openLibrary?.("highlights")),
     cache_site: () => withSideMenuOpen(chrome, () => chrome.cacheSite?.()),
     remove_site_cache: () => withSideMenuOpen(chrome, () => chrome.removeSiteCache?.()),
     user_agent: () => chrome.openUserAgentDialog?.(),
@@ -2826,6 +2861,7 @@ var runner = createShortcutRunner({
   isSideMenuOpen,
   toggleBookmarksBar: () => hooks.setBookmarksBarVisible(!state.bookmarksBarVisible, true),
   openLibrary: (list2) => hooks.openLibrary(list2),
+  noteKeyboardForDialog,
   cacheSite: () => hooks.cacheSite(),
   removeSiteCache: () => hooks.removeSiteCache(),
   openUserAgentDialog: () => hooks.openUserAgentDialog(),

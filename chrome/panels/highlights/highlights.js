@@ -7,6 +7,7 @@ import { byId, show, el } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { applyBrowserState, refreshState } from "../../events/refresh.js";
 import { syncWebviewVisibility } from "../../events/layout.js";
+import { takeKeyboardForDialog, giveKeyboardBack } from "../../page/dialog_focus.js";
 import { createNewTab } from "../../tabs/actions.js";
 import { CLOUD_BASE_URL } from "../../config.js";
 import { highlightsOf } from "../library/library_rules.js";
@@ -216,7 +217,7 @@ export async function refreshHighlightsModal() {
 }
 
 export async function openHighlightsModal() {
-  await invokeQuietly("focus_toolbar");
+  await takeKeyboardForDialog();
   if (!dialog()?.open) dialog()?.showModal();
   syncWebviewVisibility();
   await refreshHighlightsModal();
@@ -288,7 +289,10 @@ export function wireHighlights() {
     toggleSetting({ enabled: on }, on ? "Floating highlighter enabled." : "Floating highlighter disabled.");
   });
   byId("hl-auto-sum-toggle")?.addEventListener("change", (event) => toggleSetting({ autoSummarize: event.target.checked }, null));
-  dialog()?.addEventListener("close", () => syncWebviewVisibility());
+  dialog()?.addEventListener("close", () => {
+    syncWebviewVisibility();
+    giveKeyboardBack();
+  });
   listen("highlights-updated", () => {
     updateHighlightsBadge();
     loadHighlights();

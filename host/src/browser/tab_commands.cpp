@@ -82,6 +82,11 @@ Result<Json> browser_devtools_command(App& app, const Args&) {
   return Json();
 }
 
+// Gives the keyboard back to the page, as a dialog of the chrome closes.
+Result<Json> browser_focus_command(App& app, const Args&) {
+  return null_or_error(on_active_tab(app, [&](const std::string& label) { return app.shell.focus(label); }));
+}
+
 Result<Json> focus_toolbar_command(App& app, const Args&) {
   if (!app.shell.has_webview(shell::CHROME_VIEW_LABEL)) return Json();
   return null_or_error(app.shell.focus(shell::CHROME_VIEW_LABEL));
@@ -165,6 +170,7 @@ void register_tab_view_commands(CommandTable& table) {
   table.add({"browser_pip", {}, Runs::Main, browser_pip_command});
   table.add({"browser_devtools", {}, Runs::Main, browser_devtools_command});
   table.add({"focus_toolbar", {}, Runs::Main, focus_toolbar_command});
+  table.add({"browser_focus", {}, Runs::Main, browser_focus_command});
   table.add({"set_browser_visible", {required("visible", ArgType::Boolean)}, Runs::Main, set_browser_visible_command});
   table.add({"switch_tab", {tab_id, required("showContent", ArgType::Boolean)}, Runs::Main, switch_tab_command});
   table.add({"close_tab", {tab_id}, Runs::Main, close_tab_command});

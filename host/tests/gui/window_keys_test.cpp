@@ -6,6 +6,7 @@
 #include <webkit/webkit.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,10 @@ class WindowKeys : public testing::Test {
   Json field_of(const std::string& tab) {
     return gui.value_of(tab_label(tab), "return document.getElementById('field').value;");
   }
+  bool page_has_keyboard(const std::string& tab) {
+    return gui.value_of(tab_label(tab), "return document.hasFocus() && document.activeElement.id === 'field';") ==
+           Json(true);
+  }
 
   // The inspector of a tab's page, docked inside its web view: its own view
   // while it is open, null otherwise.
@@ -133,6 +138,30 @@ class WindowKeys : public testing::Test {
                        box.origin.y + box.size.height - 12, [&] { return inspector_has_keyboard(tab); });
   }
   GtkWidget* window() { return GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))); }
+
+  // Opens a submenu of the menu bar with a click on its title and chooses
+  // the item `downs` rows below its first with the keyboard: the submenu
+  // opens with its first item selected.
+  bool choose_from_menu(const std::string& title, int downs) {
+    GtkWidget* bar = nullptr;
+    for (GtkWidget* child = gtk_widget_get_first_child(window()); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (GTK_IS_POPOVER_MENU_BAR(child)) bar = child;
+    }
+    GtkWidget* item = bar != nullptr ? gtk_widget_get_first_child(bar) : nullptr;
+    for (; item != nullptr; item = gtk_widget_get_next_sibling(item)) {
+      GtkWidget* label = gtk_widget_get_first_child(item);
+      if (GTK_IS_LABEL(label) && title == gtk_label_get_text(GTK_LABEL(label))) break;
+    }
+    graphene_rect_t box;
+    if (item == nullptr || !gtk_widget_compute_bounds(item, GTK_WIDGET(gui.shell().web_view("ui")), &box)) return false;
+    if (!input.click("ui", box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2)) return false;
+    settle(std::chrono::milliseconds(500));
+    for (int i = 0; i < downs; ++i) {
+      if (!input.key("Down")) return false;
+    }
+    return input.key("Return");
+  }
 
   // Three tabs showing pages one, two and three, the first selected.
   void open_three_tabs() {
@@ -350,6 +379,38 @@ TEST_F(WindowKeys, KeysTypedIntoTheInspectorNeverReachThePage) {
   keep_screenshot(gui, window(), "keys_typed_into_the_inspector");
   EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return window.pageKeys;"), Json::array());
   EXPECT_TRUE(inspector_has_keyboard("tab-1"));
+}
+
+// A dialog asked for from inside a page gives the keyboard back to the page
+// when Escape closes it, whether a key or a menu item asked. The address was
+// typed into the address bar, which stays the chrome's active element while
+// the page has the keyboard.
+TEST_F(WindowKeys, EscapeClosesADialogAndGivesTheKeyboardBackToThePage) {
+  ASSERT_TRUE(click_into_chrome("search-input"));
+  ASSERT_TRUE(input.type(server.url("/1")));
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(tab_shows("tab-1", "/1"));
+  const std::vector<std::pair<std::function<bool()>, std::string>> openers = {
+      {[&] { return input.key("ctrl+h"); }, "library-modal"},
+      {[&] { return choose_from_menu("Tools", 2); }, "ua-modal"},
+  };
+  for (const auto& [open_dialog, dialog] : openers) {
+    const std::string is_open = "return document.getElementById('" + dialog + "').open;";
+    ASSERT_TRUE(click_into_page("tab-1")) << dialog;
+    ASSERT_TRUE(open_dialog()) << dialog;
+    ASSERT_TRUE(gui.run_until([&] { return js(is_open) == Json(true); })) << dialog;
+    ASSERT_TRUE(gui.run_until([&] { return js("return document.hasFocus();") == Json(true); })) << dialog;
+    ASSERT_TRUE(input.key("Escape"));
+    ASSERT_TRUE(gui.run_until([&] { return js(is_open) == Json(false); })) << dialog;
+    EXPECT_TRUE(gui.run_until([&] { return page_has_keyboard("tab-1"); })) << dialog;
+    settle();
+    keep_screenshot(gui, window(), "escape_closed_the_" + dialog);
+    EXPECT_EQ(js("return document.getElementById('omnibox-suggestions').classList.contains('hidden');"), Json(true))
+        << dialog;
+    EXPECT_TRUE(page_has_keyboard("tab-1")) << dialog;
+  }
+  ASSERT_TRUE(input.type("typed"));
+  EXPECT_TRUE(gui.run_until([&] { return field_of("tab-1") == Json("typed"); })) << field_of("tab-1");
 }
 
 }  // namespace
