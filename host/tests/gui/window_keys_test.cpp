@@ -103,6 +103,14 @@ class WindowKeys : public testing::Test {
   Json field_of(const std::string& tab) {
     return gui.value_of(tab_label(tab), "return document.getElementById('field').value;");
   }
+  // Opens `path` in the first tab and types `text` into the page's field.
+  void type_into_page(const std::string& path, const std::string& text) {
+    open(server.url(path));
+    ASSERT_TRUE(tab_shows("tab-1", path));
+    ASSERT_TRUE(click_into_page("tab-1"));
+    ASSERT_TRUE(input.type(text));
+    ASSERT_TRUE(gui.run_until([&] { return field_of("tab-1") == Json(text); }));
+  }
   bool page_has_keyboard(const std::string& tab) {
     return gui.value_of(tab_label(tab), "return document.hasFocus() && document.activeElement.id === 'field';") ==
            Json(true);
@@ -279,11 +287,7 @@ TEST_F(WindowKeys, AltArrowsGoBackAndForwardFromAPageAndFromTheChrome) {
 // The engine binds no key to undo or redo: the window runs them in the view
 // that had the key, once its page has left the key alone.
 TEST_F(WindowKeys, UndoAndRedoKeysActInAPagesFieldAndInTheChromesField) {
-  open(server.url("/1"));
-  ASSERT_TRUE(tab_shows("tab-1", "/1"));
-  ASSERT_TRUE(click_into_page("tab-1"));
-  ASSERT_TRUE(input.type("hello"));
-  ASSERT_TRUE(gui.run_until([&] { return field_of("tab-1") == Json("hello"); }));
+  ASSERT_NO_FATAL_FAILURE(type_into_page("/1", "hello"));
   const std::vector<std::pair<std::string, std::string>> steps = {
       {"ctrl+z", ""}, {"ctrl+shift+z", "hello"}, {"ctrl+z", ""}, {"ctrl+y", "hello"}};
   for (const auto& [key, value] : steps) {
@@ -306,11 +310,7 @@ TEST_F(WindowKeys, UndoAndRedoKeysActInAPagesFieldAndInTheChromesField) {
 }
 
 TEST_F(WindowKeys, APageThatHandlesTheUndoKeyItselfKeepsIt) {
-  open(server.url("/own-undo"));
-  ASSERT_TRUE(tab_shows("tab-1", "/own-undo"));
-  ASSERT_TRUE(click_into_page("tab-1"));
-  ASSERT_TRUE(input.type("hello"));
-  ASSERT_TRUE(gui.run_until([&] { return field_of("tab-1") == Json("hello"); }));
+  ASSERT_NO_FATAL_FAILURE(type_into_page("/own-undo", "hello"));
   ASSERT_TRUE(input.key("ctrl+z"));
   ASSERT_TRUE(gui.run_until([&] { return gui.value_of(tab_label("tab-1"), "return window.undoPresses;") == Json(1); }));
   settle();
