@@ -371,13 +371,18 @@ TEST_F(WindowKeys, KeysTypedIntoTheInspectorNeverReachThePage) {
     return true;)"),
             Json(true));
 
-  ASSERT_TRUE(input.type("1+1"));
-  ASSERT_TRUE(input.key("shift+a"));
-  ASSERT_TRUE(input.key("BackSpace"));
-  ASSERT_TRUE(input.key("Return"));
-  settle();
+  // The console runs what was typed there in the page: the keys reached the
+  // inspector, and only the inspector. Its prompt takes the keyboard a moment
+  // after the click; a key typed before that is the inspector's to drop.
+  settle(std::chrono::seconds(1));
+  ASSERT_TRUE(input.type("document.title='Typed'"));
+  settle(std::chrono::seconds(3));
   keep_screenshot(gui, window(), "keys_typed_into_the_inspector");
+  ASSERT_TRUE(input.key("Return"));
+  EXPECT_TRUE(gui.wait_for_page(tab_label("tab-1"), "document.title === 'Typed'"));
+  settle();
   EXPECT_EQ(gui.value_of(tab_label("tab-1"), "return window.pageKeys;"), Json::array());
+  EXPECT_EQ(field_of("tab-1"), Json(""));
   EXPECT_TRUE(inspector_has_keyboard("tab-1"));
 }
 
