@@ -307,6 +307,26 @@ function setNavigationError(tab, url, text3) {
   syncStatusLine();
 }
 
+// page/dialog_focus.js
+var DIALOG_IDS = ["library-modal", "highlights-modal", "ua-modal", "auth-modal"];
+var anyDialogOpen = () => DIALOG_IDS.some((id) => byId(id)?.open);
+var backToPage = false;
+function noteKeyboardForDialog() {
+  if (anyDialogOpen()) return;
+  backToPage = !document.hasFocus() && Boolean(getActiveTab()?.isViewingPage);
+  if (backToPage) document.activeElement?.blur?.();
+}
+async function takeKeyboardForDialog() {
+  noteKeyboardForDialog();
+  await invokeQuietly("focus_toolbar");
+}
+function giveKeyboardBack() {
+  if (anyDialogOpen()) return;
+  const toPage = backToPage && Boolean(getActiveTab()?.isViewingPage);
+  backToPage = false;
+  if (toPage) invokeQuietly("focus_page");
+}
+
 // events/layout.js
 function syncBounds() {
   const toolbar = byId("browser-toolbar");
@@ -321,9 +341,8 @@ function syncBounds() {
 function syncBoundsNextFrame() {
   requestAnimationFrame(() => syncBounds());
 }
-var COVERING_DIALOGS = ["library-modal", "highlights-modal", "ua-modal", "auth-modal"];
 function contentCovered() {
-  if (COVERING_DIALOGS.some((id) => byId(id)?.open)) return true;
+  if (anyDialogOpen()) return true;
   return isShown(byId("tab-context-menu"));
 }
 var tabViewHidden = false;
@@ -1138,6 +1157,7 @@ function showRefusal(text3) {
   show(line, text3 !== "");
 }
 async function openUserAgentDialog() {
+  await takeKeyboardForDialog();
   await hideTabView();
   const saved = state.browserState?.user_agent;
   if (input()) input().value = typeof saved === "string" && saved ? saved : DEFAULT_USER_AGENT;
@@ -1185,7 +1205,10 @@ function wireUserAgent() {
     if (input()) input().value = DEFAULT_USER_AGENT;
     applyUserAgent("");
   });
-  byId("ua-modal")?.addEventListener("close", () => showTabView());
+  byId("ua-modal")?.addEventListener("close", () => {
+    showTabView();
+    giveKeyboardBack();
+  });
 }
 
 // panels/side_menu/site_popover.js
@@ -1651,7 +1674,10 @@ function wireLibrary() {
   byId("library-filter")?.addEventListener("input", () => renderLibraryList());
   byId("library-clear-history")?.addEventListener("click", () => clearList("clear_history"));
   byId("library-clear-downloads")?.addEventListener("click", () => clearList("clear_downloads"));
-  dialog()?.addEventListener("close", () => syncWebviewVisibility());
+  dialog()?.addEventListener("close", () => {
+    syncWebviewVisibility();
+    giveKeyboardBack();
+  });
 }
 
 // panels/account/auth_rules.js
@@ -1818,6 +1844,7 @@ async function startAuthFlow() {
   showQrMessage("");
   opening = true;
   try {
+    await takeKeyboardForDialog();
     await hideTabView();
     if (!dialog2()?.open) dialog2()?.showModal();
   } finally {
@@ -1887,6 +1914,7 @@ function wireAccount() {
   dialog2()?.addEventListener("close", () => {
     stopPolling();
     showTabView();
+    giveKeyboardBack();
   });
 }
 
@@ -2071,7 +2099,7 @@ async function refreshHighlightsModal() {
   await loadActivePageHighlights();
 }
 async function openHighlightsModal() {
-  await invokeQuietly("focus_toolbar");
+  await takeKeyboardForDialog();
   if (!dialog3()?.open) dialog3()?.showModal();
   syncWebviewVisibility();
   await refreshHighlightsModal();
@@ -2138,7 +2166,10 @@ function wireHighlights() {
     toggleSetting({ enabled: on }, on ? "Floating highlighter enabled." : "Floating highlighter disabled.");
   });
   byId("hl-auto-sum-toggle")?.addEventListener("change", (event) => toggleSetting({ autoSummarize: event.target.checked }, null));
-  dialog3()?.addEventListener("close", () => syncWebviewVisibility());
+  dialog3()?.addEventListener("close", () => {
+    syncWebviewVisibility();
+    giveKeyboardBack();
+  });
   listen("highlights-updated", () => {
     reloadShownHighlights();
     if (dialog3()?.open) loadActivePageHighlights();
@@ -2562,6 +2593,13 @@ function wireHeaderButtons() {
   byId("nav-reload")?.addEventListener("click", reloadOrStop);
 }
 
+// address_bar/escape_rule.js
+function addressFieldEscape({ suggestionsOpen: suggestionsOpen2, text: text3, pageAddress }) {
+  if (suggestionsOpen2) return "close-suggestions";
+  if (String(text3 ?? "") !== String(pageAddress ?? "")) return "restore-address";
+  return null;
+}
+
 // address_bar/resolve_destination.js
 var BANG = /^!(g|ddg|w|gh)\s+(.+)$/i;
 var EXPLICIT_SCHEME = /^[a-zA-Z][a-zA-Z\d+\-.]*:\/\//;
@@ -2691,7 +2729,25 @@ function renderOmniboxSuggestions() {
   show(box, true);
   syncBoundsNextFrame();
 }
+function onEscape(event) {
+  const input2 = addressInput();
+  const pageAddress = getActiveTab()?.url ?? "";
+  const action = addressFieldEscape({ suggestionsOpen: suggestionsOpen(), text: input2?.value, pageAddress });
+  if (!action) return;
+  event.preventDefault();
+  if (action === "close-suggestions") {
+    closeOmniboxSuggestions();
+    return;
+  }
+  setAddressText(pageAddress);
+  syncClearButton();
+  input2?.select();
+}
 function onKeydown(event) {
+  if (event.key === "Escape") {
+    onEscape(event);
+    return;
+  }
   if (!suggestionsOpen()) return;
   const count = state.omniboxItems.length;
   if (event.key === "ArrowDown" || event.key === "ArrowUp") {
@@ -2702,9 +2758,6 @@ function onKeydown(event) {
     event.preventDefault();
     const item = state.omniboxItems[state.omniboxSelectedIndex];
     if (item) activateOmniboxItem(item);
-  } else if (event.key === "Escape") {
-    event.preventDefault();
-    closeOmniboxSuggestions();
   }
 }
 function wireAddressField() {
@@ -2859,6 +2912,10 @@ function createShortcutRunner(chrome) {
     await invoke2("focus_toolbar");
     return action();
   };
+  const openDialogThen = (open) => {
+    chrome.noteKeyboardForDialog?.();
+    return focusChromeThen(open);
+  };
   const shortcutActions = {
     "focus-address": () => focusChromeThen(() => chrome.focusAddressBar()),
     "reopen-closed-tab": () => chrome.reopenClosedTab(),
@@ -2871,8 +2928,8 @@ function createShortcutRunner(chrome) {
     devtools: () => invoke2("browser_devtools"),
     "previous-tab": () => chrome.cycleTab(-1),
     "next-tab": () => chrome.cycleTab(1),
-    "show-history": () => focusChromeThen(() => chrome.openLibrary?.("history")),
-    "show-downloads": () => focusChromeThen(() => chrome.openLibrary?.("downloads")),
+    "show-history": () => openDialogThen(() => chrome.openLibrary?.("history")),
+    "show-downloads": () => openDialogThen(() => chrome.openLibrary?.("downloads")),
     find: () => focusChromeThen(() => chrome.toggleFindBar(true)),
     print: () => invoke2("browser_print"),
     "copy-url": () => copyActiveUrl(chrome),
@@ -2890,8 +2947,8 @@ function createShortcutRunner(chrome) {
     toggle_side_menu: () => chrome.toggleSideMenu(),
     nav_home: () => chrome.goHome(),
     toggle_bookmark: () => chrome.toggleBookmark(),
-    show_bookmarks: () => focusChromeThen(() => chrome.openLibrary?.("bookmarks")),
-    show_highlights: () => focusChromeThen(() => chrome.openLibrary?.("highlights")),
+    show_bookmarks: () => openDialogThen(() => chrome.openLibrary?.("bookmarks")),
+    show_highlights: () => openDialogThen(() => chrome.openLibrary?.("highlights")),
     cache_site: () => withSideMenuOpen(chrome, () => chrome.cacheSite?.()),
     remove_site_cache: () => withSideMenuOpen(chrome, () => chrome.removeSiteCache?.()),
     user_agent: () => chrome.openUserAgentDialog?.(),
@@ -2949,6 +3006,7 @@ var runner = createShortcutRunner({
   isSideMenuOpen,
   toggleBookmarksBar: () => hooks.setBookmarksBarVisible(!state.bookmarksBarVisible, true),
   openLibrary: (list2) => hooks.openLibrary(list2),
+  noteKeyboardForDialog,
   cacheSite: () => hooks.cacheSite(),
   removeSiteCache: () => hooks.removeSiteCache(),
   openUserAgentDialog: () => hooks.openUserAgentDialog(),
@@ -2956,7 +3014,7 @@ var runner = createShortcutRunner({
 });
 var { handleShortcut, handleMenuAction } = runner;
 var ESCAPE_DIALOGS = ["library-modal", "ua-modal", "auth-modal"];
-function onEscape() {
+function onEscape2() {
   const action = escapeAction({
     popoverOpen: hooks.isSitePopoverOpen(),
     contextMenuOpen: isTabContextMenuOpen(),
@@ -2974,7 +3032,7 @@ function onKeydown2(event) {
   const route = routeKeydown(event);
   if (!route) return;
   if (route.step === "escape") {
-    onEscape();
+    onEscape2();
     return;
   }
   event.preventDefault();

@@ -58,7 +58,7 @@ class TimedShell final : public shell::Shell {
   Status reload(std::string_view label) override { return inner_.reload(label); }
   Status set_zoom(std::string_view label, double factor) override { return inner_.set_zoom(label, factor); }
   Status print(std::string_view label) override { return inner_.print(label); }
-  Status show_inspector(std::string_view label) override { return inner_.show_inspector(label); }
+  Status toggle_inspector(std::string_view label) override { return inner_.toggle_inspector(label); }
   Status focus(std::string_view label) override { return inner_.focus(label); }
   Status ask_over_page(std::string_view label, shell::PageQuestion question) override {
     return inner_.ask_over_page(label, std::move(question));

@@ -1,10 +1,11 @@
 // The address field: typing, suggestions under the header, arrow keys, Enter.
-import { state } from "../state.js";
+import { state, getActiveTab } from "../state.js";
 import { byId, el, isShown, show } from "../page/dom.js";
 import { syncBoundsNextFrame } from "../events/layout.js";
 import { switchToTab } from "../tabs/actions.js";
 import { buildSuggestions, clampSelection, moveSelection } from "./suggestions.js";
-import { addressInput, syncClearButton } from "./header.js";
+import { addressInput, setAddressText, syncClearButton } from "./header.js";
+import { addressFieldEscape } from "./escape_rule.js";
 import { navigate } from "./navigate.js";
 
 // Long enough for a click on a row to land before the list goes away.
@@ -66,7 +67,27 @@ export function renderOmniboxSuggestions() {
   syncBoundsNextFrame();
 }
 
+// The key goes on to the chrome's own Escape rule, which may stop the page.
+function onEscape(event) {
+  const input = addressInput();
+  const pageAddress = getActiveTab()?.url ?? "";
+  const action = addressFieldEscape({ suggestionsOpen: suggestionsOpen(), text: input?.value, pageAddress });
+  if (!action) return;
+  event.preventDefault();
+  if (action === "close-suggestions") {
+    closeOmniboxSuggestions();
+    return;
+  }
+  setAddressText(pageAddress);
+  syncClearButton();
+  input?.select();
+}
+
 function onKeydown(event) {
+  if (event.key === "Escape") {
+    onEscape(event);
+    return;
+  }
   if (!suggestionsOpen()) return;
   const count = state.omniboxItems.length;
   if (event.key === "ArrowDown" || event.key === "ArrowUp") {
@@ -77,9 +98,6 @@ function onKeydown(event) {
     event.preventDefault();
     const item = state.omniboxItems[state.omniboxSelectedIndex];
     if (item) activateOmniboxItem(item);
-  } else if (event.key === "Escape") {
-    event.preventDefault();
-    closeOmniboxSuggestions();
   }
 }
 

@@ -6,6 +6,7 @@ import { byId, isShown } from "../page/dom.js";
 import { boundsOf } from "./bounds.js";
 import { newTabPageSeen, drawnWhenSeen } from "../page/new_tab_lists.js";
 import { syncStatusLine } from "../page/status.js";
+import { anyDialogOpen } from "../page/dialog_focus.js";
 
 export function syncBounds() {
   const toolbar = byId("browser-toolbar");
@@ -22,10 +23,8 @@ export function syncBoundsNextFrame() {
   requestAnimationFrame(() => syncBounds());
 }
 
-const COVERING_DIALOGS = ["library-modal", "highlights-modal", "ua-modal", "auth-modal"];
-
 function contentCovered() {
-  if (COVERING_DIALOGS.some((id) => byId(id)?.open)) return true;
+  if (anyDialogOpen()) return true;
   return isShown(byId("tab-context-menu"));
 }
 

@@ -5,6 +5,7 @@ import { hooks } from "../hooks.js";
 import { state, getActiveTab } from "../state.js";
 import { byId } from "../page/dom.js";
 import { setStatus } from "../page/status.js";
+import { noteKeyboardForDialog } from "../page/dialog_focus.js";
 import { toggleFindBar, isFindBarOpen } from "../page/find_bar.js";
 import { toggleSideMenu, isSideMenuOpen } from "../page/side_menu.js";
 import { isTabContextMenuOpen, closeTabContextMenu } from "../tabs/context_menu.js";
@@ -36,6 +37,7 @@ const runner = createShortcutRunner({
   isSideMenuOpen,
   toggleBookmarksBar: () => hooks.setBookmarksBarVisible(!state.bookmarksBarVisible, true),
   openLibrary: (list) => hooks.openLibrary(list),
+  noteKeyboardForDialog,
   cacheSite: () => hooks.cacheSite(),
   removeSiteCache: () => hooks.removeSiteCache(),
   openUserAgentDialog: () => hooks.openUserAgentDialog(),

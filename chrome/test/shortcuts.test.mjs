@@ -145,6 +145,8 @@ function fakeChrome(tabCount = 3) {
     toggleSideMenu: () => { sideMenuOpen = !sideMenuOpen; calls.push(["toggleSideMenu"]); },
     isSideMenuOpen: () => sideMenuOpen,
     cacheSite: record("cacheSite"),
+    openLibrary: record("openLibrary"),
+    noteKeyboardForDialog: record("noteKeyboardForDialog"),
     clipboard: () => ({ writeText: async (text) => calls.push(["clipboard", text]) }),
   };
   return chrome;
@@ -159,7 +161,7 @@ test("shortcuts run their actions, focusing the chrome first where needed", asyn
     [["N", true], [["createNewTab", true]]],
     [["w", true], [["closeTab", "tab-1"]]],
     [["arrowleft", false, true], [["cycleTab", -1]]],
-    [["h"], [["invoke", "focus_toolbar"]]],
+    [["h"], [["noteKeyboardForDialog"], ["invoke", "focus_toolbar"], ["openLibrary", "history"]]],
     [["p"], [["invoke", "browser_print"]]],
     [["c", true], [["clipboard", "https://p0.test/"], ["setStatus", "Copied URL to clipboard"]]],
     [["3"], [["switchToTab", "tab-3"]]],
@@ -203,7 +205,7 @@ test("menu actions open the side menu first where the row asks", async () => {
     ["pip", [["invoke", "browser_pip"]]],
     ["nav_home", [["goHome"]]],
     ["toggle_bookmark", [["toggleBookmark"]]],
-    ["show_bookmarks", [["invoke", "focus_toolbar"]]],
+    ["show_bookmarks", [["noteKeyboardForDialog"], ["invoke", "focus_toolbar"], ["openLibrary", "bookmarks"]]],
     ["open_external", [["invoke", "open_current_external"]]],
     ["new_tab", []],
   ];

@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { buildSuggestions, moveSelection, clampSelection } from "../address_bar/suggestions.js";
+import { addressFieldEscape } from "../address_bar/escape_rule.js";
 
 const tab = (id, url, title = "") => ({ id, url, title });
 const summary = (items) => items.map((i) => `${i.badge}:${i.title}|${i.url}`);
@@ -75,4 +76,19 @@ test("arrow keys move the selection within the rows", () => {
   assert.equal(clampSelection(7, 3), 2);
   assert.equal(clampSelection(1, 3), 1);
   assert.equal(clampSelection(-1, 3), -1);
+});
+
+test("Escape in the address field closes the list, then puts back the page's address", () => {
+  const cases = [
+    // [suggestions open, text in the field, the page's address, expected]
+    [true, "typed", "https://a.test/", "close-suggestions"],
+    [true, "https://a.test/", "https://a.test/", "close-suggestions"],
+    [false, "typed", "https://a.test/", "restore-address"],
+    [false, "typed", undefined, "restore-address"],
+    [false, "https://a.test/", "https://a.test/", null],
+    [false, "", undefined, null],
+  ];
+  for (const [suggestionsOpen, text, pageAddress, expected] of cases) {
+    assert.equal(addressFieldEscape({ suggestionsOpen, text, pageAddress }), expected, JSON.stringify([suggestionsOpen, text, pageAddress]));
+  }
 });

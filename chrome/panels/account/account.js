@@ -7,6 +7,7 @@ import { state } from "../../state.js";
 import { byId, show, el } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { hideTabView, showTabView } from "../../events/layout.js";
+import { takeKeyboardForDialog, giveKeyboardBack } from "../../page/dialog_focus.js";
 import { accountButton, browserAuthUrl, signedInName, startPolling } from "./auth_rules.js";
 import { showQrImage } from "./qr_image.js";
 
@@ -108,6 +109,7 @@ export async function startAuthFlow() {
   showQrMessage("");
   opening = true;
   try {
+    await takeKeyboardForDialog();
     await hideTabView();
     if (!dialog()?.open) dialog()?.showModal();
   } finally {
@@ -181,5 +183,6 @@ export function wireAccount() {
   dialog()?.addEventListener("close", () => {
     stopPolling();
     showTabView();
+    giveKeyboardBack();
   });
 }

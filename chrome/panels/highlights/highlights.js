@@ -7,6 +7,7 @@ import { byId, show, el } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { applyBrowserState, refreshState } from "../../events/refresh.js";
 import { syncWebviewVisibility } from "../../events/layout.js";
+import { takeKeyboardForDialog, giveKeyboardBack } from "../../page/dialog_focus.js";
 import { createNewTab } from "../../tabs/actions.js";
 import { CLOUD_BASE_URL } from "../../config.js";
 import { highlightsOf } from "../library/library_rules.js";
@@ -227,7 +228,7 @@ export async function refreshHighlightsModal() {
 }
 
 export async function openHighlightsModal() {
-  await invokeQuietly("focus_toolbar");
+  await takeKeyboardForDialog();
   if (!dialog()?.open) dialog()?.showModal();
   syncWebviewVisibility();
   await refreshHighlightsModal();
@@ -299,7 +300,10 @@ export function wireHighlights() {
     toggleSetting({ enabled: on }, on ? "Floating highlighter enabled." : "Floating highlighter disabled.");
   });
   byId("hl-auto-sum-toggle")?.addEventListener("change", (event) => toggleSetting({ autoSummarize: event.target.checked }, null));
-  dialog()?.addEventListener("close", () => syncWebviewVisibility());
+  dialog()?.addEventListener("close", () => {
+    syncWebviewVisibility();
+    giveKeyboardBack();
+  });
   // The page that changed a highlight has its own reply, and the host tells
   // its new count; only lists on show are asked for again.
   listen("highlights-updated", () => {

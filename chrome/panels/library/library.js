@@ -6,6 +6,7 @@ import { state } from "../../state.js";
 import { byId, show, el } from "../../page/dom.js";
 import { applyBrowserState, refreshState } from "../../events/refresh.js";
 import { syncWebviewVisibility } from "../../events/layout.js";
+import { giveKeyboardBack } from "../../page/dialog_focus.js";
 import { swatchOf } from "../highlights/highlight_rules.js";
 import { renderHistory, renderBookmarks } from "./bookmarks.js";
 import { keptRows, showRows } from "../kept_rows.js";
@@ -190,5 +191,8 @@ export function wireLibrary() {
   byId("library-filter")?.addEventListener("input", () => renderLibraryList());
   byId("library-clear-history")?.addEventListener("click", () => clearList("clear_history"));
   byId("library-clear-downloads")?.addEventListener("click", () => clearList("clear_downloads"));
-  dialog()?.addEventListener("close", () => syncWebviewVisibility());
+  dialog()?.addEventListener("close", () => {
+    syncWebviewVisibility();
+    giveKeyboardBack();
+  });
 }

@@ -7,6 +7,7 @@ import { byId, el, setText, show } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { applyBrowserState } from "../../events/refresh.js";
 import { hideTabView, showTabView, newTabLists } from "../../events/layout.js";
+import { takeKeyboardForDialog, giveKeyboardBack } from "../../page/dialog_focus.js";
 import { closeTab } from "../../tabs/actions.js";
 import { USER_AGENT_PRESETS, DEFAULT_USER_AGENT, presetText, userAgentBadge } from "./user_agent_presets.js";
 
@@ -29,6 +30,7 @@ function showRefusal(text) {
 }
 
 export async function openUserAgentDialog() {
+  await takeKeyboardForDialog();
   await hideTabView();
   const saved = state.browserState?.user_agent;
   if (input()) input().value = typeof saved === "string" && saved ? saved : DEFAULT_USER_AGENT;
@@ -80,5 +82,8 @@ export function wireUserAgent() {
     if (input()) input().value = DEFAULT_USER_AGENT;
     applyUserAgent("");
   });
-  byId("ua-modal")?.addEventListener("close", () => showTabView());
+  byId("ua-modal")?.addEventListener("close", () => {
+    showTabView();
+    giveKeyboardBack();
+  });
 }

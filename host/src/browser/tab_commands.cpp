@@ -79,10 +79,11 @@ Result<Json> browser_pip_command(App& app, const Args&) {
 
 Result<Json> browser_devtools_command(App& app, const Args&) {
   // The inspector is a convenience: a refusal is not the chrome's concern.
-  (void)on_active_tab(app, [&](const std::string& label) { return app.shell.show_inspector(label); });
+  (void)on_active_tab(app, [&](const std::string& label) { return app.shell.toggle_inspector(label); });
   return Json();
 }
 
+// Gives the keyboard back to the page, as a dialog of the chrome closes.
 Result<Json> focus_toolbar_command(App& app, const Args&) {
   if (!app.shell.has_webview(shell::CHROME_VIEW_LABEL)) return Json();
   return null_or_error(app.shell.focus(shell::CHROME_VIEW_LABEL));

@@ -352,8 +352,8 @@ class Shell {
   virtual Status set_zoom(std::string_view label, double factor) = 0;
   // Opens the print dialog for the page once this call has returned.
   virtual Status print(std::string_view label) = 0;
-  // Opens the web inspector of a tab web view.
-  virtual Status show_inspector(std::string_view label) = 0;
+  // Opens the web inspector of a tab web view, or closes it when it is open.
+  virtual Status toggle_inspector(std::string_view label) = 0;
   virtual Status focus(std::string_view label) = 0;
   // Puts `question` over the page of a tab web view that is shown, unless a
   // question is asked there already: one at a time.

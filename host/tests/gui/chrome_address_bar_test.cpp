@@ -275,6 +275,32 @@ TEST_F(ChromeAddressBar, TheRecentHistoryChipsAreUpToDateWheneverTheNewTabPageCo
   EXPECT_EQ(history_chips(), a_first);
 }
 
+// Escape takes back what the user did in the field one step at a time: the
+// list first, then the typed text, and the page stays where it is.
+TEST_F(ChromeAddressBar, EscapeClosesTheSuggestionsThenPutsBackThePagesAddress) {
+  chrome.open(server.url("/a"));
+  ASSERT_TRUE(tab_shows("tab-1", "/a"));
+  const auto bar = [&] { return chrome.js("return document.getElementById('search-input').value;"); };
+  ASSERT_TRUE(gui.run_until([&] { return bar() == server.url("/a"); })) << bar();
+
+  ASSERT_TRUE(click_into("search-input"));
+  ASSERT_TRUE(input.key("ctrl+a"));
+  ASSERT_TRUE(input.type("127.0.0"));
+  ASSERT_TRUE(gui.run_until([&] { return chrome.shown("omnibox-suggestions"); }));
+
+  ASSERT_TRUE(input.key("Escape"));
+  ASSERT_TRUE(gui.run_until([&] { return !chrome.shown("omnibox-suggestions"); }));
+  EXPECT_EQ(bar(), "127.0.0");
+
+  ASSERT_TRUE(input.key("Escape"));
+  EXPECT_TRUE(gui.run_until([&] { return bar() == server.url("/a"); })) << bar();
+  keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))),
+                  "address_bar_after_two_escapes");
+  EXPECT_FALSE(chrome.shown("omnibox-suggestions"));
+  EXPECT_EQ(chrome.js("return [document.activeElement.id, document.hasFocus()];"), Json::array({"search-input", true}));
+  EXPECT_EQ(gui.shell().current_url(tab_label("tab-1")).value(), server.url("/a"));
+}
+
 TEST_F(ChromeAddressBar, ShortcutKeysActOnceInTheChrome) {
   chrome.open(server.url("/a"));
   ASSERT_TRUE(tab_shows("tab-1", "/a"));

@@ -104,11 +104,15 @@ std::string shown_key(GMenuModel* bar, int submenu, const std::string& label) {
   return found;
 }
 
-TEST_F(MenuBar, ItShowsOneKeyAnItemAndThisDesktopsBackAndForwardKeys) {
+TEST_F(MenuBar, ItShowsOneKeyAnItemThisDesktopsBackAndForwardKeysAndTheEditingKeys) {
   GMenuModel* bar = gtk_application_get_menubar(application);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(shown_key(bar, 1, "New Tab"), "<Control>t");
   EXPECT_EQ(shown_key(bar, 1, "Reopen Closed Tab"), "<Control><Shift>t");
+  EXPECT_EQ(shown_key(bar, 2, "Undo"), "<Control>z");
+  EXPECT_EQ(shown_key(bar, 2, "Redo"), "<Control><Shift>z");
+  EXPECT_EQ(shown_key(bar, 2, "Copy"), "");
+  EXPECT_EQ(shown_key(bar, 3, "Reload Page"), "<Control>r");
   EXPECT_EQ(shown_key(bar, 3, "Stop Loading"), "");
   EXPECT_EQ(shown_key(bar, 4, "Back"), "<Alt>Left");
   EXPECT_EQ(shown_key(bar, 4, "Forward"), "<Alt>Right");
@@ -120,6 +124,9 @@ TEST_F(MenuBar, ItShowsOneKeyAnItemAndThisDesktopsBackAndForwardKeys) {
   const GCharPtr detailed(g_action_print_detailed_name("app.menu-item", target.get()));
   const CPtr<gchar*, g_strfreev> accels(gtk_application_get_accels_for_action(application, detailed.get()));
   EXPECT_EQ(accels.get()[0], nullptr);
+  // Nor are the editing keys: a page's own handling of them comes first.
+  const CPtr<gchar*, g_strfreev> undo_accels(gtk_application_get_accels_for_action(application, "app.standard-undo"));
+  EXPECT_EQ(undo_accels.get()[0], nullptr);
 }
 
 TEST_F(MenuBar, ThisDesktopsKeysAndCtrlTabReachTheChromeFromAPage) {

@@ -35,6 +35,7 @@ std::vector<ActiveTabCase> active_tab_cases() {
       {"browser_reload", Json::object(), ""},
       {"browser_print", Json::object(), ""},
       {"browser_devtools", Json::object(), ""},
+      {"focus_page", Json::object(), ""},
       {"browser_zoom", {{"factor", 3}}, "", 2.5},
       {"browser_zoom", {{"factor", 0.1}}, "", 0.5},
       {"browser_zoom", {{"factor", 1.25}}, "", 1.25},
@@ -60,7 +61,8 @@ TEST(ActiveTabCommands, ActOnTheActiveTabsWebViewOnly) {
     EXPECT_TRUE(other.scripts.empty()) << c.command;
     EXPECT_EQ(active.reloads, c.command == "browser_reload" ? 1 : 0);
     EXPECT_EQ(active.prints, c.command == "browser_print" ? 1 : 0);
-    EXPECT_EQ(active.inspector_opens, c.command == "browser_devtools" ? 1 : 0);
+    EXPECT_EQ(active.inspector_toggles, c.command == "browser_devtools" ? 1 : 0);
+    EXPECT_EQ(f.shell().focused, c.command == "focus_page" ? "browser-tab-tab-2" : "") << c.command;
     EXPECT_EQ(active.zoom, c.command == "browser_zoom" ? c.answer.get<double>() : 1.0);
     EXPECT_EQ(active.visible, c.command != "set_browser_visible") << c.command;
     EXPECT_TRUE(other.visible && other.zoom == 1.0 && other.reloads == 0 && other.prints == 0) << c.command;
@@ -107,7 +109,7 @@ TEST(ActiveTabCommands, ARefusedRequestIsTheCommandsFailureButTheInspectorsIsNot
   }
   FakeApp f;
   f.open_tab_view("browser-tab-tab-1", "https://a.test/");
-  f.shell().failures["show_inspector"] = "no inspector";
+  f.shell().failures["toggle_inspector"] = "no inspector";
   EXPECT_EQ(f.invoke("browser_devtools").value(), Json());
 }
 

@@ -366,11 +366,11 @@ Status FakeShell::print(std::string_view label) {
   return {};
 }
 
-Status FakeShell::show_inspector(std::string_view label) {
-  if (auto e = failure("show_inspector")) return *e;
+Status FakeShell::toggle_inspector(std::string_view label) {
+  if (auto e = failure("toggle_inspector")) return *e;
   auto it = webviews.find(label);
   if (it == webviews.end()) return error("webview not found");
-  ++it->second.inspector_opens;
+  ++it->second.inspector_toggles;
   return {};
 }
 

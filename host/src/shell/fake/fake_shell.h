@@ -37,7 +37,7 @@ struct FakeWebView {
   int reloads = 0;
   double zoom = 1.0;
   int prints = 0;
-  int inspector_opens = 0;
+  int inspector_toggles = 0;
   std::optional<PageQuestion> question;  // asked over the page, not answered yet
   // The note field over the page while it is open: `text` is what it holds
   // now, as the user typed it.
@@ -100,7 +100,7 @@ class FakeShell : public Shell {
   Status reload(std::string_view label) override;
   Status set_zoom(std::string_view label, double factor) override;
   Status print(std::string_view label) override;
-  Status show_inspector(std::string_view label) override;
+  Status toggle_inspector(std::string_view label) override;
   Status focus(std::string_view label) override;
   Status ask_over_page(std::string_view label, PageQuestion question) override;
   // The user answers the question over the page of `label`; false when none
@@ -138,7 +138,7 @@ class FakeShell : public Shell {
   std::map<std::string, SiteScript, std::less<>> site_scripts;
   // Makes the named operation fail with this text ("add_tab_view", "set_visible",
   // "load_url", "scale_factor", "inner_size", "evaluate_script", "evaluate_script_in_world", "reload",
-  // "set_zoom", "print", "show_inspector", "focus", "get_cookies", "delete_cookie", ...).
+  // "set_zoom", "print", "toggle_inspector", "focus", "get_cookies", "delete_cookie", ...).
   std::map<std::string, std::string, std::less<>> failures;
 
   // A load the page starts itself (a link, a script, a form), in WebKit's

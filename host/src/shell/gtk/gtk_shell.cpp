@@ -98,21 +98,38 @@ void GtkShell::retire(WebView view) {
 // there the item is chosen at once, and the page never sees the key.
 ShellWindow::KeyRoute GtkShell::route_menu_key(const std::string& window, GdkEvent* key_press) {
   using enum ShellWindow::KeyRoute;
-  const auto item = menu_bar_ ? menu_bar_->item_for_key(key_press) : std::nullopt;
+  if (!menu_bar_) return route_page_key(window, key_press);
+  if (const auto editing = menu_bar_->editing_for_key(key_press)) return route_editing_key(window, key_press, *editing);
+  const auto item = menu_bar_->item_for_key(key_press);
   if (!item) return route_page_key(window, key_press);
-  const auto returned = std::find_if(keys_to_chrome_.begin(), keys_to_chrome_.end(),
-                                     [key_press](const auto& held) { return held.get() == key_press; });
-  if (returned != keys_to_chrome_.end()) {
-    keys_to_chrome_.erase(returned);
-  } else if (chrome_has_focus(window)) {
-    // A key that the page handled is never handed back; the oldest go.
-    constexpr std::size_t HELD = 32;
-    if (keys_to_chrome_.size() == HELD) keys_to_chrome_.pop_front();
-    keys_to_chrome_.emplace_back(gdk_event_ref(key_press));
-    return PassHoldingFocus;
+  if (held_keys_.take_back(key_press)) {
+    // Handed back by the chrome's page: its turn has come.
+  } else if (const auto focused = focused_label(window)) {
+    const WebView* view = find_webview(*focused);
+    if (view != nullptr && view->chrome) {
+      held_keys_.hold(key_press, *focused);
+      return PassHoldingFocus;
+    }
   }
   menu_bar_->choose(*item);
   return Take;
+}
+
+// Undo and redo belong to the field that has the keyboard, in a page or in
+// the chrome, and the engine binds no key to them. The key goes to that view
+// first, so a page that handles it itself keeps it; the engine hands one that
+// the page left alone back to the window, through here again, and the view
+// that had it then runs the command. The inspector keeps its keys.
+ShellWindow::KeyRoute GtkShell::route_editing_key(const std::string& window, GdkEvent* key_press,
+                                                  StandardAction action) {
+  if (const auto returned = held_keys_.take_back(key_press)) {
+    if (const WebView* view = find_webview(*returned)) run_editing(view->view(), action);
+    return ShellWindow::KeyRoute::Take;
+  }
+  const auto focused = focused_label(window);
+  const WebView* view = focused ? find_webview(*focused) : nullptr;
+  if (view != nullptr && !inspector_has_focus(window, *view)) held_keys_.hold(key_press, *focused);
+  return ShellWindow::KeyRoute::Pass;
 }
 
 // The browser's keys that no menu item has would otherwise reach a focused
@@ -121,32 +138,30 @@ ShellWindow::KeyRoute GtkShell::route_menu_key(const std::string& window, GdkEve
 ShellWindow::KeyRoute GtkShell::route_page_key(const std::string& window, GdkEvent* key_press) {
   const auto key = command_key_of(key_press);
   if (!key) return ShellWindow::KeyRoute::Pass;
-  const WebView* focused = focused_view(window);
-  if (focused == nullptr || !focused->tab) return ShellWindow::KeyRoute::Pass;
+  const auto focused = focused_label(window);
+  const WebView* view = focused ? find_webview(*focused) : nullptr;
   // Keys typed in the inspector are its own.
-  if (focused->tab->in_inspector(gtk_root_get_focus(GTK_ROOT(find_window(window)->window())))) {
-    return ShellWindow::KeyRoute::Pass;
-  }
-  const auto& on_command_key = focused->tab->handlers().on_command_key;
+  if (view == nullptr || !view->tab || inspector_has_focus(window, *view)) return ShellWindow::KeyRoute::Pass;
+  const auto& on_command_key = view->tab->handlers().on_command_key;
   return on_command_key && on_command_key(*key) ? ShellWindow::KeyRoute::Take : ShellWindow::KeyRoute::Pass;
 }
 
-const GtkShell::WebView* GtkShell::focused_view(const std::string& window) const {
+std::optional<std::string> GtkShell::focused_label(const std::string& window) const {
   const ShellWindow* found = find_window(window);
-  if (found == nullptr) return nullptr;
+  if (found == nullptr) return std::nullopt;
   GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(found->window()));
-  if (focus == nullptr) return nullptr;
+  if (focus == nullptr) return std::nullopt;
   for (const auto& [label, view] : webviews_) {
     if (view.window == window && (focus == view.widget() || gtk_widget_is_ancestor(focus, view.widget()))) {
-      return &view;
+      return label;
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-bool GtkShell::chrome_has_focus(const std::string& window) const {
-  const WebView* focused = focused_view(window);
-  return focused != nullptr && focused->chrome;
+bool GtkShell::inspector_has_focus(const std::string& window, const WebView& view) const {
+  const ShellWindow* found = find_window(window);
+  return view.tab && found != nullptr && view.tab->in_inspector(gtk_root_get_focus(GTK_ROOT(found->window())));
 }
 
 bool GtkShell::has_window(std::string_view label) const { return find_window(label) != nullptr; }
@@ -376,11 +391,17 @@ Status GtkShell::print(std::string_view label) {
   return {};
 }
 
-Status GtkShell::show_inspector(std::string_view label) {
+Status GtkShell::toggle_inspector(std::string_view label) {
   const WebView* found = find_webview(label);
   if (found == nullptr) return webview_not_found();
   if (!found->tab) return error("the chrome page has no inspector");
-  webkit_web_inspector_show(webkit_web_view_get_inspector(found->view()));
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(found->view());
+  // The inspector has a view of its own from its opening to its closing.
+  if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
+    webkit_web_inspector_close(inspector);
+  } else {
+    webkit_web_inspector_show(inspector);
+  }
   return {};
 }
 

@@ -2,11 +2,12 @@
 
 #include <gtk/gtk.h>
 
-#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "shell/gtk/chrome_view.h"
+#include "shell/gtk/held_keys.h"
 #include "shell/gtk/main_queue.h"
 #include "shell/gtk/menu_bar.h"
 #include "shell/gtk/shell_window.h"
@@ -66,7 +67,7 @@ class GtkShell final : public Shell {
   Status reload(std::string_view label) override;
   Status set_zoom(std::string_view label, double factor) override;
   Status print(std::string_view label) override;
-  Status show_inspector(std::string_view label) override;
+  Status toggle_inspector(std::string_view label) override;
   Status focus(std::string_view label) override;
   Status ask_over_page(std::string_view label, PageQuestion question) override;
   Status open_note_over_page(std::string_view label, PageNote note) override;
@@ -135,10 +136,13 @@ class GtkShell final : public Shell {
   // item now, or lets the chrome's view have the key first. See the
   // definition for the order of keys.
   ShellWindow::KeyRoute route_menu_key(const std::string& window, GdkEvent* key_press);
+  ShellWindow::KeyRoute route_editing_key(const std::string& window, GdkEvent* key_press, StandardAction action);
   ShellWindow::KeyRoute route_page_key(const std::string& window, GdkEvent* key_press);
-  bool chrome_has_focus(const std::string& window) const;
-  // The web view that has the keyboard in `window`, itself or a widget in it.
-  const WebView* focused_view(const std::string& window) const;
+  // The label of the web view that has the keyboard in `window`, itself or a
+  // widget in it.
+  std::optional<std::string> focused_label(const std::string& window) const;
+  // Whether the keyboard is in the inspector docked inside `view`.
+  bool inspector_has_focus(const std::string& window, const WebView& view) const;
 
   MainQueue main_;
   // Cancelled when the shell goes: the stores' late answers then reach nobody.
@@ -152,9 +156,9 @@ class GtkShell final : public Shell {
   GRef<WebKitWebContext> tab_context_;
   TabSessions sessions_;
   std::unique_ptr<MenuBar> menu_bar_;
-  // Key presses of menu items let through to a chrome view, newest last,
-  // held so that the engine's handing back of one is known by its address.
-  std::deque<CPtr<GdkEvent, gdk_event_unref>> keys_to_chrome_;
+  // Key presses of menu items let through to the chrome's view, and of
+  // editing items to the focused view, until the view hands them back.
+  HeldKeys held_keys_;
   // By world: every tab view gets them, also those made later.
   std::map<std::string, SiteScript, std::less<>> site_scripts_;
   std::map<std::string, WebView, std::less<>> webviews_;  // destroyed before the windows

@@ -14,17 +14,22 @@ struct StandardRole {
   const char* action;  // an application action of that name
   const char* label;
   const char* accelerator;  // none for nullptr
+  // Keys that choose the item once the focused web view has left them alone;
+  // the menu shows the first.
+  std::vector<const char*> editing_keys = {};
 };
 
-// Only what this desktop has. The editing items take no key: application
-// keys come before the focused view, so binding Ctrl+C or Ctrl+V here would
-// take those keys from every page and text field.
+// Only what this desktop has. The editing items take no accelerator:
+// application keys come before the focused view, so binding Ctrl+C or Ctrl+Z
+// here would take those keys from every page and text field. The engine
+// binds no key to undo and redo, so the window takes theirs once the page has
+// had them (see GtkShell::route_editing_key).
 const std::map<StandardAction, StandardRole>& standard_roles() {
   static const std::map<StandardAction, StandardRole> roles{
       {StandardAction::About, {"standard-about", nullptr, nullptr}},
       {StandardAction::Quit, {"standard-quit", "Quit", "<Control>q"}},
-      {StandardAction::Undo, {"standard-undo", "Undo", nullptr}},
-      {StandardAction::Redo, {"standard-redo", "Redo", nullptr}},
+      {StandardAction::Undo, {"standard-undo", "Undo", nullptr, {"<Control>z"}}},
+      {StandardAction::Redo, {"standard-redo", "Redo", nullptr, {"<Control><Shift>z", "<Control>y"}}},
       {StandardAction::Cut, {"standard-cut", "Cut", nullptr}},
       {StandardAction::Copy, {"standard-copy", "Copy", nullptr}},
       {StandardAction::Paste, {"standard-paste", "Paste", nullptr}},
@@ -43,29 +48,35 @@ std::string application_name() {
 }
 
 std::optional<std::string> gtk_key_name(const std::string& key) {
-  static const std::map<std::string, std::string> named{{"=", "equal"},        {"-", "minus"},   {"[", "bracketleft"},
-                                                        {"]", "bracketright"}, {"Left", "Left"}, {"Right", "Right"},
-                                                        {"Up", "Up"},          {"Down", "Down"}, {"Tab", "Tab"}};
+  static const std::map<std::string, std::string> named = [] {
+    std::map<std::string, std::string> names{{"=", "equal"},        {"-", "minus"},   {"[", "bracketleft"},
+                                             {"]", "bracketright"}, {"Left", "Left"}, {"Right", "Right"},
+                                             {"Up", "Up"},          {"Down", "Down"}, {"Tab", "Tab"}};
+    for (int number = 1; number <= 12; ++number) {
+      const std::string function_key = "F" + std::to_string(number);
+      names.emplace(function_key, function_key);
+    }
+    return names;
+  }();
   if (auto it = named.find(key); it != named.end()) return it->second;
   if (key.size() == 1 && g_ascii_isalnum(key[0])) return std::string(1, g_ascii_tolower(key[0]));
   return std::nullopt;
 }
 
-// Editing commands go to the web view that has the keyboard, page or chrome.
+// Editing commands go to the web view that has the keyboard, page or chrome;
+// a page's inspector, a view of the engine's own inside the page's, takes
+// none.
 WebKitWebView* focused_web_view(GtkApplication* application) {
   GtkWindow* window = gtk_application_get_active_window(application);
   if (window == nullptr) return nullptr;
   GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window));
   if (focus == nullptr) return nullptr;
-  GtkWidget* view = WEBKIT_IS_WEB_VIEW(focus) ? focus : gtk_widget_get_ancestor(focus, WEBKIT_TYPE_WEB_VIEW);
-  return view != nullptr ? WEBKIT_WEB_VIEW(view) : nullptr;
+  GtkWidget* view = WEBKIT_IS_WEB_VIEW_BASE(focus) ? focus : gtk_widget_get_ancestor(focus, WEBKIT_TYPE_WEB_VIEW_BASE);
+  return view != nullptr && WEBKIT_IS_WEB_VIEW(view) ? WEBKIT_WEB_VIEW(view) : nullptr;
 }
 
 void run_standard(GtkApplication* application, StandardAction action) {
   GtkWindow* window = gtk_application_get_active_window(application);
-  const auto edit = [application](const char* command) {
-    if (WebKitWebView* view = focused_web_view(application)) webkit_web_view_execute_editing_command(view, command);
-  };
   switch (action) {
     case StandardAction::About:
       gtk_show_about_dialog(window, "program-name", application_name().c_str(), "logo-icon-name",
@@ -75,22 +86,12 @@ void run_standard(GtkApplication* application, StandardAction action) {
       g_application_quit(G_APPLICATION(application));
       return;
     case StandardAction::Undo:
-      edit(WEBKIT_EDITING_COMMAND_UNDO);
-      return;
     case StandardAction::Redo:
-      edit(WEBKIT_EDITING_COMMAND_REDO);
-      return;
     case StandardAction::Cut:
-      edit(WEBKIT_EDITING_COMMAND_CUT);
-      return;
     case StandardAction::Copy:
-      edit(WEBKIT_EDITING_COMMAND_COPY);
-      return;
     case StandardAction::Paste:
-      edit(WEBKIT_EDITING_COMMAND_PASTE);
-      return;
     case StandardAction::SelectAll:
-      edit(WEBKIT_EDITING_COMMAND_SELECT_ALL);
+      if (WebKitWebView* view = focused_web_view(application)) run_editing(view, action);
       return;
     case StandardAction::Minimize:
       if (window != nullptr) gtk_window_minimize(window);
@@ -115,6 +116,22 @@ void run_standard(GtkApplication* application, StandardAction action) {
 }
 
 }  // namespace
+
+void run_editing(WebKitWebView* view, StandardAction action) {
+  static const std::map<StandardAction, const char*> commands{
+      {StandardAction::Undo, WEBKIT_EDITING_COMMAND_UNDO},
+      {StandardAction::Redo, WEBKIT_EDITING_COMMAND_REDO},
+      {StandardAction::Cut, WEBKIT_EDITING_COMMAND_CUT},
+      {StandardAction::Copy, WEBKIT_EDITING_COMMAND_COPY},
+      {StandardAction::Paste, WEBKIT_EDITING_COMMAND_PASTE},
+      {StandardAction::SelectAll, WEBKIT_EDITING_COMMAND_SELECT_ALL},
+  };
+  // The engine checks for itself that the command applies: with nothing to
+  // undo, an undo does nothing.
+  if (auto command = commands.find(action); command != commands.end()) {
+    webkit_web_view_execute_editing_command(view, command->second);
+  }
+}
 
 std::optional<std::string> gtk_accelerator(const std::string& text) {
   std::vector<std::string> pieces;
@@ -188,7 +205,14 @@ GRef<GMenuItem> MenuBar::standard_item(StandardAction action) {
   if (role == standard_roles().end()) return {};
   const std::string label = role->second.label != nullptr ? role->second.label : "About " + application_name();
   const std::string name = std::string("app.") + role->second.action;
-  return GRef<GMenuItem>::adopt(g_menu_item_new(label.c_str(), name.c_str()));
+  auto item = GRef<GMenuItem>::adopt(g_menu_item_new(label.c_str(), name.c_str()));
+  const auto& keys = role->second.editing_keys;
+  if (!keys.empty()) g_menu_item_set_attribute(item.get(), "accel", "s", keys.front());
+  for (const char* key : keys) {
+    auto trigger = GRef<GtkShortcutTrigger>::adopt(gtk_shortcut_trigger_parse_string(key));
+    if (trigger) editing_keys_.push_back({std::move(trigger), action});
+  }
+  return item;
 }
 
 // Separators are the borders between sections; an empty section shows none.
@@ -244,6 +268,14 @@ std::optional<std::string> MenuBar::item_for_key(GdkEvent* event) const {
   if (event == nullptr || gdk_event_get_event_type(event) != GDK_KEY_PRESS) return std::nullopt;
   for (const auto& key : keys_) {
     if (gtk_shortcut_trigger_trigger(key.trigger.get(), event, FALSE) == GDK_KEY_MATCH_EXACT) return key.id;
+  }
+  return std::nullopt;
+}
+
+std::optional<StandardAction> MenuBar::editing_for_key(GdkEvent* event) const {
+  if (event == nullptr || gdk_event_get_event_type(event) != GDK_KEY_PRESS) return std::nullopt;
+  for (const auto& key : editing_keys_) {
+    if (gtk_shortcut_trigger_trigger(key.trigger.get(), event, FALSE) == GDK_KEY_MATCH_EXACT) return key.action;
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <webkit/webkit.h>
 
 #include <functional>
 #include <optional>
@@ -15,6 +16,10 @@ namespace orvi::shell::gtk {
 // GTK's key name for an accelerator text such as "Alt+CmdOrCtrl+Left"
 // ("<Control><Alt>Left"), or none when it cannot be read.
 std::optional<std::string> gtk_accelerator(const std::string& text);
+
+// Runs the editing command of a standard item (undo, copy...) in `view`;
+// other items do nothing.
+void run_editing(WebKitWebView* view, StandardAction action);
 
 // The application's menu bar and the actions behind its items, for as long
 // as this object lives. Standard items without an action on this desktop
@@ -34,6 +39,9 @@ class MenuBar {
 
   // The custom item that a key press chooses, by any of its keys.
   std::optional<std::string> item_for_key(GdkEvent* event) const;
+  // The editing item (undo, redo) whose key a key press is: the focused web
+  // view has it first.
+  std::optional<StandardAction> editing_for_key(GdkEvent* event) const;
   // Chooses a custom item, as a click on it does.
   void choose(const std::string& id) const;
 
@@ -41,6 +49,10 @@ class MenuBar {
   struct Key {
     GRef<GtkShortcutTrigger> trigger;
     std::string id;
+  };
+  struct EditingKey {
+    GRef<GtkShortcutTrigger> trigger;
+    StandardAction action;
   };
 
   void add_key(const std::string& text, const std::string& id);
@@ -55,6 +67,7 @@ class MenuBar {
   std::function<void(const std::string&)> on_item_;
   std::vector<std::string> action_names_;
   std::vector<Key> keys_;
+  std::vector<EditingKey> editing_keys_;
 };
 
 }  // namespace orvi::shell::gtk

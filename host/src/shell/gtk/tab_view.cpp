@@ -114,6 +114,11 @@ TabView::TabView(const TabViewOptions& options, const std::vector<SiteScript>& s
   gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
   g_signal_connect(input_, "event", G_CALLBACK(on_input_event), this);
   gtk_widget_add_controller(view_.get(), input_);
+  // After the inspector, which docks inside the web view, and before the web
+  // view's own handlers, which would hand its keys to the page.
+  inspector_keys_ = gtk_event_controller_legacy_new();
+  g_signal_connect(inspector_keys_, "event", G_CALLBACK(on_inspector_key), this);
+  gtk_widget_add_controller(view_.get(), inspector_keys_);
   load(options.url);
 }
 
@@ -129,6 +134,7 @@ void TabView::disconnect() {
   drop_note();
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(input_, this);
+  g_signal_handlers_disconnect_by_data(inspector_keys_, this);
   if (address_source_ != 0) g_source_remove(std::exchange(address_source_, 0));
   if (keyboard_source_ != 0) g_source_remove(std::exchange(keyboard_source_, 0));
   for (const auto& channel : channels_) g_signal_handlers_disconnect_by_data(content_manager_.get(), channel.get());
@@ -358,6 +364,17 @@ gboolean TabView::on_click_ended(gpointer self) {
   me->keyboard_source_ = 0;
   if (me->note_) me->note_->take_keyboard();
   return G_SOURCE_REMOVE;
+}
+
+// The inspector hands each key that it leaves alone on to the widgets around
+// it, the page's web view first, which would give it to the page: its
+// presses of Shift and Control, and the releases of keys typed there.
+gboolean TabView::on_inspector_key(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
+  const GdkEventType type = gdk_event_get_event_type(event);
+  if (type != GDK_KEY_PRESS && type != GDK_KEY_RELEASE) return FALSE;
+  const auto* me = static_cast<TabView*>(self);
+  GtkRoot* root = gtk_widget_get_root(me->view_.get());
+  return root != nullptr && me->in_inspector(gtk_root_get_focus(root));
 }
 
 gboolean TabView::on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error, gpointer self) {

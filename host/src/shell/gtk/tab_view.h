@@ -70,6 +70,7 @@ class TabView {
   static gboolean on_address_settled(gpointer self);
   static gboolean on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static gboolean on_click_ended(gpointer self);
+  static gboolean on_inspector_key(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static void on_world_message(WebKitUserContentManager*, JSCValue* message, gpointer channel);
 
@@ -108,7 +109,8 @@ class TabView {
   std::map<std::string, CPtr<WebKitUserScript, webkit_user_script_unref>, std::less<>> site_scripts_;
   GRef<GtkWidget> view_;
   GRef<GtkWidget> frame_;
-  GtkEventController* input_ = nullptr;  // the web view's
+  GtkEventController* input_ = nullptr;           // the web view's
+  GtkEventController* inspector_keys_ = nullptr;  // the web view's
   // The address of the page the view shows, as last told to the handlers
   // (empty until a page commits), and the wait for a change of it to settle.
   std::string page_uri_;
