@@ -1392,7 +1392,7 @@ function downloadRow(record) {
   if (path) {
     row2.append(
       button("btn btn-xs", "Open", () => invokeQuietly("open_download", { path })),
-      button("btn btn-xs", "Finder", () => invokeQuietly("reveal_download", { path }))
+      button("btn btn-xs", "Show in Folder", () => invokeQuietly("reveal_download", { path }))
     );
   }
   return row2;

@@ -56,7 +56,7 @@ function downloadRow(record) {
   if (path) {
     row.append(
       button("btn btn-xs", "Open", () => invokeQuietly("open_download", { path })),
-      button("btn btn-xs", "Finder", () => invokeQuietly("reveal_download", { path })),
+      button("btn btn-xs", "Show in Folder", () => invokeQuietly("reveal_download", { path })),
     );
   }
   return row;

@@ -88,8 +88,9 @@ TEST_F(ChromePanels, TheLibraryListsTheStoredItemsFiltersThemAndShowsHostileName
     return [...document.querySelectorAll('#library-list > div')].map(
         (row) => [row.querySelector('.font-medium').textContent, row.querySelector('.text-xs').textContent,
                   [...row.querySelectorAll('button')].map((b) => b.textContent)]);)"),
-            Json::array({Json::array({std::string(HOSTILE) + " (finished)", "https://files.test/evil", Json::array()}),
-                         Json::array({"report.pdf (finished)", "/tmp/report.pdf", Json::array({"Open", "Finder"})})}));
+            Json::array(
+                {Json::array({std::string(HOSTILE) + " (finished)", "https://files.test/evil", Json::array()}),
+                 Json::array({"report.pdf (finished)", "/tmp/report.pdf", Json::array({"Open", "Show in Folder"})})}));
 
   ASSERT_TRUE(click("[data-lib-tab='bookmarks']"));
   EXPECT_EQ(gui.value_of("ui",
