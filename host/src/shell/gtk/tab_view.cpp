@@ -102,6 +102,7 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
   gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
   g_signal_connect(input_, "event", G_CALLBACK(on_input_event), this);
   gtk_widget_add_controller(view_.get(), input_);
+  context_menu_ = std::make_unique<PageContextMenu>(view(), handlers_.on_open_in_new_tab);
   webkit_web_view_load_uri(view(), options.url.c_str());
 }
 
@@ -111,6 +112,7 @@ void TabView::disconnect() {
   refuse_waiting();
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(input_, this);
+  context_menu_.reset();
   if (address_source_ != 0) g_source_remove(std::exchange(address_source_, 0));
   for (const auto& channel : channels_) g_signal_handlers_disconnect_by_data(content_manager_.get(), channel.get());
 }

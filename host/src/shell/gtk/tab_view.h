@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/frame_downloads.h"
+#include "shell/gtk/context_menu.h"
 #include "shell/gtk/g_ref.h"
 #include "shell/gtk/question_bar.h"
 #include "shell/shell.h"
@@ -84,6 +85,7 @@ class TabView {
   GRef<GtkWidget> view_;
   GRef<GtkWidget> frame_;
   GtkEventController* input_ = nullptr;  // the web view's
+  std::unique_ptr<PageContextMenu> context_menu_;
   // The page's address as last told to the handlers, and the wait for a
   // change of it to settle.
   std::string page_uri_;
