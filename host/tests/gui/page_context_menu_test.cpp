@@ -57,6 +57,7 @@ constexpr const char* PAGE = R"(<!doctype html><title>Menus</title>
   <style>body { font: 16px sans-serif; margin: 10px; } .target { display: block; height: 32px; margin: 3px 0; }</style>
   <p id="text" class="target">Plain text</p>
   <a id="link" class="target" href="/next?from=menu">A web link</a>
+  <a id="other-window" class="target" href="/next?from=other-window" target="_blank">A link to another window</a>
   <a id="mail" class="target" href="mailto:someone@example.com">A mail link</a>
   <a id="inline-link" class="target" href="data:text/plain,hello">An inline link</a>
   <img id="image" class="target" src="/image.svg" width="80" height="40">
@@ -154,6 +155,15 @@ TEST_F(PageContextMenu, OpenLinkInNewTabOpensTheLinkInANewTabAndThePageStays) {
   EXPECT_TRUE(gui.wait_for_page("ui", R"([...document.querySelectorAll('#tabs-container [data-tab-id]')]
       .map((chip) => chip.dataset.tabId).join() === 'tab-1,tab-2')"));
   EXPECT_EQ(gui.value_of("ui", "return document.getElementById('search-input').value;"), server.url("/next?from=menu"));
+}
+
+TEST_F(PageContextMenu, OpenLinkFollowsALinkToAnotherWindowInThisTab) {
+  GtkWidget* menu = open_menu_on("other-window");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(choose(menu, "Open Link"));
+  ASSERT_TRUE(gui.wait_for_page(PAGE_VIEW, "document.title === 'Next'"));
+  EXPECT_EQ(*gui.shell().current_url(PAGE_VIEW), server.url("/next?from=other-window"));
+  EXPECT_EQ(opened_tabs(), Items{});
 }
 
 TEST_F(PageContextMenu, EachKindOfMenuOffersNewTabsForWebAddressesAndNothingThatCannotWork) {

@@ -96,6 +96,7 @@ TabView::TabView(const TabViewOptions& options, WebKitWebContext* context, WebKi
   g_signal_connect(view_.get(), "notify::title", G_CALLBACK(on_title), this);
   g_signal_connect(view_.get(), "notify::uri", G_CALLBACK(on_uri), this);
   g_signal_connect(view_.get(), "permission-request", G_CALLBACK(on_permission_request), this);
+  g_signal_connect(view_.get(), "create", G_CALLBACK(on_create), this);
   // Before the web view's own handlers, which hand presses and keys to the
   // page.
   input_ = gtk_event_controller_legacy_new();
@@ -190,6 +191,16 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
     }
   }
   return FALSE;
+}
+
+GtkWidget* TabView::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  // Reached without a new-window decision when the user opens a link that
+  // targets another window from the context menu's "Open Link".
+  const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string uri = raw != nullptr ? raw : "";
+  auto& handlers = static_cast<TabView*>(self)->handlers_;
+  if (handlers.on_new_window) handlers.on_new_window(uri);
+  return nullptr;
 }
 
 void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
