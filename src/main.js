@@ -1529,6 +1529,8 @@ function showRows(container, rows) {
 // panels/library/library.js
 var dialog = () => byId("library-modal");
 var isOpen = () => Boolean(dialog()?.open);
+var filterTexts = /* @__PURE__ */ new Map();
+var filterField = () => byId("library-filter");
 function closeAndOpen(address) {
   dialog()?.close();
   if (address) hooks.navigate(address);
@@ -1551,7 +1553,7 @@ function downloadRow(record) {
   if (path) {
     row2.append(
       button("btn btn-xs", "Open", () => invokeQuietly("open_download", { path })),
-      button("btn btn-xs", "Finder", () => invokeQuietly("reveal_download", { path }))
+      button("btn btn-xs", "Show in Folder", () => invokeQuietly("reveal_download", { path }))
     );
   }
   return row2;
@@ -1625,7 +1627,7 @@ function renderLibraryList() {
   const container = byId("library-list");
   if (!container) return;
   const entries = keptLists[list2](listOf(sourceOf(list2)));
-  const rows = matchingEntries(entries, byId("library-filter")?.value).map((entry) => entry.row);
+  const rows = matchingEntries(entries, filterField()?.value).map((entry) => entry.row);
   showRows(container, rows.length ? rows : [emptyLine(list2)]);
 }
 function renderLibraryIfOpen() {
@@ -1642,14 +1644,20 @@ async function loadHighlights() {
 async function reloadShownHighlights() {
   if (isOpen() && state.activeLibraryTab === "highlights") await loadHighlights();
 }
+function showList(list2) {
+  state.activeLibraryTab = list2;
+  const field = filterField();
+  if (field) field.value = filterTexts.get(list2) ?? "";
+}
 async function openLibrary(list2 = "history") {
-  state.activeLibraryTab = LIBRARY_LISTS.includes(list2) ? list2 : "history";
+  if (!isOpen()) filterTexts.clear();
+  showList(LIBRARY_LISTS.includes(list2) ? list2 : "history");
   refreshState();
   if (state.activeLibraryTab === "highlights") await loadHighlights();
   renderLibraryList();
   if (!isOpen()) dialog()?.showModal();
   syncWebviewVisibility();
-  byId("library-filter")?.focus();
+  filterField()?.focus();
 }
 async function clearList(command) {
   let reply;
@@ -1666,12 +1674,15 @@ function wireLibrary() {
   byId("library-btn")?.addEventListener("click", () => openLibrary("history"));
   for (const tabButton of dialog()?.querySelectorAll("[data-lib-tab]") ?? []) {
     tabButton.addEventListener("click", async () => {
-      state.activeLibraryTab = tabButton.dataset.libTab;
+      showList(tabButton.dataset.libTab);
       if (state.activeLibraryTab === "highlights") await loadHighlights();
       renderLibraryList();
     });
   }
-  byId("library-filter")?.addEventListener("input", () => renderLibraryList());
+  filterField()?.addEventListener("input", () => {
+    filterTexts.set(state.activeLibraryTab, filterField().value);
+    renderLibraryList();
+  });
   byId("library-clear-history")?.addEventListener("click", () => clearList("clear_history"));
   byId("library-clear-downloads")?.addEventListener("click", () => clearList("clear_downloads"));
   dialog()?.addEventListener("close", () => {

@@ -1,5 +1,7 @@
 // The library dialog: history, downloads, bookmarks and highlights, one list
-// at a time, under a filter that survives closing.
+// at a time, each under a filter of its own that starts empty with every
+// opening: a filter typed for one list never hides the items of another, nor
+// those of a later visit.
 import { invoke, invokeQuietly } from "../../host.js";
 import { hooks } from "../../hooks.js";
 import { state } from "../../state.js";
@@ -24,6 +26,11 @@ import {
 
 const dialog = () => byId("library-modal");
 const isOpen = () => Boolean(dialog()?.open);
+
+// The filter text of each list for as long as the dialog stays open; the
+// filter field shows the active list's.
+const filterTexts = new Map();
+const filterField = () => byId("library-filter");
 
 function closeAndOpen(address) {
   dialog()?.close();
@@ -50,7 +57,7 @@ function downloadRow(record) {
   if (path) {
     row.append(
       button("btn btn-xs", "Open", () => invokeQuietly("open_download", { path })),
-      button("btn btn-xs", "Finder", () => invokeQuietly("reveal_download", { path })),
+      button("btn btn-xs", "Show in Folder", () => invokeQuietly("reveal_download", { path })),
     );
   }
   return row;
@@ -134,7 +141,7 @@ export function renderLibraryList() {
   const container = byId("library-list");
   if (!container) return;
   const entries = keptLists[list](listOf(sourceOf(list)));
-  const rows = matchingEntries(entries, byId("library-filter")?.value).map((entry) => entry.row);
+  const rows = matchingEntries(entries, filterField()?.value).map((entry) => entry.row);
   showRows(container, rows.length ? rows : [emptyLine(list)]);
 }
 
@@ -157,14 +164,21 @@ export async function reloadShownHighlights() {
   if (isOpen() && state.activeLibraryTab === "highlights") await loadHighlights();
 }
 
+function showList(list) {
+  state.activeLibraryTab = list;
+  const field = filterField();
+  if (field) field.value = filterTexts.get(list) ?? "";
+}
+
 export async function openLibrary(list = "history") {
-  state.activeLibraryTab = LIBRARY_LISTS.includes(list) ? list : "history";
+  if (!isOpen()) filterTexts.clear();
+  showList(LIBRARY_LISTS.includes(list) ? list : "history");
   refreshState();
   if (state.activeLibraryTab === "highlights") await loadHighlights();
   renderLibraryList();
   if (!isOpen()) dialog()?.showModal();
   syncWebviewVisibility();
-  byId("library-filter")?.focus();
+  filterField()?.focus();
 }
 
 async function clearList(command) {
@@ -183,12 +197,15 @@ export function wireLibrary() {
   byId("library-btn")?.addEventListener("click", () => openLibrary("history"));
   for (const tabButton of dialog()?.querySelectorAll("[data-lib-tab]") ?? []) {
     tabButton.addEventListener("click", async () => {
-      state.activeLibraryTab = tabButton.dataset.libTab;
+      showList(tabButton.dataset.libTab);
       if (state.activeLibraryTab === "highlights") await loadHighlights();
       renderLibraryList();
     });
   }
-  byId("library-filter")?.addEventListener("input", () => renderLibraryList());
+  filterField()?.addEventListener("input", () => {
+    filterTexts.set(state.activeLibraryTab, filterField().value);
+    renderLibraryList();
+  });
   byId("library-clear-history")?.addEventListener("click", () => clearList("clear_history"));
   byId("library-clear-downloads")?.addEventListener("click", () => clearList("clear_downloads"));
   dialog()?.addEventListener("close", () => {

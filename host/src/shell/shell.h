@@ -167,6 +167,10 @@ struct TabHandlers {
   std::function<void()> on_new_tab_press;
   // A page asked for a new window; the shell never opens one.
   std::function<void(const std::string& url)> on_new_window;
+  // The user chose, in the page's context menu, to open a link, an image, a
+  // video or an audio file of the page in a new tab: an http or https
+  // address. Without this handler the menu offers no such item.
+  std::function<void(const std::string& url)> on_open_in_new_tab;
   // A text that a script of one of the view's own script worlds posted to its
   // channel (see WorldScript). The page's own scripts cannot post there.
   std::function<void(const std::string& world, const std::string& message)> on_world_message;

@@ -1,19 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "browser/browser_state.h"
 #include "browser/open_page.h"
+#include "click_until.h"
 #include "fixtures/fake_cloud.h"
 #include "fixtures/nimbrel_service.h"
 #include "fixtures/page_server.h"
 #include "gui_app.h"
+#include "own_display.h"
+#include "real_input.h"
+#include "screenshot.h"
 
 namespace orvi {
 namespace {
 
 using test::GuiApp;
 using test::PageServer;
+using test::RealInput;
 
 // Markup that runs a script in whatever page draws it as markup.
 constexpr const char* HOSTILE = R"(<img src=x onerror="document.body.dataset.pwned = 'yes'">)";
@@ -74,22 +81,21 @@ TEST_F(ChromePanels, TheLibraryListsTheStoredItemsFiltersThemAndShowsHostileName
             true);
   EXPECT_EQ(gui.value_of("ui", LIBRARY_ROWS), Json::array({"https://GitHub.com/orvi", "https://gist.github.com/x"}));
 
-  // The filter stays; the downloads list matches neither entry, then all.
+  // The downloads list has a filter of its own: both entries, the one with a
+  // file with its buttons.
   ASSERT_TRUE(click("[data-lib-tab='downloads']"));
-  EXPECT_EQ(gui.value_of("ui", LIBRARY_ROWS), Json::array({"No downloads yet"}));
-  ASSERT_EQ(gui.value_of("ui", R"(
-    const filter = document.getElementById('library-filter');
-    filter.value = '';
-    filter.dispatchEvent(new Event('input'));
+  EXPECT_EQ(gui.value_of("ui", R"(
     return [...document.querySelectorAll('#library-list > div')].map(
         (row) => [row.querySelector('.font-medium').textContent, row.querySelector('.text-xs').textContent,
-                  row.querySelectorAll('button').length]);)"),
-            Json::array({Json::array({std::string(HOSTILE) + " (finished)", "https://files.test/evil", 0}),
-                         Json::array({"report.pdf (finished)", "/tmp/report.pdf", 2})}));
+                  [...row.querySelectorAll('button')].map((b) => b.textContent)]);)"),
+            Json::array(
+                {Json::array({std::string(HOSTILE) + " (finished)", "https://files.test/evil", Json::array()}),
+                 Json::array({"report.pdf (finished)", "/tmp/report.pdf", Json::array({"Open", "Show in Folder"})})}));
 
   ASSERT_TRUE(click("[data-lib-tab='bookmarks']"));
-  EXPECT_EQ(gui.value_of("ui", "return [...document.querySelectorAll('#library-list > div > button:first-child')]"
-                               ".map((b) => b.textContent);"),
+  EXPECT_EQ(gui.value_of("ui",
+                         "return [...document.querySelectorAll('#library-list > div > button:first-child')]"
+                         ".map((b) => b.textContent);"),
             Json::array({std::string("★ ") + HOSTILE + " — https://bad.test/", "★  — https://www.news.test/"}));
   // The chip keeps the long name's start and end.
   EXPECT_EQ(gui.value_of("ui", "return [...document.querySelectorAll('#bookmarks-list button')].map((b) => b.textContent);"),
@@ -117,8 +123,9 @@ TEST_F(ChromePanels, AStoredBlockShowsInTheSitePopoverAndAChangeReachesTheStateF
   ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('site-popover').classList.contains('hidden')"));
   EXPECT_EQ(text_of("site-popover-origin"), origin);
   EXPECT_EQ(text_of("site-popover-status"), "Connection is not secure (HTTP)");
-  EXPECT_EQ(gui.value_of("ui", "return [...document.querySelectorAll('[data-perm-kind]')].map((s) => [s.dataset.permKind, "
-                               "s.value, s.disabled]);"),
+  EXPECT_EQ(gui.value_of("ui",
+                         "return [...document.querySelectorAll('[data-perm-kind]')].map((s) => [s.dataset.permKind, "
+                         "s.value, s.disabled]);"),
             Json::parse(R"([["camera", "block", false], ["microphone", "ask", false], ["geolocation", "ask", false],
                             ["notifications", "ask", false]])"));
 
@@ -159,6 +166,94 @@ TEST_F(ChromePanels, APresetAppliedFromTheUserAgentDialogIsStoredAndNamedByTheBa
   ASSERT_TRUE(click("#ua-reset-btn"));
   ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('ua-btn').textContent === 'ORVI'"));
   EXPECT_FALSE(load_state(gui.app()).user_agent.has_value());
+}
+
+// The library as a person uses it: real clicks and keys in the real window.
+class LibraryByHand : public testing::Test {
+ protected:
+  void SetUp() override {
+    BrowserState state;
+    state.history = {"https://github.com/orvi", "https://example.com/", "https://docs.test/guide"};
+    for (int i = 1; i <= 5; ++i) {
+      const std::string name = "file-" + std::to_string(i) + ".zip";
+      state.downloads.push_back({name, "https://files.test/" + name, "/tmp/" + name, "finished"});
+    }
+    save_state(gui.app(), state);
+    ASSERT_TRUE(gui.open_chrome());
+    ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelector('#tabs-container [data-tab-id]')"));
+  }
+
+  Json js(const std::string& body) { return gui.value_of("ui", body); }
+
+  bool click(const std::string& selector, const std::function<bool()>& taken) {
+    const Json at = js("const r = document.querySelector(" + Json(selector).dump() +
+                       ").getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];");
+    return at.is_array() && test::click_until(gui, input, "ui", at[0].get<double>(), at[1].get<double>(), taken);
+  }
+
+  bool shows(const std::string& list) {
+    return js("return document.getElementById('library-modal').open && "
+              "document.querySelector('[data-lib-tab=" +
+              list + "]').classList.contains('btn-primary');") == true;
+  }
+
+  // What the list shows: each row's first line.
+  Json rows() {
+    return js(R"(return [...document.getElementById('library-list').children].map(
+        (row) => (row.querySelector('.font-medium') ?? row).textContent);)");
+  }
+
+  Json filter() { return js("return document.getElementById('library-filter').value;"); }
+
+  // The page takes typed keys and clicks in queues of their own: a click
+  // must wait until the keys before it have arrived.
+  bool filter_becomes(const std::string& text) {
+    return gui.run_until([&] { return filter() == text; }, std::chrono::seconds(10));
+  }
+
+  bool rows_become(const Json& expected) {
+    return gui.run_until([&] { return rows() == expected; }, std::chrono::seconds(10));
+  }
+
+  const Json all_downloads = Json::array({"file-1.zip (finished)", "file-2.zip (finished)", "file-3.zip (finished)",
+                                          "file-4.zip (finished)", "file-5.zip (finished)"});
+  const bool own_display_ = (test::use_own_display(), true);
+  GuiApp gui;
+  RealInput input{gui.shell()};
+};
+
+TEST_F(LibraryByHand, AFilterBelongsToItsListAndEveryOpeningStartsWithoutOne) {
+  ASSERT_TRUE(click("#library-btn", [&] { return shows("history"); }));
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.activeElement.id === 'library-filter'"));
+  ASSERT_TRUE(input.type("github"));
+  ASSERT_TRUE(filter_becomes("github"));
+  ASSERT_TRUE(rows_become(Json::array({"https://github.com/orvi"})));
+
+  // Downloads, in the same opening: all of them under a filter of their own.
+  ASSERT_TRUE(click("[data-lib-tab=downloads]", [&] { return shows("downloads"); }));
+  EXPECT_TRUE(rows_become(all_downloads)) << rows().dump();
+  EXPECT_EQ(filter(), "");
+  ASSERT_TRUE(click("#library-filter", [&] { return js("return document.activeElement.id;") == "library-filter"; }));
+  ASSERT_TRUE(input.type("3"));
+  ASSERT_TRUE(filter_becomes("3"));
+  EXPECT_TRUE(rows_become(Json::array({"file-3.zip (finished)"}))) << rows().dump();
+  // Back to the history, which kept its own.
+  ASSERT_TRUE(click("[data-lib-tab=history]", [&] { return shows("history"); }));
+  EXPECT_EQ(filter(), "github");
+  EXPECT_EQ(rows(), Json::array({"https://github.com/orvi"}));
+
+  // Closed and opened again on the downloads: nothing is filtered.
+  ASSERT_TRUE(input.key("Escape"));
+  ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('library-modal').open"));
+  ASSERT_TRUE(input.key("ctrl+j"));
+  ASSERT_TRUE(gui.run_until([&] { return shows("downloads"); }));
+  EXPECT_TRUE(rows_become(all_downloads)) << rows().dump();
+  EXPECT_EQ(filter(), "");
+  test::keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))),
+                        "library_downloads_after_a_history_filter");
+  ASSERT_TRUE(click("[data-lib-tab=history]", [&] { return shows("history"); }));
+  EXPECT_EQ(filter(), "");
+  EXPECT_TRUE(rows_become(Json::array({"https://github.com/orvi", "https://example.com/", "https://docs.test/guide"})));
 }
 
 class ChromeSignIn : public testing::Test {
@@ -211,15 +306,16 @@ TEST_F(ChromeSignIn, APasskeyFailureOnTheServicesOwnPageStartsOneSignIn) {
 }
 
 TEST_F(ChromeSignIn, AHostileQrCodeIsShownAsAnImageAndRunsNothing) {
-  cloud.on("POST", "/api/qr-login/session",
-           test::CloudReply::json({{"ok", true},
-                                   {"token", "t0"},
-                                   {"code", "123456"},
-                                   {"login_url", cloud.url("/qr/t0")},
-                                   {"qr_svg",
-                                    R"(<svg xmlns="http://www.w3.org/2000/svg" onload="parent.document.body.dataset.pwned='svg'">)"
-                                    R"(<script>parent.document.body.dataset.pwned='script'</script></svg>)"},
-                                   {"expires_in", 300}}));
+  cloud.on(
+      "POST", "/api/qr-login/session",
+      test::CloudReply::json(
+          {{"ok", true},
+           {"token", "t0"},
+           {"code", "123456"},
+           {"login_url", cloud.url("/qr/t0")},
+           {"qr_svg", R"(<svg xmlns="http://www.w3.org/2000/svg" onload="parent.document.body.dataset.pwned='svg'">)"
+                      R"(<script>parent.document.body.dataset.pwned='script'</script></svg>)"},
+           {"expires_in", 300}}));
   ASSERT_TRUE(gui.open_chrome());
   ASSERT_EQ(gui.value_of("ui", "document.getElementById('auth-btn').click(); return true;"), true);
   ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('auth-pin').textContent === '123456'"));

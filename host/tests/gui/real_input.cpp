@@ -26,8 +26,10 @@ bool RealInput::xdotool(std::vector<std::string> arguments) {
 
 bool RealInput::move_to(std::string_view label, double x, double y) {
   WebKitWebView* view = shell_.web_view(label);
-  if (view == nullptr) return false;
-  GtkWidget* widget = GTK_WIDGET(view);
+  return view != nullptr && move_to(GTK_WIDGET(view), x, y);
+}
+
+bool RealInput::move_to(GtkWidget* widget, double x, double y) {
   GtkNative* native = gtk_widget_get_native(widget);
   if (native == nullptr) return false;
   double window_x = 0;
@@ -48,12 +50,21 @@ bool RealInput::click(std::string_view label, double x, double y, int count) {
   return move_to(label, x, y) && xdotool({"click", "--repeat", std::to_string(count), "--delay", "80", "1"});
 }
 
+bool RealInput::click(GtkWidget* widget) {
+  return move_to(widget, gtk_widget_get_width(widget) / 2.0, gtk_widget_get_height(widget) / 2.0) &&
+         xdotool({"click", "1"});
+}
+
 bool RealInput::middle_click(std::string_view label, double x, double y) {
   return move_to(label, x, y) && xdotool({"click", "2"});
 }
 
 bool RealInput::ctrl_click(std::string_view label, double x, double y) {
   return move_to(label, x, y) && xdotool({"keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+}
+
+bool RealInput::right_click(std::string_view label, double x, double y) {
+  return move_to(label, x, y) && xdotool({"click", "3"});
 }
 
 bool RealInput::drag(std::string_view label, double from_x, double from_y, double to_x, double to_y) {

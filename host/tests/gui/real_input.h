@@ -21,6 +21,11 @@ class RealInput {
   // held.
   bool middle_click(std::string_view label, double x, double y);
   bool ctrl_click(std::string_view label, double x, double y);
+  // A click of the secondary button, which opens a context menu.
+  bool right_click(std::string_view label, double x, double y);
+  // A click of the primary button in the middle of `widget`, such as an item
+  // of a menu, which may lie in a surface of its own.
+  bool click(GtkWidget* widget);
   // Presses at one point, moves to another and releases: a text selection.
   bool drag(std::string_view label, double from_x, double from_y, double to_x, double to_y);
   // Turns the mouse wheel over a point, `notches` notches down (towards the
@@ -37,6 +42,7 @@ class RealInput {
   bool xdotool(std::initializer_list<std::string> arguments);
   bool xdotool(std::vector<std::string> arguments);
   bool move_to(std::string_view label, double x, double y);
+  bool move_to(GtkWidget* widget, double x, double y);
 
   shell::gtk::GtkShell& shell_;
 };

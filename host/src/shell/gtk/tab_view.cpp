@@ -108,6 +108,7 @@ TabView::TabView(const TabViewOptions& options, const std::vector<SiteScript>& s
   g_signal_connect(view_.get(), "notify::title", G_CALLBACK(on_title), this);
   g_signal_connect(view_.get(), "notify::uri", G_CALLBACK(on_uri), this);
   g_signal_connect(view_.get(), "permission-request", G_CALLBACK(on_permission_request), this);
+  g_signal_connect(view_.get(), "create", G_CALLBACK(on_create), this);
   // Before the web view's own handlers, which hand presses and keys to the
   // page.
   input_ = gtk_event_controller_legacy_new();
@@ -119,6 +120,7 @@ TabView::TabView(const TabViewOptions& options, const std::vector<SiteScript>& s
   inspector_keys_ = gtk_event_controller_legacy_new();
   g_signal_connect(inspector_keys_, "event", G_CALLBACK(on_inspector_key), this);
   gtk_widget_add_controller(view_.get(), inspector_keys_);
+  context_menu_ = std::make_unique<PageContextMenu>(view(), handlers_.on_open_in_new_tab);
   load(options.url);
 }
 
@@ -135,6 +137,7 @@ void TabView::disconnect() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(input_, this);
   g_signal_handlers_disconnect_by_data(inspector_keys_, this);
+  context_menu_.reset();
   if (address_source_ != 0) g_source_remove(std::exchange(address_source_, 0));
   if (keyboard_source_ != 0) g_source_remove(std::exchange(keyboard_source_, 0));
   for (const auto& channel : channels_) g_signal_handlers_disconnect_by_data(content_manager_.get(), channel.get());
@@ -248,6 +251,16 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
     }
   }
   return FALSE;
+}
+
+GtkWidget* TabView::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  // Reached without a new-window decision when the user opens a link that
+  // targets another window from the context menu's "Open Link".
+  const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string uri = raw != nullptr ? raw : "";
+  auto& handlers = static_cast<TabView*>(self)->handlers_;
+  if (handlers.on_new_window) handlers.on_new_window(uri);
+  return nullptr;
 }
 
 void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {

@@ -11,6 +11,7 @@
 
 #include "common/c_ptr.h"
 #include "shell/frame_downloads.h"
+#include "shell/gtk/context_menu.h"
 #include "shell/gtk/g_ref.h"
 #include "shell/gtk/note_field.h"
 #include "shell/gtk/question_bar.h"
@@ -63,6 +64,7 @@ class TabView {
  private:
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error, gpointer self);
   static void on_title(GObject*, GParamSpec*, gpointer self);
@@ -111,6 +113,7 @@ class TabView {
   GRef<GtkWidget> frame_;
   GtkEventController* input_ = nullptr;           // the web view's
   GtkEventController* inspector_keys_ = nullptr;  // the web view's
+  std::unique_ptr<PageContextMenu> context_menu_;
   // The address of the page the view shows, as last told to the handlers
   // (empty until a page commits), and the wait for a change of it to settle.
   std::string page_uri_;
