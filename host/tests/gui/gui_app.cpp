@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -94,10 +95,11 @@ bool GuiApp::wait_for_page(std::string_view label, std::string_view ready, std::
   struct Probes {
     bool ready = false;
     int unanswered = 0;
+    std::string last_answer = "none";
   };
   auto probes = std::make_shared<Probes>();
   auto last_sent = std::chrono::steady_clock::time_point();
-  return run_until(
+  const bool came = run_until(
       [&] {
         if (probes->ready) return true;
         const auto now = std::chrono::steady_clock::now();
@@ -106,12 +108,24 @@ bool GuiApp::wait_for_page(std::string_view label, std::string_view ready, std::
           last_sent = now;
           shell_.call_function(label, body, [probes](Result<Json> answer) {
             --probes->unanswered;
+            probes->last_answer = answer.ok() ? answer->dump() : answer.error();
             if (answer.ok() && *answer == Json(true)) probes->ready = true;
           });
         }
         return false;
       },
       limit);
+  if (!came) {
+    // What the view was doing says whether the page, its load or the probes
+    // were stuck.
+    WebKitWebView* view = shell_.web_view(label);
+    const char* uri = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
+    std::cerr << "page " << label << " not ready: address " << (uri != nullptr ? uri : "(none)") << ", loading "
+              << (view != nullptr && webkit_web_view_is_loading(view)) << ", progress "
+              << (view != nullptr ? webkit_web_view_get_estimated_load_progress(view) : 0.0) << ", unanswered probes "
+              << probes->unanswered << ", last answer " << probes->last_answer << "\n";
+  }
+  return came;
 }
 
 bool GuiApp::open_chrome() { return setup_application(app()).ok() && wait_for_page("ui", "window.__ORVI__"); }
