@@ -4,7 +4,6 @@
 // overlapping changes are both kept. The file is replaced in one step, so a
 // reader never meets a half-written file and needs no lock.
 
-#include <glib.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,9 +16,10 @@
 #include "browser/browser_state.h"
 #include "browser/data_folders.h"
 #include "browser/runtime.h"
+#include "browser/state_file_notice.h"
 #include "browser/stored_address.h"
 #include "common/atomic_file.h"
-#include "common/c_ptr.h"
+#include "common/own_file_read.h"
 #include "common/unreadable_file.h"
 
 namespace orvi {
@@ -28,25 +28,6 @@ namespace {
 constexpr std::string_view STATE_FILE = "browser_state.json";
 // Copies of unreadable files kept beside the file.
 constexpr std::size_t UNREADABLE_COPIES_KEPT = 5;
-
-// What is on disk: nothing, a file whose bytes could not be read, or its text.
-struct StoredText {
-  bool exists = false;
-  std::optional<std::string> text;
-};
-
-StoredText read_stored_text(const std::filesystem::path& file) {
-  gchar* contents = nullptr;
-  gsize length = 0;
-  GError* raw = nullptr;
-  if (!g_file_get_contents(file.c_str(), &contents, &length, &raw)) {
-    const GErrorPtr failure(raw);
-    const bool missing = failure && g_error_matches(failure.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT);
-    return {!missing, std::nullopt};
-  }
-  const GCharPtr owned(contents);
-  return {true, std::string(contents, length)};
-}
 
 // The record a text holds, cleaned of what no writer stores: noise, and
 // addresses too long to keep, which an older file may hold. None when the
@@ -65,9 +46,9 @@ std::string file_text(const BrowserState& state) {
   return to_json(state).dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<std::filesystem::path> state_file(App& app) {
+Result<std::filesystem::path> state_file(App& app) {
   auto root = app_data_root(app);
-  if (!root) return std::nullopt;
+  if (!root) return root;
   return *root / STATE_FILE;
 }
 
@@ -82,19 +63,25 @@ std::string identity_of(const std::filesystem::path& file) {
 // Whether what is on disk would be lost to a write: a file that is there and
 // not empty, but cannot be read as the record. An empty file holds nothing
 // to lose.
-bool is_unreadable(const StoredText& stored, const std::optional<BrowserState>& read) {
+bool is_unreadable(const OwnFileRead& stored, const std::optional<BrowserState>& read) {
   return stored.exists && !read && !(stored.text && stored.text->empty());
 }
 
 // Before a file that could not be read is written over, what it held is kept
 // beside it, once for each such file. Answers where, or why it could not be
-// kept: then the file must not be written over.
-const Result<std::filesystem::path>& keep_unreadable(BrowserRuntime& runtime, const std::filesystem::path& file) {
+// kept or must be left alone: then the file must not be written over.
+const Result<std::filesystem::path>& keep_unreadable(BrowserRuntime& runtime, const std::filesystem::path& file,
+                                                     const OwnFileRead& found) {
   auto& seen = runtime.unreadable_state_file;
   const std::string identity = identity_of(file);
   if (seen && seen->identity == identity) return seen->copy;
-  auto copy = keep_unreadable_copy(file, UNREADABLE_COPIES_KEPT);
-  if (copy) {
+  Result<std::filesystem::path> copy = Error{found.left_alone.value_or("")};
+  if (found.left_alone) {
+    std::fprintf(
+        stderr,
+        "%s cannot be read (%s): the browser uses its default settings, leaves it as it is and saves no change\n",
+        file.c_str(), found.left_alone->c_str());
+  } else if (copy = keep_unreadable_copy(file, UNREADABLE_COPIES_KEPT); copy) {
     std::fprintf(stderr, "%s could not be read: the browser uses its default settings, and the file is kept as %s\n",
                  file.c_str(), copy->c_str());
   } else {
@@ -107,13 +94,16 @@ const Result<std::filesystem::path>& keep_unreadable(BrowserRuntime& runtime, co
 }
 
 // Replaces the file with the text of change `version`, unless a later change
-// is there already.
-void write_version(BrowserRuntime& runtime, const std::filesystem::path& file, const std::string& text,
-                   std::uint64_t version) {
+// is there already. The first write of a run that fails is told: the change
+// shows on screen but is gone at the next start.
+void write_version(App& app, const std::filesystem::path& file, const std::string& text, std::uint64_t version) {
+  BrowserRuntime& runtime = app.browser;
   const std::lock_guard lock(runtime.state_file_mutex);
   if (version <= runtime.written_state_version) return;
-  // A failed write leaves the previous file in place and is not reported.
-  (void)replace_file_contents(file, text);
+  if (auto replaced = replace_file_contents(file, text); !replaced && !runtime.told_of_unsaved_change) {
+    runtime.told_of_unsaved_change = true;
+    tell_of_unsaved_change(app, file, replaced.error());
+  }
   runtime.written_state_version = version;
 }
 
@@ -137,13 +127,14 @@ struct Changed {
 Changed change_state(BrowserRuntime& runtime, const std::filesystem::path& file,
                      const std::function<void(BrowserState&)>& change) {
   const std::lock_guard lock(runtime.state_mutex);
-  StoredText before;
+  OwnFileRead before;
   std::optional<BrowserState> read;
   if (runtime.unwritten_state) {
-    before = {true, runtime.unwritten_state->text};
+    before.exists = true;
+    before.text = runtime.unwritten_state->text;
     read = runtime.unwritten_state->state;
   } else {
-    before = read_stored_text(file);
+    before = read_own_file(file);
     read = state_of(before.text);
   }
   Changed changed{read.value_or(BrowserState{}), std::nullopt, 0};
@@ -153,7 +144,7 @@ Changed change_state(BrowserRuntime& runtime, const std::filesystem::path& file,
   // replaced and flushed to disk again each time.
   std::string after = file_text(changed.state);
   if (before.text == after) return changed;
-  if (is_unreadable(before, read) && !keep_unreadable(runtime, file).ok()) return changed;
+  if (is_unreadable(before, read) && !keep_unreadable(runtime, file, before).ok()) return changed;
   changed.version = ++runtime.state_version;
   runtime.unwritten_state = BrowserRuntime::UnwrittenState{changed.state, after, changed.version};
   changed.text = std::move(after);
@@ -162,9 +153,16 @@ Changed change_state(BrowserRuntime& runtime, const std::filesystem::path& file,
 
 // Without a data folder there is no file to change: the change applies to
 // what a reader would see, and goes nowhere.
-BrowserState changed_unstored(App& app, const std::function<void(BrowserState&)>& change) {
+BrowserState changed_unstored(App& app, const std::string& why, const std::function<void(BrowserState&)>& change) {
   BrowserState state = load_state(app);
   change(state);
+  {
+    const std::lock_guard lock(app.browser.state_file_mutex);
+    if (app.browser.told_of_unsaved_change) return state;
+    app.browser.told_of_unsaved_change = true;
+  }
+  auto folder = app.paths.app_data_dir();
+  tell_of_unsaved_change(app, folder ? *folder / STATE_FILE : std::filesystem::path(STATE_FILE), why);
   return state;
 }
 
@@ -177,7 +175,7 @@ BrowserState load_state(App& app) {
   }
   auto file = state_file(app);
   if (!file) return {};
-  return state_of(read_stored_text(*file).text).value_or(BrowserState{});
+  return state_of(read_own_file(*file).text).value_or(BrowserState{});
 }
 
 void save_state(App& app, const BrowserState& state) {
@@ -186,10 +184,10 @@ void save_state(App& app, const BrowserState& state) {
 
 BrowserState update_state(App& app, const std::function<void(BrowserState&)>& change) {
   auto file = state_file(app);
-  if (!file) return changed_unstored(app, change);
+  if (!file) return changed_unstored(app, file.error(), change);
   Changed changed = change_state(app.browser, *file, change);
   if (changed.text) {
-    write_version(app.browser, *file, *changed.text, changed.version);
+    write_version(app, *file, *changed.text, changed.version);
     written(app.browser, changed.version);
   }
   return std::move(changed.state);
@@ -197,13 +195,13 @@ BrowserState update_state(App& app, const std::function<void(BrowserState&)>& ch
 
 BrowserState update_state_later(App& app, const std::function<void(BrowserState&)>& change) {
   auto file = state_file(app);
-  if (!file) return changed_unstored(app, change);
+  if (!file) return changed_unstored(app, file.error(), change);
   Changed changed = change_state(app.browser, *file, change);
   if (!changed.text) return std::move(changed.state);
   // Written from the latest change not yet written when the job runs: a
   // burst of changes becomes one write.
   BrowserRuntime& runtime = app.browser;
-  runtime.state_writer.post([&runtime, file = *file] {
+  runtime.state_writer.post([&app, &runtime, file = *file] {
     std::string text;
     std::uint64_t version = 0;
     {
@@ -212,7 +210,7 @@ BrowserState update_state_later(App& app, const std::function<void(BrowserState&
       text = runtime.unwritten_state->text;
       version = runtime.unwritten_state->version;
     }
-    write_version(runtime, file, text, version);
+    write_version(app, file, text, version);
     written(runtime, version);
   });
   return std::move(changed.state);
@@ -226,9 +224,9 @@ std::optional<UnreadableStateFile> set_aside_unreadable_state(App& app) {
   if (!folder) return std::nullopt;
   const auto file = *folder / STATE_FILE;
   const std::lock_guard lock(app.browser.state_mutex);
-  const StoredText stored = read_stored_text(file);
+  const OwnFileRead stored = read_own_file(file);
   if (!is_unreadable(stored, state_of(stored.text))) return std::nullopt;
-  return UnreadableStateFile{file, keep_unreadable(app.browser, file)};
+  return UnreadableStateFile{file, keep_unreadable(app.browser, file, stored)};
 }
 
 }  // namespace orvi

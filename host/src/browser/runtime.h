@@ -44,6 +44,8 @@ struct BrowserRuntime {
   // last one written.
   std::mutex state_file_mutex;
   std::uint64_t written_state_version = 0;  // guarded by state_file_mutex
+  // Whether the user has heard that a change could not be saved; once a run.
+  bool told_of_unsaved_change = false;  // guarded by state_file_mutex
   // Writes the changes handed off the main thread, in order.
   InOrderWorker state_writer;
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 namespace orvi {
 
 struct App;
@@ -9,5 +12,10 @@ struct App;
 // history that seem gone can be found. Once a start, before anything writes
 // the file; nothing when the file reads.
 void tell_of_unreadable_state_file(App& app);
+
+// Tells the user, in a desktop notification and on the error stream, that a
+// change could not be written to browser_state.json and why: what the
+// browser shows is then not what the next start finds. Any thread.
+void tell_of_unsaved_change(App& app, const std::filesystem::path& file, const std::string& reason);
 
 }  // namespace orvi

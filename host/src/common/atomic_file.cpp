@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "common/owned_fd.h"
+
 namespace orvi {
 namespace {
 
@@ -19,25 +21,6 @@ constexpr std::size_t TEMPORARY_RANDOM_CHARS = 6;  // what g_mkstemp puts in pla
 constexpr int MOST_LINKS_FOLLOWED = 40;
 
 Error system_error(int code) { return Error{os_error_text(code)}; }
-
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd) : fd_(fd) {}
-  ~OwnedFd() {
-    if (fd_ >= 0) (void)close(fd_);
-  }
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  int get() const { return fd_; }
-  // Closes now, answering the error a late write may report only here.
-  int close_now() {
-    const int result = close(std::exchange(fd_, -1));
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 // 0 when everything was written, else the error.
 int write_all(int fd, std::string_view content) {

@@ -32,7 +32,10 @@ std::string utc_stamp(std::chrono::system_clock::time_point when) {
   return std::string(text, length) + fraction;
 }
 
-void remove_all_but_newest(const std::filesystem::path& folder, const std::string& prefix, std::size_t keep) {
+// The oldest copy stays with the newest: it is the one most likely to hold
+// what the user had, and the one the user was first told of, however many
+// copies later starts add.
+void remove_all_but_first_and_newest(const std::filesystem::path& folder, const std::string& prefix, std::size_t keep) {
   std::vector<std::filesystem::path> copies;
   std::error_code failure;
   for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
@@ -40,7 +43,7 @@ void remove_all_but_newest(const std::filesystem::path& folder, const std::strin
   }
   if (copies.size() <= keep) return;
   std::sort(copies.begin(), copies.end());
-  for (std::size_t i = 0; i + keep < copies.size(); ++i) std::filesystem::remove(copies[i], failure);
+  for (std::size_t i = 1; i + keep <= copies.size(); ++i) std::filesystem::remove(copies[i], failure);
 }
 
 }  // namespace
@@ -65,7 +68,7 @@ Result<std::filesystem::path> keep_unreadable_copy(const std::filesystem::path& 
     if (!std::filesystem::copy_file(*target, copy, failure)) return Error{failure.message()};
     break;
   }
-  remove_all_but_newest(target->parent_path(), prefix, keep);
+  remove_all_but_first_and_newest(target->parent_path(), prefix, keep);
   return copy;
 }
 

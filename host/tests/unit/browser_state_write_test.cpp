@@ -258,7 +258,7 @@ TEST(BrowserStateWrite, AMissingOrEmptyFileLeavesNoCopy) {
   EXPECT_EQ(load_state(f.app()).theme, "second");
 }
 
-TEST(BrowserStateWrite, OnlyTheNewestCopiesOfUnreadableFilesAreKept) {
+TEST(BrowserStateWrite, OnlyTheFirstAndTheNewestCopiesOfUnreadableFilesAreKept) {
   FakeApp f;
   testing::internal::CaptureStderr();
   for (int i = 0; i < 8; ++i) {
@@ -268,7 +268,7 @@ TEST(BrowserStateWrite, OnlyTheNewestCopiesOfUnreadableFilesAreKept) {
   (void)testing::internal::GetCapturedStderr();
   std::vector<std::string> kept;
   for (const auto& copy : test::unreadable_state_copies(f.data_dir())) kept.push_back(read_file(copy));
-  EXPECT_EQ(kept, (std::vector<std::string>{"damaged 3", "damaged 4", "damaged 5", "damaged 6", "damaged 7"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{"damaged 0", "damaged 4", "damaged 5", "damaged 6", "damaged 7"}));
 }
 
 TEST(BrowserStateWrite, ReadOnlyFileKeepsItsContent) {
