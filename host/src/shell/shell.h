@@ -372,6 +372,8 @@ class Shell {
   // field; a page that closes its controls closes the field.
   virtual Status open_note_over_page(std::string_view label, PageNote note) = 0;
   // Moves the open field, as the page's own field moved (the page scrolled).
+  // While the page's field is out of the page's view the field is not seen,
+  // and keeps the keyboard and what is typed until it comes back.
   virtual Status place_note_over_page(std::string_view label, const Rect& place) = 0;
   // Ends the open field: saved (only right after the user's click in the
   // page, as for opening: the page's own button that saves it) or Closed.

@@ -142,8 +142,10 @@ class HighlightLookups : public testing::Test {
   // The servers outlive the application, whose tasks may still call them.
   test::FakeCloud cloud;
   test::NimbrelService service{cloud};
-  test::PageServer server{{{"/contents", contents_page()}, {"/opened-at-end", contents_page()}}};
-  GuiApp gui;
+  test::PageServer server{
+      {{"/contents", contents_page()}, {"/opened-at-end", contents_page()}, {"/elsewhere", contents_page()}}};
+  // The program's window, whose menu bar holds its keys (Alt+Left).
+  GuiApp gui{{}, test::registered_application()};
   RealInput input{gui.shell()};
   test::HighlighterUi ui{gui, input, LABEL};
 };
@@ -198,6 +200,48 @@ TEST_F(HighlightLookups, APageOpenedAtAFragmentShowsAndSavesThePagesOwnHighlight
   settle();
   EXPECT_EQ(badge(), "2");
   EXPECT_EQ(look_ups(), std::vector<std::string>{page});
+}
+
+// The marks go with the sign-out; the page, left meanwhile, is shown again
+// from history once the user has signed in again, and draws the marks that
+// its look-up brought, as its count says.
+TEST_F(HighlightLookups, APageShownAgainFromHistoryAfterSigningInAgainDrawsItsMarks) {
+  const std::string page = server.url("/contents");
+  const auto id = open_with_a_highlight(page, page);
+  ASSERT_EQ(gui.value_of(LABEL, "window.shownBefore = true; return true;"), true);
+
+  ASSERT_TRUE(test::click_element_until(gui, input, "ui", "#auth-logout-btn", [&] {
+    return gui.value_of("ui", "return document.getElementById('auth-btn-label').textContent;") == "Sign in";
+  }));
+  ASSERT_TRUE(gui.run_until([&] { return marks_of(id) == 0; }));
+
+  type_address(server.url("/elsewhere"));
+  ASSERT_TRUE(gui.wait_for_page(LABEL, "location.pathname === '/elsewhere' && document.readyState === 'complete'"));
+
+  ASSERT_TRUE(test::click_element_until(gui, input, "ui", "#auth-btn", [&] {
+    return gui.value_of("ui", "return document.getElementById('auth-pin').textContent !== '----';") == true;
+  }));
+  ASSERT_EQ(service.confirm_qr_sign_ins(), 1u);
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('auth-btn-label').textContent === 'Alice Example'"));
+  settle();
+
+  const auto asked = look_ups().size();
+  const auto [x, y] = centre_of("p:nth-of-type(2)");
+  ASSERT_TRUE(test::click_until(gui, input, LABEL, x, y,
+                                [&] { return gui.value_of(LABEL, "return document.hasFocus();") == true; }));
+  ASSERT_TRUE(input.key("alt+Left"));
+  ASSERT_TRUE(gui.wait_for_page(LABEL, "location.pathname === '/contents'"));
+  // The engine kept the document: it comes back as it was left, unmarked.
+  EXPECT_EQ(gui.value_of(LABEL, "return window.shownBefore === true;"), true);
+  ASSERT_TRUE(gui.run_until([&] { return look_ups().size() > asked && badge() == "1"; }));
+  EXPECT_TRUE(gui.run_until([&] { return marks_of(id) == 1; }, std::chrono::seconds(10)));
+  ASSERT_EQ(gui.value_of(LABEL, "document.getElementById('last').scrollIntoView({block: 'center'}); return true;"),
+            true);
+  settle();
+  test::keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))),
+                        "highlights_back_after_signing_in_again");
+  EXPECT_EQ(marks_of(id), 1u);
+  EXPECT_EQ(badge(), "1");
 }
 
 }  // namespace

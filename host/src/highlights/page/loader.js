@@ -28,11 +28,13 @@ function start(check) {
   if (typeof window === 'undefined' || typeof document === 'undefined') return;
   if (window.__orviHighlightsInjected) {
     // A document brought back from the back-forward cache keeps its loader,
-    // which takes the browser's new look-up instead.
+    // which takes the browser's new look-up instead. That is the loader that
+    // ran first, reached through the names it left on the window: this run
+    // of the script is a second copy, whose state never booted.
     if (!check) {
-      handleHostMessage({ type: 'SYNC_HIGHLIGHTS' });
-    } else {
-      receiveCheck(check);
+      if (window.__orviHighlightsEvent) window.__orviHighlightsEvent({ type: 'SYNC_HIGHLIGHTS' });
+    } else if (window.__orviHighlightsChecked) {
+      window.__orviHighlightsChecked(check);
     }
     return;
   }

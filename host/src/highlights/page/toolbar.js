@@ -15,6 +15,11 @@ function keepSelection(el) {
   el.addEventListener('mousedown', (event) => event.preventDefault());
 }
 
+function placeBeside(toolbar, range) {
+  const rect = range && range.getBoundingClientRect();
+  if (rect && (rect.width > 0 || rect.height > 0)) positionFloatingElement(toolbar, rect);
+}
+
 function buildToolbar() {
   let chosenColor = state.defaultColor;
   const toolbar = element('div', 'orvi-hl-ui orvi-hl-toolbar');
@@ -44,7 +49,9 @@ function buildToolbar() {
   keepSelection(noteButton);
   onUserClick(noteButton, () => {
     noteRow.classList.toggle('orvi-hl-hidden');
-    // The toolbar changed its own size: that is where it now stands.
+    // The toolbar changed its own size: placed again, it stays off the text
+    // and in view, and that is where it now stands.
+    placeBeside(toolbar, state.activeRange);
     notePlaced(toolbar);
     if (noteRowOpen()) {
       writeNote();

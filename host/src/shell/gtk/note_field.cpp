@@ -88,13 +88,23 @@ void NoteField::place(const Rect& place) {
   const double zoom = webkit_web_view_get_zoom_level(view_);
   const int view_width = gtk_widget_get_width(GTK_WIDGET(view_));
   const int view_height = gtk_widget_get_height(GTK_WIDGET(view_));
+  const int x = pixels(place.x, zoom);
+  const int y = pixels(place.y, zoom);
+  const int page_width = std::max(0, pixels(place.width, zoom));
+  const int height = std::max(0, pixels(place.height, zoom));
   // Wide enough to type in, and never outside the page's view.
   constexpr int NARROWEST = 120;
-  const int width = std::clamp(pixels(place.width, zoom), NARROWEST, std::max(NARROWEST, view_width));
-  const int height = std::max(0, pixels(place.height, zoom));
+  const int width = std::clamp(page_width, NARROWEST, std::max(NARROWEST, view_width));
   gtk_widget_set_size_request(entry_.get(), width, height);
-  gtk_widget_set_margin_start(entry_.get(), std::clamp(pixels(place.x, zoom), 0, std::max(0, view_width - width)));
-  gtk_widget_set_margin_top(entry_.get(), std::clamp(pixels(place.y, zoom), 0, std::max(0, view_height - height)));
+  gtk_widget_set_margin_start(entry_.get(), std::clamp(x, 0, std::max(0, view_width - width)));
+  gtk_widget_set_margin_top(entry_.get(), std::clamp(y, 0, std::max(0, view_height - height)));
+  // The page scrolled its field out of the view, over its top or bottom edge
+  // or wholly to a side: this one is not left standing over the page's text.
+  // Unseen, it keeps the keyboard and what is typed, for the note, until the
+  // page's field comes back; the pointer goes through it to the page.
+  const bool in_view = y >= 0 && y + height <= view_height && x < view_width && x + page_width > 0;
+  gtk_widget_set_opacity(entry_.get(), in_view ? 1.0 : 0.0);
+  gtk_widget_set_can_target(entry_.get(), in_view);
 }
 
 // Typing goes on where it stopped: a selected text would be replaced by the

@@ -28,7 +28,8 @@ class NoteField {
 
   GtkWidget* widget() const { return entry_.get(); }
   std::string text() const;
-  // `place` in the page's CSS pixels, as PageNote::place.
+  // `place` in the page's CSS pixels, as PageNote::place. Unseen while the
+  // page's field is out of its view.
   void place(const Rect& place);
   void take_keyboard();
   bool has_keyboard() const;
