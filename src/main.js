@@ -2611,10 +2611,69 @@ function addressFieldEscape({ suggestionsOpen: suggestionsOpen2, text: text3, pa
   return null;
 }
 
+// address_bar/local_host.js
+var LOCAL_IPV4 = [
+  ["127.0.0.0", 8],
+  // loopback
+  ["10.0.0.0", 8],
+  // private networks
+  ["172.16.0.0", 12],
+  ["192.168.0.0", 16],
+  ["169.254.0.0", 16]
+  // link-local
+].map(([base, bits]) => [ipv4Number(base), bits]);
+function ipv4Number(host) {
+  const parts = host.split(".");
+  if (parts.length !== 4 || !parts.every((p) => /^\d{1,3}$/.test(p) && Number(p) <= 255)) return null;
+  return parts.reduce((n, p) => n * 256 + Number(p), 0);
+}
+function isLocalIpv4(host) {
+  const n = ipv4Number(host);
+  if (n === null) return false;
+  return LOCAL_IPV4.some(([base, bits]) => Math.floor(n / 2 ** (32 - bits)) === Math.floor(base / 2 ** (32 - bits)));
+}
+function ipv6Groups(text3) {
+  const halves = text3.split("::");
+  if (halves.length > 2) return null;
+  const groups = (half) => half ? half.split(":").map((g) => /^[0-9a-f]{1,4}$/.test(g) ? parseInt(g, 16) : NaN) : [];
+  const head = groups(halves[0]);
+  const tail = halves.length === 2 ? groups(halves[1]) : [];
+  const missing = 8 - head.length - tail.length;
+  if ([...head, ...tail].some(Number.isNaN) || missing < 0 || halves.length === 1 && missing !== 0) return null;
+  return [...head, ...Array(missing).fill(0), ...tail];
+}
+function isLocalIpv6(text3) {
+  const g = ipv6Groups(text3);
+  if (!g) return false;
+  const zeros = (from, to) => g.slice(from, to).every((x) => x === 0);
+  if (zeros(0, 7) && g[7] === 1) return true;
+  if ((g[0] & 65472) === 65152) return true;
+  if ((g[0] & 65024) === 64512) return true;
+  if (zeros(0, 5) && g[5] === 65535) {
+    return isLocalIpv4([g[6] >> 8, g[6] & 255, g[7] >> 8, g[7] & 255].join("."));
+  }
+  return false;
+}
+function isLocalHost(host) {
+  const name = String(host ?? "").toLowerCase();
+  if (!name) return false;
+  if (name.startsWith("[") && name.endsWith("]")) return isLocalIpv6(name.slice(1, -1));
+  if (name === "localhost" || name.endsWith(".localhost") || name.endsWith(".local")) return true;
+  return isLocalIpv4(name);
+}
+
 // address_bar/resolve_destination.js
 var BANG = /^!(g|ddg|w|gh)\s+(.+)$/i;
 var EXPLICIT_SCHEME = /^[a-zA-Z][a-zA-Z\d+\-.]*:\/\//;
-var HOST_LIKE = /^(localhost(:\d+)?|[\w-]+(\.[\w-]+)+)(:\d+)?(\/.*)?$/i;
+var HOST_LIKE = /^(localhost(:\d+)?|\[[\da-f:.]+\]|[\w-]+(\.[\w-]+)+)(:\d+)?(\/.*)?$/i;
+function withScheme(typed) {
+  let host = null;
+  try {
+    host = new URL(`http://${typed}`).hostname;
+  } catch {
+  }
+  return `${isLocalHost(host) ? "http" : "https"}://${typed}`;
+}
 function resolveDestination(text3, defaultEngine) {
   const trimmed = String(text3 ?? "").trim();
   if (!trimmed) return null;
@@ -2624,7 +2683,7 @@ function resolveDestination(text3, defaultEngine) {
     return SEARCH_ENGINES[engine] + encodeQuery(bang[2].trim());
   }
   if (EXPLICIT_SCHEME.test(trimmed)) return trimmed;
-  if (HOST_LIKE.test(trimmed)) return `https://${trimmed}`;
+  if (HOST_LIKE.test(trimmed)) return withScheme(trimmed);
   return searchUrl(defaultEngine, trimmed);
 }
 
