@@ -410,9 +410,8 @@ TEST_F(ChromeAddressBar, TheErrorPageOfARefusedCertificateIsNotCalledSecure) {
                           [&] { return gui.value_of(tab, "return document.title;") == "Secure page"; }));
   // The page moving within its document keeps the mark.
   ASSERT_EQ(gui.value_of(tab, "history.replaceState(null, '', '/elsewhere#x'); return true;"), true);
-  ASSERT_TRUE(gui.run_until([&] {
-    return chrome.js("return document.getElementById('search-input').value;") == site.url("/elsewhere#x");
-  }));
+  ASSERT_TRUE(gui.run_until(
+      [&] { return chrome.js("return document.getElementById('search-input').value;") == site.url("/elsewhere#x"); }));
   EXPECT_TRUE(gui.run_until([&] { return security() == not_secure; })) << security();
   EXPECT_EQ(site_popover_line(), "Connection is not secure");
   keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))), "tls_flagged_page");
