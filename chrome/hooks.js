@@ -38,6 +38,7 @@ export const hooks = {
   isSignInOpen: () => false,
   closeSitePopover: noop,
   isSitePopoverOpen: () => false,
+  syncSitePopoverConnection: noop,
   // Panel actions that shortcuts and menu items start.
   openLibrary: resolved,
   openUserAgentDialog: resolved,

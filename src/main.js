@@ -55,6 +55,7 @@ var hooks = {
   isSignInOpen: () => false,
   closeSitePopover: noop,
   isSitePopoverOpen: () => false,
+  syncSitePopoverConnection: noop,
   // Panel actions that shortcuts and menu items start.
   openLibrary: resolved,
   openUserAgentDialog: resolved,
@@ -200,7 +201,7 @@ function keyboardAtStart(tab, chromeFieldFocused) {
   return tab.isViewingPage ? "page" : "home-search";
 }
 function tabLabel(tab) {
-  if (tab.isPrivate) return `🔒 ${tab.title || "Private"}`;
+  if (tab.isPrivate) return tab.title || "Private";
   return tab.title || "New Tab";
 }
 function faviconUrl(url) {
@@ -395,6 +396,85 @@ function wheelScrollBy({ deltaX, deltaY, deltaMode }, pageWidth) {
   return deltaY * unit;
 }
 
+// tabs/strip_reveal.js
+var following = true;
+var revealedTabId = null;
+var chipSizes = null;
+var stripSize = null;
+function activeChip(strip) {
+  const id = getActiveTab()?.id;
+  return [...strip.children].find((child) => child.dataset.tabId === id) ?? null;
+}
+function reveal(strip) {
+  const node = activeChip(strip);
+  if (!node) return;
+  const view = strip.getBoundingClientRect();
+  const box = node.getBoundingClientRect();
+  const start2 = box.left - view.left + strip.scrollLeft;
+  strip.scrollLeft = offsetToReveal(Math.floor(start2), Math.ceil(start2 + box.width), strip.scrollLeft, strip.clientWidth);
+}
+function followActiveChip(strip) {
+  chipSizes = new ResizeObserver(() => {
+    if (following) reveal(strip);
+  });
+  stripSize = new ResizeObserver(() => {
+    following = true;
+    reveal(strip);
+  });
+  stripSize.observe(strip);
+  strip.addEventListener("wheel", () => {
+    following = false;
+  }, { passive: true });
+}
+function chipsRedrawn(strip) {
+  const id = getActiveTab()?.id;
+  if (id !== revealedTabId) {
+    revealedTabId = id;
+    following = true;
+  }
+  if (following) reveal(strip);
+  if (!chipSizes) return;
+  chipSizes.disconnect();
+  for (const chip3 of strip.children) chipSizes.observe(chip3);
+}
+
+// address_bar/icons.js
+var SVG_NS = "http://www.w3.org/2000/svg";
+var SHAPES = {
+  search: [["circle", { cx: 11, cy: 11, r: 7 }], ["path", { d: "M20 20l-4-4" }]],
+  lock: [["rect", { x: 5, y: 11, width: 14, height: 10, rx: 2 }], ["path", { d: "M8 11V7a4 4 0 0 1 8 0v4" }]],
+  warning: [["path", { d: "M12 3l10 18H2z" }], ["path", { d: "M12 10v5M12 18v.01" }]],
+  reload: [["path", { d: "M21 12a9 9 0 1 1-3-6.7L21 8" }], ["path", { d: "M21 3v5h-5" }]],
+  stop: [["path", { d: "M6 6l12 12M18 6L6 18" }]],
+  pin: [["path", { d: "M9 3h6l-1 7 4 3v1H6v-1l4-3z" }], ["path", { d: "M12 14v7" }]],
+  muted: [["path", { d: "M11 5L6 9H3v6h3l5 4z" }], ["path", { d: "M16 9l5 6M21 9l-5 6" }]]
+};
+function icon(name, size) {
+  const svg = document.createElementNS(SVG_NS, "svg");
+  for (const [key, value] of Object.entries({
+    width: size,
+    height: size,
+    viewBox: "0 0 24 24",
+    fill: "none",
+    stroke: "currentColor",
+    "stroke-width": 2,
+    "stroke-linecap": "round",
+    "stroke-linejoin": "round",
+    "aria-hidden": "true"
+  })) svg.setAttribute(key, String(value));
+  svg.dataset.icon = name;
+  for (const [tag, attrs] of SHAPES[name]) {
+    const shape = document.createElementNS(SVG_NS, tag);
+    for (const [key, value] of Object.entries(attrs)) shape.setAttribute(key, String(value));
+    svg.append(shape);
+  }
+  return svg;
+}
+function drawIcon(container, name, size) {
+  if (!container || container.firstElementChild?.dataset?.icon === name) return;
+  container.replaceChildren(icon(name, size));
+}
+
 // tabs/strip.js
 var actions = { switchTo: () => {
 }, close: () => {
@@ -403,7 +483,10 @@ var actions = { switchTo: () => {
 } };
 function wireTabStrip(handlers) {
   Object.assign(actions, handlers);
-  byId("tabs-container")?.addEventListener("wheel", scrollByWheel, { passive: false });
+  const strip = byId("tabs-container");
+  if (!strip) return;
+  strip.addEventListener("wheel", scrollByWheel, { passive: false });
+  followActiveChip(strip);
 }
 function scrollByWheel(event) {
   const strip = event.currentTarget;
@@ -412,18 +495,6 @@ function scrollByWheel(event) {
   if (!by) return;
   event.preventDefault();
   strip.scrollLeft += by;
-}
-var revealedTabId = null;
-function revealActiveChip(strip) {
-  const id = getActiveTab()?.id;
-  if (id === revealedTabId) return;
-  const node = [...strip.children].find((child) => child.dataset.tabId === id);
-  if (!node) return;
-  revealedTabId = id;
-  const view = strip.getBoundingClientRect();
-  const box = node.getBoundingClientRect();
-  const start2 = box.left - view.left + strip.scrollLeft;
-  strip.scrollLeft = offsetToReveal(start2, start2 + box.width, strip.scrollLeft, strip.clientWidth);
 }
 var CHIP = "tab-chip group flex items-center gap-1.5 max-w-44 min-w-0 shrink-0 h-7 px-2.5 rounded-field text-xs cursor-pointer select-none border";
 var CHIP_ACTIVE = "bg-base-100 border-base-300 shadow-sm text-base-content";
@@ -441,6 +512,13 @@ function favicon(tab) {
   img.src = src;
   return img;
 }
+function mark(name, className, label) {
+  const holder = el("span", `${className} inline-flex shrink-0`);
+  holder.setAttribute("role", "img");
+  holder.setAttribute("aria-label", label);
+  holder.append(icon(name, 12));
+  return holder;
+}
 function chip(tab) {
   const active = tab.id === state.activeTabId;
   const node = el("div", `${CHIP} ${active ? tab.isPrivate ? CHIP_ACTIVE_PRIVATE : CHIP_ACTIVE : CHIP_INACTIVE}`);
@@ -448,13 +526,14 @@ function chip(tab) {
   node.dataset.tabId = tab.id;
   node.setAttribute("role", "tab");
   node.setAttribute("aria-selected", String(active));
-  if (tab.pinned) node.append(el("span", "tab-pin shrink-0", "📌"));
+  if (tab.pinned) node.append(mark("pin", "tab-pin", "Pinned"));
   const icon2 = favicon(tab);
   if (icon2) node.append(icon2);
+  if (tab.isPrivate) node.append(mark("lock", "tab-private", "Private"));
   const label = el("span", "tab-title truncate min-w-0 flex-1", tabLabel(tab));
   node.title = label.textContent;
   node.append(label);
-  if (tab.muted) node.append(el("span", "tab-muted shrink-0", "🔇"));
+  if (tab.muted) node.append(mark("muted", "tab-muted", "Muted"));
   const close = el("button", "tab-close btn btn-ghost btn-xs btn-circle w-4 h-4 min-h-0 shrink-0 text-xs", "×");
   close.type = "button";
   close.title = "Close Tab (Ctrl+W)";
@@ -510,7 +589,7 @@ function renderTabs() {
   const container = byId("tabs-container");
   if (!container) return;
   container.replaceChildren(...state.tabs.map(chip));
-  revealActiveChip(container);
+  chipsRedrawn(container);
 }
 
 // tabs/keyboard.js
@@ -795,21 +874,28 @@ function listenToTabRequests() {
 }
 
 // events/error_pages.js
-function marked(tab, url) {
-  tab.errorPageUrl = url;
+function marked(tab, field, url) {
+  tab[field] = url;
   if (tab.id === state.activeTabId) hooks.syncSecurityIcon();
 }
 function onLoadFailed({ tabId, url }) {
   const tab = findTab(tabId);
-  if (tab && typeof url === "string") marked(tab, url);
+  if (tab && typeof url === "string") marked(tab, "errorPageUrl", url);
 }
 function onLoading2({ tabId, loading }) {
   const tab = findTab(tabId);
-  if (loading && tab?.errorPageUrl) marked(tab, null);
+  if (loading && tab?.errorPageUrl) marked(tab, "errorPageUrl", null);
+}
+function onCertificate({ tabId, url, flagged }) {
+  const tab = findTab(tabId);
+  if (!tab || typeof url !== "string") return;
+  const mark2 = flagged === false ? null : url;
+  if (tab.certificateFlaggedAt !== mark2) marked(tab, "certificateFlaggedAt", mark2);
 }
 function listenToErrorPages() {
   listen("browser-load-failed", onLoadFailed);
   listen("browser-loading", onLoading2);
+  listen("browser-certificate", onCertificate);
 }
 
 // tabs/context_menu.js
@@ -975,10 +1061,6 @@ function cacheDomainOf(tab) {
   if (!tab || !tab.isViewingPage) return null;
   const url = parsed(tab.url);
   return url && url.hostname ? url.hostname.toLowerCase() : null;
-}
-function connectionText(tab) {
-  if (!tab || !tab.isViewingPage || !tab.url) return "Internal New Tab page";
-  return tab.url.startsWith("https://") ? "Connection is secure (HTTPS)" : "Connection is not secure (HTTP)";
 }
 function storedDecision(sitePermissions, origin, kind) {
   const decision = sitePermissions?.[origin]?.[kind];
@@ -1211,6 +1293,65 @@ function wireUserAgent() {
   });
 }
 
+// address_bar/header_state.js
+var zoomOf = (tab) => typeof tab?.zoom === "number" && tab.zoom ? tab.zoom : 1;
+function zoomBadge(tab) {
+  const percent = Math.round(zoomOf(tab) * 100);
+  return { text: `${percent}%`, hidden: percent === 100 };
+}
+function originOf2(address) {
+  try {
+    const { origin } = new URL(address);
+    return origin === "null" ? null : origin;
+  } catch {
+    return null;
+  }
+}
+function certificateFlagged(tab) {
+  if (!tab.certificateFlaggedAt) return false;
+  const flagged = originOf2(tab.certificateFlaggedAt);
+  return flagged !== null && flagged === originOf2(tab.url);
+}
+function securityState(tab) {
+  if (!tab?.isViewingPage || !tab.url) {
+    return { kind: "home", tone: "neutral", title: "Orvi Browser Home" };
+  }
+  const showsErrorPage = tab.errorPageUrl === tab.url;
+  if (tab.url.startsWith("https://") && !showsErrorPage && !certificateFlagged(tab)) {
+    return { kind: "lock", tone: "success", title: "Connection is secure (HTTPS)" };
+  }
+  return { kind: "warning", tone: "warning", title: "Connection is not secure" };
+}
+function connectionText(tab) {
+  const { kind } = securityState(tab);
+  if (kind === "home") return "Internal New Tab page";
+  if (kind === "lock") return "Connection is secure (HTTPS)";
+  return /^https:/i.test(tab.url) ? "Connection is not secure" : "Connection is not secure (HTTP)";
+}
+function reloadState(tab) {
+  return tab?.loading ? { kind: "stop", title: "Stop (Esc)", label: "Stop" } : { kind: "reload", title: "Reload (Ctrl+R)", label: "Reload" };
+}
+function shieldState(tab, adblockEnabled) {
+  return {
+    count: String(tab?.blockedCount || 0),
+    on: Boolean(adblockEnabled),
+    title: adblockEnabled ? "Ad & Tracker Blocker: On" : "Ad & Tracker Blocker: Off"
+  };
+}
+function isBookmarked(tab, bookmarks) {
+  if (!tab?.url || !Array.isArray(bookmarks)) return false;
+  return bookmarks.some((bookmark) => bookmark?.url === tab.url);
+}
+var PLACEHOLDER_TITLES = /* @__PURE__ */ new Set(["New Tab", "Private Tab"]);
+function titleForOpening(currentTitle, address) {
+  if (!PLACEHOLDER_TITLES.has(currentTitle)) return currentTitle;
+  try {
+    return new URL(address).hostname.replace(/^www\./, "") || address;
+  } catch {
+    return address;
+  }
+}
+
 // panels/side_menu/site_popover.js
 var popover = () => byId("site-popover");
 var selects = () => [...popover()?.querySelectorAll("select[data-perm-kind]") ?? []];
@@ -1227,13 +1368,15 @@ function openSitePopover() {
   const origin = activeOrigin();
   const label = byId("site-popover-origin");
   if (label) label.textContent = origin ?? "Orvi Browser Home";
-  const status = byId("site-popover-status");
-  if (status) status.textContent = connectionText(tab);
+  setText(byId("site-popover-status"), connectionText(tab));
   showDecisions(origin);
   const clear = byId("clear-site-data-btn");
   if (clear) clear.disabled = origin === null;
   show(popover(), true);
   syncBoundsNextFrame();
+}
+function syncSitePopoverConnection() {
+  if (isSitePopoverOpen()) setText(byId("site-popover-status"), connectionText(getActiveTab()));
 }
 function closeSitePopover() {
   show(popover(), false);
@@ -2196,6 +2339,7 @@ function providePanels() {
     updateUserAgentBadge: () => syncUaBadge(),
     closeSitePopover,
     isSitePopoverOpen,
+    syncSitePopoverConnection,
     renderBookmarks: () => renderBookmarks(),
     renderRecentHistory: () => renderHistory(),
     setBookmarksBarVisible,
@@ -2426,81 +2570,6 @@ function clampSelection(index, count) {
   return index > count - 1 ? count - 1 : index;
 }
 
-// address_bar/icons.js
-var SVG_NS = "http://www.w3.org/2000/svg";
-var SHAPES = {
-  search: [["circle", { cx: 11, cy: 11, r: 7 }], ["path", { d: "M20 20l-4-4" }]],
-  lock: [["rect", { x: 5, y: 11, width: 14, height: 10, rx: 2 }], ["path", { d: "M8 11V7a4 4 0 0 1 8 0v4" }]],
-  warning: [["path", { d: "M12 3l10 18H2z" }], ["path", { d: "M12 10v5M12 18v.01" }]],
-  reload: [["path", { d: "M21 12a9 9 0 1 1-3-6.7L21 8" }], ["path", { d: "M21 3v5h-5" }]],
-  stop: [["path", { d: "M6 6l12 12M18 6L6 18" }]]
-};
-function icon(name, size) {
-  const svg = document.createElementNS(SVG_NS, "svg");
-  for (const [key, value] of Object.entries({
-    width: size,
-    height: size,
-    viewBox: "0 0 24 24",
-    fill: "none",
-    stroke: "currentColor",
-    "stroke-width": 2,
-    "stroke-linecap": "round",
-    "stroke-linejoin": "round",
-    "aria-hidden": "true"
-  })) svg.setAttribute(key, String(value));
-  svg.dataset.icon = name;
-  for (const [tag, attrs] of SHAPES[name]) {
-    const shape = document.createElementNS(SVG_NS, tag);
-    for (const [key, value] of Object.entries(attrs)) shape.setAttribute(key, String(value));
-    svg.append(shape);
-  }
-  return svg;
-}
-function drawIcon(container, name, size) {
-  if (!container || container.firstElementChild?.dataset?.icon === name) return;
-  container.replaceChildren(icon(name, size));
-}
-
-// address_bar/header_state.js
-var zoomOf = (tab) => typeof tab?.zoom === "number" && tab.zoom ? tab.zoom : 1;
-function zoomBadge(tab) {
-  const percent = Math.round(zoomOf(tab) * 100);
-  return { text: `${percent}%`, hidden: percent === 100 };
-}
-function securityState(tab) {
-  if (!tab?.isViewingPage || !tab.url) {
-    return { kind: "home", tone: "neutral", title: "Orvi Browser Home" };
-  }
-  const showsErrorPage = tab.errorPageUrl === tab.url;
-  if (tab.url.startsWith("https://") && !showsErrorPage) {
-    return { kind: "lock", tone: "success", title: "Connection is secure (HTTPS)" };
-  }
-  return { kind: "warning", tone: "warning", title: "Connection is not secure" };
-}
-function reloadState(tab) {
-  return tab?.loading ? { kind: "stop", title: "Stop (Esc)", label: "Stop" } : { kind: "reload", title: "Reload (Ctrl+R)", label: "Reload" };
-}
-function shieldState(tab, adblockEnabled) {
-  return {
-    count: String(tab?.blockedCount || 0),
-    on: Boolean(adblockEnabled),
-    title: adblockEnabled ? "Ad & Tracker Blocker: On" : "Ad & Tracker Blocker: Off"
-  };
-}
-function isBookmarked(tab, bookmarks) {
-  if (!tab?.url || !Array.isArray(bookmarks)) return false;
-  return bookmarks.some((bookmark) => bookmark?.url === tab.url);
-}
-var PLACEHOLDER_TITLES = /* @__PURE__ */ new Set(["New Tab", "Private Tab"]);
-function titleForOpening(currentTitle, address) {
-  if (!PLACEHOLDER_TITLES.has(currentTitle)) return currentTitle;
-  try {
-    return new URL(address).hostname.replace(/^www\./, "") || address;
-  } catch {
-    return address;
-  }
-}
-
 // address_bar/header.js
 var TONES = { neutral: "opacity-60", success: "text-success", warning: "text-warning" };
 var addressInput = () => byId("search-input");
@@ -2541,6 +2610,7 @@ function syncSecurityIcon() {
   const holder = byId("security-icon");
   const look = securityState(getActiveTab());
   if (button2) button2.title = look.title;
+  hooks.syncSitePopoverConnection();
   if (!holder) return;
   drawIcon(holder, look.kind === "home" ? "search" : look.kind, 14);
   holder.classList.remove(...Object.values(TONES));
@@ -2611,10 +2681,69 @@ function addressFieldEscape({ suggestionsOpen: suggestionsOpen2, text: text3, pa
   return null;
 }
 
+// address_bar/local_host.js
+var LOCAL_IPV4 = [
+  ["127.0.0.0", 8],
+  // loopback
+  ["10.0.0.0", 8],
+  // private networks
+  ["172.16.0.0", 12],
+  ["192.168.0.0", 16],
+  ["169.254.0.0", 16]
+  // link-local
+].map(([base, bits]) => [ipv4Number(base), bits]);
+function ipv4Number(host) {
+  const parts = host.split(".");
+  if (parts.length !== 4 || !parts.every((p) => /^\d{1,3}$/.test(p) && Number(p) <= 255)) return null;
+  return parts.reduce((n, p) => n * 256 + Number(p), 0);
+}
+function isLocalIpv4(host) {
+  const n = ipv4Number(host);
+  if (n === null) return false;
+  return LOCAL_IPV4.some(([base, bits]) => Math.floor(n / 2 ** (32 - bits)) === Math.floor(base / 2 ** (32 - bits)));
+}
+function ipv6Groups(text3) {
+  const halves = text3.split("::");
+  if (halves.length > 2) return null;
+  const groups = (half) => half ? half.split(":").map((g) => /^[0-9a-f]{1,4}$/.test(g) ? parseInt(g, 16) : NaN) : [];
+  const head = groups(halves[0]);
+  const tail = halves.length === 2 ? groups(halves[1]) : [];
+  const missing = 8 - head.length - tail.length;
+  if ([...head, ...tail].some(Number.isNaN) || missing < 0 || halves.length === 1 && missing !== 0) return null;
+  return [...head, ...Array(missing).fill(0), ...tail];
+}
+function isLocalIpv6(text3) {
+  const g = ipv6Groups(text3);
+  if (!g) return false;
+  const zeros = (from, to) => g.slice(from, to).every((x) => x === 0);
+  if (zeros(0, 7) && g[7] === 1) return true;
+  if ((g[0] & 65472) === 65152) return true;
+  if ((g[0] & 65024) === 64512) return true;
+  if (zeros(0, 5) && g[5] === 65535) {
+    return isLocalIpv4([g[6] >> 8, g[6] & 255, g[7] >> 8, g[7] & 255].join("."));
+  }
+  return false;
+}
+function isLocalHost(host) {
+  const name = String(host ?? "").toLowerCase();
+  if (!name) return false;
+  if (name.startsWith("[") && name.endsWith("]")) return isLocalIpv6(name.slice(1, -1));
+  if (name === "localhost" || name.endsWith(".localhost") || name.endsWith(".local")) return true;
+  return isLocalIpv4(name);
+}
+
 // address_bar/resolve_destination.js
 var BANG = /^!(g|ddg|w|gh)\s+(.+)$/i;
 var EXPLICIT_SCHEME = /^[a-zA-Z][a-zA-Z\d+\-.]*:\/\//;
-var HOST_LIKE = /^(localhost(:\d+)?|[\w-]+(\.[\w-]+)+)(:\d+)?(\/.*)?$/i;
+var HOST_LIKE = /^(localhost(:\d+)?|\[[\da-f:.]+\]|[\w-]+(\.[\w-]+)+)(:\d+)?(\/.*)?$/i;
+function withScheme(typed) {
+  let host = null;
+  try {
+    host = new URL(`http://${typed}`).hostname;
+  } catch {
+  }
+  return `${isLocalHost(host) ? "http" : "https"}://${typed}`;
+}
 function resolveDestination(text3, defaultEngine) {
   const trimmed = String(text3 ?? "").trim();
   if (!trimmed) return null;
@@ -2624,7 +2753,7 @@ function resolveDestination(text3, defaultEngine) {
     return SEARCH_ENGINES[engine] + encodeQuery(bang[2].trim());
   }
   if (EXPLICIT_SCHEME.test(trimmed)) return trimmed;
-  if (HOST_LIKE.test(trimmed)) return `https://${trimmed}`;
+  if (HOST_LIKE.test(trimmed)) return withScheme(trimmed);
   return searchUrl(defaultEngine, trimmed);
 }
 

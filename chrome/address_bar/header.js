@@ -63,6 +63,7 @@ export function syncSecurityIcon() {
   const holder = byId("security-icon");
   const look = securityState(getActiveTab());
   if (button) button.title = look.title;
+  hooks.syncSitePopoverConnection();
   if (!holder) return;
   drawIcon(holder, look.kind === "home" ? "search" : look.kind, 14);
   holder.classList.remove(...Object.values(TONES));

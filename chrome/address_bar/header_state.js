@@ -7,6 +7,25 @@ export function zoomBadge(tab) {
   return { text: `${percent}%`, hidden: percent === 100 };
 }
 
+function originOf(address) {
+  try {
+    const { origin } = new URL(address);
+    return origin === "null" ? null : origin;
+  } catch {
+    return null;
+  }
+}
+
+// Whether the page shown came with a certificate the engine flagged (one it
+// was told to accept anyway). The mark, the address that page arrived at,
+// holds for its whole origin, which no move of the page within its document
+// can leave, until the tab's next page arrives.
+function certificateFlagged(tab) {
+  if (!tab.certificateFlaggedAt) return false;
+  const flagged = originOf(tab.certificateFlaggedAt);
+  return flagged !== null && flagged === originOf(tab.url);
+}
+
 export function securityState(tab) {
   if (!tab?.isViewingPage || !tab.url) {
     return { kind: "home", tone: "neutral", title: "Orvi Browser Home" };
@@ -14,10 +33,19 @@ export function securityState(tab) {
   // In place of a page whose load failed (a certificate refused, a host not
   // found) the engine shows its own error page: no secure page is shown.
   const showsErrorPage = tab.errorPageUrl === tab.url;
-  if (tab.url.startsWith("https://") && !showsErrorPage) {
+  if (tab.url.startsWith("https://") && !showsErrorPage && !certificateFlagged(tab)) {
     return { kind: "lock", tone: "success", title: "Connection is secure (HTTPS)" };
   }
   return { kind: "warning", tone: "warning", title: "Connection is not secure" };
+}
+
+// The site popover's line about the connection: what the icon shows, with
+// the scheme named where that is all there is to it.
+export function connectionText(tab) {
+  const { kind } = securityState(tab);
+  if (kind === "home") return "Internal New Tab page";
+  if (kind === "lock") return "Connection is secure (HTTPS)";
+  return /^https:/i.test(tab.url) ? "Connection is not secure" : "Connection is not secure (HTTP)";
 }
 
 export function reloadState(tab) {

@@ -1,4 +1,6 @@
-// The header's icons that change with the active tab, drawn as inline SVG.
+// The chrome's own icons and marks, drawn as inline SVG so that no font has to
+// carry them: the header's icons that change with the active tab, and the
+// tab strip's marks.
 const SVG_NS = "http://www.w3.org/2000/svg";
 
 const SHAPES = {
@@ -7,6 +9,8 @@ const SHAPES = {
   warning: [["path", { d: "M12 3l10 18H2z" }], ["path", { d: "M12 10v5M12 18v.01" }]],
   reload: [["path", { d: "M21 12a9 9 0 1 1-3-6.7L21 8" }], ["path", { d: "M21 3v5h-5" }]],
   stop: [["path", { d: "M6 6l12 12M18 6L6 18" }]],
+  pin: [["path", { d: "M9 3h6l-1 7 4 3v1H6v-1l4-3z" }], ["path", { d: "M12 14v7" }]],
+  muted: [["path", { d: "M11 5L6 9H3v6h3l5 4z" }], ["path", { d: "M16 9l5 6M21 9l-5 6" }]],
 };
 
 export function icon(name, size) {

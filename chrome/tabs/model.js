@@ -144,9 +144,10 @@ export function keyboardAtStart(tab, chromeFieldFocused) {
   return tab.isViewingPage ? "page" : "home-search";
 }
 
-// The strip's label for a tab.
+// The strip's label for a tab; a private tab's chip draws its lock mark
+// before it.
 export function tabLabel(tab) {
-  if (tab.isPrivate) return `🔒 ${tab.title || "Private"}`;
+  if (tab.isPrivate) return tab.title || "Private";
   return tab.title || "New Tab";
 }
 

@@ -1,16 +1,21 @@
 // Draws the tab strip from the tab list and takes the chips' clicks, middle
 // clicks, right clicks and drags.
-import { state, getActiveTab } from "../state.js";
+import { state } from "../state.js";
 import { byId, el } from "../page/dom.js";
 import { tabLabel, faviconUrl, moveTab } from "./model.js";
-import { offsetToReveal, wheelScrollBy } from "./strip_scroll.js";
+import { wheelScrollBy } from "./strip_scroll.js";
+import { followActiveChip, chipsRedrawn } from "./strip_reveal.js";
+import { icon } from "../address_bar/icons.js";
 
 // Set by the entry: what the chips' input does.
 const actions = { switchTo: () => {}, close: () => {}, openMenu: () => {}, persist: () => {} };
 
 export function wireTabStrip(handlers) {
   Object.assign(actions, handlers);
-  byId("tabs-container")?.addEventListener("wheel", scrollByWheel, { passive: false });
+  const strip = byId("tabs-container");
+  if (!strip) return;
+  strip.addEventListener("wheel", scrollByWheel, { passive: false });
+  followActiveChip(strip);
 }
 
 // Most mice have only the up-and-down wheel: over a strip that overflows, it
@@ -22,23 +27,6 @@ function scrollByWheel(event) {
   if (!by) return;
   event.preventDefault();
   strip.scrollLeft += by;
-}
-
-// The tab whose chip was last brought into sight. Only a change of the active
-// tab scrolls the strip: a redraw for a title or a spinner leaves the strip
-// where the user's wheel put it.
-let revealedTabId = null;
-
-function revealActiveChip(strip) {
-  const id = getActiveTab()?.id;
-  if (id === revealedTabId) return;
-  const node = [...strip.children].find((child) => child.dataset.tabId === id);
-  if (!node) return;
-  revealedTabId = id;
-  const view = strip.getBoundingClientRect();
-  const box = node.getBoundingClientRect();
-  const start = box.left - view.left + strip.scrollLeft;
-  strip.scrollLeft = offsetToReveal(start, start + box.width, strip.scrollLeft, strip.clientWidth);
 }
 
 const CHIP = "tab-chip group flex items-center gap-1.5 max-w-44 min-w-0 shrink-0 h-7 px-2.5 rounded-field text-xs cursor-pointer select-none border";
@@ -59,6 +47,15 @@ function favicon(tab) {
   return img;
 }
 
+// A mark drawn beside the label, named for those who cannot see it.
+function mark(name, className, label) {
+  const holder = el("span", `${className} inline-flex shrink-0`);
+  holder.setAttribute("role", "img");
+  holder.setAttribute("aria-label", label);
+  holder.append(icon(name, 12));
+  return holder;
+}
+
 function chip(tab) {
   const active = tab.id === state.activeTabId;
   const node = el("div", `${CHIP} ${active ? (tab.isPrivate ? CHIP_ACTIVE_PRIVATE : CHIP_ACTIVE) : CHIP_INACTIVE}`);
@@ -66,13 +63,14 @@ function chip(tab) {
   node.dataset.tabId = tab.id;
   node.setAttribute("role", "tab");
   node.setAttribute("aria-selected", String(active));
-  if (tab.pinned) node.append(el("span", "tab-pin shrink-0", "📌"));
+  if (tab.pinned) node.append(mark("pin", "tab-pin", "Pinned"));
   const icon = favicon(tab);
   if (icon) node.append(icon);
+  if (tab.isPrivate) node.append(mark("lock", "tab-private", "Private"));
   const label = el("span", "tab-title truncate min-w-0 flex-1", tabLabel(tab));
   node.title = label.textContent;
   node.append(label);
-  if (tab.muted) node.append(el("span", "tab-muted shrink-0", "🔇"));
+  if (tab.muted) node.append(mark("muted", "tab-muted", "Muted"));
   const close = el("button", "tab-close btn btn-ghost btn-xs btn-circle w-4 h-4 min-h-0 shrink-0 text-xs", "×");
   close.type = "button";
   close.title = "Close Tab (Ctrl+W)";
@@ -130,5 +128,5 @@ export function renderTabs() {
   const container = byId("tabs-container");
   if (!container) return;
   container.replaceChildren(...state.tabs.map(chip));
-  revealActiveChip(container);
+  chipsRedrawn(container);
 }

@@ -4,13 +4,13 @@ import { USER_AGENT_PRESETS, presetText, userAgentBadge } from "../panels/side_m
 import {
   originOf,
   cacheDomainOf,
-  connectionText,
   storedDecision,
   sizeInKb,
   summaryLine,
   cachedDetail,
   saveButton,
 } from "../panels/side_menu/site_rules.js";
+import { connectionText } from "../address_bar/header_state.js";
 import {
   listOf,
   searchTexts,

@@ -174,8 +174,8 @@ test("strip labels and favicons", () => {
   const labels = [
     [{ title: "Docs", isPrivate: false }, "Docs"],
     [{ title: "", isPrivate: false }, "New Tab"],
-    [{ title: "Docs", isPrivate: true }, "🔒 Docs"],
-    [{ title: "", isPrivate: true }, "🔒 Private"],
+    [{ title: "Docs", isPrivate: true }, "Docs"],
+    [{ title: "", isPrivate: true }, "Private"],
     [{ title: "<img src=x onerror=alert(1)>", isPrivate: false }, "<img src=x onerror=alert(1)>"],
   ];
   for (const [t, expected] of labels) assert.equal(tabLabel(t), expected);

@@ -2,11 +2,12 @@
 // connection and its stored permission decisions.
 import { invoke, invokeQuietly } from "../../host.js";
 import { state, getActiveTab } from "../../state.js";
-import { byId, show, isShown } from "../../page/dom.js";
+import { byId, show, isShown, setText } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { syncBoundsNextFrame } from "../../events/layout.js";
 import { applyBrowserState } from "../../events/refresh.js";
-import { originOf, connectionText, storedDecision } from "./site_rules.js";
+import { connectionText } from "../../address_bar/header_state.js";
+import { originOf, storedDecision } from "./site_rules.js";
 
 const popover = () => byId("site-popover");
 const selects = () => [...(popover()?.querySelectorAll("select[data-perm-kind]") ?? [])];
@@ -28,13 +29,19 @@ export function openSitePopover() {
   const origin = activeOrigin();
   const label = byId("site-popover-origin");
   if (label) label.textContent = origin ?? "Orvi Browser Home";
-  const status = byId("site-popover-status");
-  if (status) status.textContent = connectionText(tab);
+  setText(byId("site-popover-status"), connectionText(tab));
   showDecisions(origin);
   const clear = byId("clear-site-data-btn");
   if (clear) clear.disabled = origin === null;
   show(popover(), true);
   syncBoundsNextFrame();
+}
+
+// The connection line says what the security icon shows, as the icon changes
+// under the open popover (the engine's error page arriving, a flagged
+// certificate).
+export function syncSitePopoverConnection() {
+  if (isSitePopoverOpen()) setText(byId("site-popover-status"), connectionText(getActiveTab()));
 }
 
 export function closeSitePopover() {

@@ -29,11 +29,6 @@ export function cacheDomainOf(tab) {
   return url && url.hostname ? url.hostname.toLowerCase() : null;
 }
 
-export function connectionText(tab) {
-  if (!tab || !tab.isViewingPage || !tab.url) return "Internal New Tab page";
-  return tab.url.startsWith("https://") ? "Connection is secure (HTTPS)" : "Connection is not secure (HTTP)";
-}
-
 // The stored decision of `kind` for `origin`, "ask" when none is stored.
 export function storedDecision(sitePermissions, origin, kind) {
   const decision = sitePermissions?.[origin]?.[kind];

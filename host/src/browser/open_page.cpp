@@ -34,6 +34,9 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
   handlers.on_page_load = [&app, tab_id, label](shell::LoadEvent event, const std::string& url) {
     handle_tab_page_load(app, tab_id, label, event, url);
   };
+  handlers.on_page_certificate = [&app, tab_id](const std::string& url, bool flagged) {
+    handle_tab_page_certificate(app, tab_id, url, flagged);
+  };
   handlers.on_page_address = [&app, tab_id, label, is_private](const std::string& url, shell::AddressChange change) {
     handle_tab_page_address(app, tab_id, label, is_private, url, change);
   };

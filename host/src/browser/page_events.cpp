@@ -64,6 +64,11 @@ void handle_tab_page_address(App& app, const std::string& tab_id, const std::str
   hooks.highlighter_page_address(app, label, url, change == shell::AddressChange::NewDocument);
 }
 
+void handle_tab_page_certificate(App& app, const std::string& tab_id, const std::string& url, bool flagged) {
+  if (!is_web_address(url)) return;
+  emit_browser_event(app, "browser-certificate", Json{{"tabId", tab_id}, {"url", url}, {"flagged", flagged}});
+}
+
 void handle_tab_title_change(App& app, const std::string& tab_id, const std::string& title) {
   if (tab_id == active_tab_id(app)) {
     const auto trimmed = trim(title);

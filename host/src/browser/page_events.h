@@ -25,6 +25,11 @@ void handle_tab_page_load(App& app, const std::string& tab_id, const std::string
 void handle_tab_page_address(App& app, const std::string& tab_id, const std::string& label, bool is_private,
                              const std::string& url, shell::AddressChange change);
 
+// A new page of the tab arrived at `url`, with a certificate the engine
+// flagged or not. The chrome is told for every web page, so that the mark of
+// a flagged one goes with the next page.
+void handle_tab_page_certificate(App& app, const std::string& tab_id, const std::string& url, bool flagged);
+
 // The page's title changed; the active tab's title also names the window.
 void handle_tab_title_change(App& app, const std::string& tab_id, const std::string& title);
 

@@ -158,6 +158,11 @@ struct TabHandlers {
   std::function<void(const std::string& title)> on_title_changed;
   // The view's page is now at `url`. Frames inside the page never change it.
   std::function<void(const std::string& url, AddressChange change)> on_page_address;
+  // A new document of the view's own page arrives at `url`, just before
+  // on_page_address tells it: whether the engine flagged the certificate it
+  // came with. The engine loads such a page only where it was told to accept
+  // that certificate; a page over plain http has none to flag.
+  std::function<void(const std::string& url, bool certificate_flagged)> on_page_certificate;
   // The user pressed the primary mouse button in the page, before the page
   // sees the press.
   std::function<void()> on_mouse_pressed;

@@ -113,6 +113,14 @@ class ChromeAddressBar : public testing::Test {
 
   Json saved_state() { return browser_state(gui); }
 
+  // What the site popover says about the connection, opened with a click on
+  // the address bar's icon.
+  std::string site_popover_line() {
+    const auto [x, y] = chrome.centre_of("security-btn");
+    EXPECT_TRUE(click_until(gui, input, "ui", x, y, [&] { return chrome.shown("site-popover"); }));
+    return chrome.text_of("site-popover-status");
+  }
+
   const bool own_display_ = (test::use_own_display(), true);
   GuiApp gui;
   Chrome chrome{gui};
@@ -358,8 +366,9 @@ TEST_F(ChromeAddressBar, ARefusedAddressIsToldOnItsOwnTabOnly) {
 }
 
 // A certificate the tab does not trust: the engine shows its own error page
-// at the https address, which the header must not call secure. Once the
-// certificate is trusted, a reload brings the page, and the lock with it.
+// at the https address, which neither the header nor the site popover may
+// call secure. Once the certificate is accepted, a reload brings the page,
+// but the engine still flags its certificate: no lock for it either.
 TEST_F(ChromeAddressBar, TheErrorPageOfARefusedCertificateIsNotCalledSecure) {
   LocalServer site(
       [](httplib::Server& routes) {
@@ -375,18 +384,18 @@ TEST_F(ChromeAddressBar, TheErrorPageOfARefusedCertificateIsNotCalledSecure) {
       const tone = ['text-success', 'text-warning'].find((c) => icon.classList.contains(c)) ?? 'neutral';
       return [document.getElementById('security-btn').title, tone];)");
   };
+  const auto not_secure = Json::array({"Connection is not secure", "text-warning"});
 
   ASSERT_TRUE(click_into("search-input"));
   ASSERT_TRUE(input.type(address));
   ASSERT_TRUE(input.key("Return"));
-  EXPECT_TRUE(gui.run_until([&] {
-    return security() == Json::array({"Connection is not secure", "text-warning"});
-  })) << security();
+  EXPECT_TRUE(gui.run_until([&] { return security() == not_secure; })) << security();
   const auto shown_at = gui.shell().current_url(tab);
   EXPECT_TRUE(shown_at && *shown_at == address);
   EXPECT_NE(gui.value_of(tab, "return document.title;"), "Secure page")
       << gui.value_of(tab, "return [location.href, document.body.innerText];");
   EXPECT_EQ(chrome.js("return document.getElementById('search-input').value;"), address);
+  EXPECT_EQ(site_popover_line(), "Connection is not secure");
   keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))), "tls_error_page");
 
   GError* raw_error = nullptr;
@@ -399,9 +408,29 @@ TEST_F(ChromeAddressBar, TheErrorPageOfARefusedCertificateIsNotCalledSecure) {
   const auto [x, y] = chrome.centre_of("nav-reload");
   ASSERT_TRUE(click_until(gui, input, "ui", x, y,
                           [&] { return gui.value_of(tab, "return document.title;") == "Secure page"; }));
-  EXPECT_TRUE(gui.run_until([&] {
-    return security() == Json::array({"Connection is secure (HTTPS)", "text-success"});
-  })) << security();
+  // The page moving within its document keeps the mark.
+  ASSERT_EQ(gui.value_of(tab, "history.replaceState(null, '', '/elsewhere#x'); return true;"), true);
+  ASSERT_TRUE(gui.run_until(
+      [&] { return chrome.js("return document.getElementById('search-input').value;") == site.url("/elsewhere#x"); }));
+  EXPECT_TRUE(gui.run_until([&] { return security() == not_secure; })) << security();
+  EXPECT_EQ(site_popover_line(), "Connection is not secure");
+  keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))), "tls_flagged_page");
+}
+
+// Typed without a scheme, an address of this machine opens over plain http,
+// where its server answers.
+TEST_F(ChromeAddressBar, ATypedLocalAddressOpensOverHttp) {
+  const std::string port_and_path = server.url("/a").substr(std::string("http://127.0.0.1").size());
+  for (const std::string host : {"127.0.0.1", "localhost"}) {
+    const std::string typed = host + port_and_path;
+    ASSERT_TRUE(click_into("search-input"));
+    ASSERT_TRUE(input.key("ctrl+a"));
+    ASSERT_TRUE(input.type(typed));
+    ASSERT_TRUE(input.key("Return"));
+    EXPECT_TRUE(gui.wait_for_page(tab_label("tab-1"), "location.href === 'http://" + typed + "'")) << typed;
+    EXPECT_TRUE(gui.run_until([&] { return chrome.chip_titles() == Json::array({"Page A"}); })) << typed;
+  }
+  EXPECT_EQ(site_popover_line(), "Connection is not secure (HTTP)");
 }
 
 TEST_F(ChromeAddressBar, TheBackgroundAddressStaysOneImageAddressWithClampedValues) {

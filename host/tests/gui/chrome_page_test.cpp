@@ -94,7 +94,10 @@ TEST_F(ChromePage, StartsUpInOrderAndRestoresTheSavedTabsButNeverAPrivateOne) {
   // A private tab is shown, minted above the restored ids, but never stored.
   ASSERT_EQ(gui.value_of("ui", "document.getElementById('new-private-tab-btn').click(); return true;"), true);
   ASSERT_TRUE(wait_for_chips(3));
-  EXPECT_EQ(chips()[2], Json::parse(R"(["tab-8", "🔒 Private Tab", "true"])"));
+  EXPECT_EQ(chips()[2], Json::parse(R"(["tab-8", "Private Tab", "true"])"));
+  // Its lock, drawn by the chrome itself with no font to carry it.
+  EXPECT_TRUE(gui.wait_for_page("ui", "document.querySelector('[data-tab-id=\"tab-8\"] .tab-private svg')"));
+  keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "chrome_private_tab");
   EXPECT_TRUE(gui.run_until([&] { return active_tab_id(gui.app()) == "tab-8"; }));
   EXPECT_EQ(saved_ids(gui.app()), (std::vector<std::string>{"tab-3", "tab-7"}));
   EXPECT_EQ(load_state(gui.app()).active_tab_id, "tab-3");
@@ -217,17 +220,20 @@ TEST_F(ChromePageInput, RestoredTabsLoadTheirPagesWhenFirstShownAndOnlyOnce) {
   keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))), "restored_tabs");
 }
 
-// Twelve tabs with long titles fill more than the strip's width.
+// Twenty tabs of a local site with short titles fill more than the strip's
+// width. Their chips settle after each redraw, as their favicons fail to load
+// and their pages load and name them: the active chip stays whole in sight
+// through that, and through a change of the window's size.
 TEST_F(ChromePageInput, TheActiveChipComesIntoSightAndTheWheelScrollsTheStrip) {
   BrowserState saved;
-  for (int i = 1; i <= 12; ++i) {
-    saved.saved_tabs.push_back({"tab-" + std::to_string(i),
-                                "Saved page number " + std::to_string(i) + " with a long title", "", false, false});
+  for (int i = 1; i <= 20; ++i) {
+    const std::string n = std::to_string(i);
+    saved.saved_tabs.push_back({"tab-" + n, "Tab " + n, server.url("/a?" + n), i == 1, i == 2});
   }
   saved.active_tab_id = "tab-10";
   save_state(gui.app(), saved);
   ASSERT_TRUE(gui.open_chrome());
-  ASSERT_TRUE(wait_for_chips(12));
+  ASSERT_TRUE(wait_for_chips(20));
   ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('app-splash-screen')"));
   // Whether the chip lies wholly inside the strip, which ends before the
   // new-tab buttons, as a person sees it.
@@ -239,56 +245,89 @@ TEST_F(ChromePageInput, TheActiveChipComesIntoSightAndTheWheelScrollsTheStrip) {
       const buttons = document.getElementById('new-tab-btn').getBoundingClientRect();
       return chip.left >= strip.left - 0.5 && chip.right <= Math.min(strip.right, buttons.left) + 0.5;)") == true;
   };
+  // The chips are done changing size: no page loading, no favicon waited for.
+  const auto settled_in_sight = [&](const std::string& id) {
+    return gui.run_until([&] {
+      return gui.value_of("ui", R"(const strip = document.getElementById('tabs-container');
+        return !strip.querySelector('.loading') && [...strip.querySelectorAll('img')].every((i) => i.complete);)") ==
+                 true &&
+             in_sight(id);
+    });
+  };
   const auto active_is = [&](const std::string& id) {
     return gui.run_until([&] { return active_tab_id(gui.app()) == id; });
   };
   ASSERT_TRUE(active_is("tab-10"));
-  EXPECT_TRUE(gui.run_until([&] { return in_sight("tab-10"); }));
+  EXPECT_TRUE(settled_in_sight("tab-10"));
   EXPECT_FALSE(in_sight("tab-1"));
   keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "strip_tenth_tab_active");
 
-  // Keys go to the chrome once it has been clicked.
-  const Json line = gui.value_of("ui", R"(const r = document.getElementById('nav-status').getBoundingClientRect();
-                                          return [r.left + 5, r.top + r.height / 2];)");
-  ASSERT_TRUE(test::click_until(gui, input, "ui", line[0].get<double>(), line[1].get<double>(),
-                                [&] { return gui.value_of("ui", "return document.hasFocus();") == true; }));
-  ASSERT_TRUE(input.key("ctrl+1"));
-  ASSERT_TRUE(active_is("tab-1"));
-  EXPECT_TRUE(gui.run_until([&] { return in_sight("tab-1"); }));
-  ASSERT_TRUE(input.key("ctrl+9"));
-  ASSERT_TRUE(active_is("tab-9"));
-  EXPECT_TRUE(gui.run_until([&] { return in_sight("tab-9"); }));
+  // Keys go to the browser once its page has been clicked.
+  ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-10", "document.readyState === 'complete'"));
+  ASSERT_TRUE(test::click_until(gui, input, "browser-tab-tab-10", 40, 40, [&] {
+    return gui.value_of("browser-tab-tab-10", "return document.hasFocus();") == true;
+  }));
+  // Out to the first, back to the ninth, then leftwards one by one.
+  for (const auto& [keys, id] : std::vector<std::pair<std::string, std::string>>{
+           {"ctrl+1", "tab-1"}, {"ctrl+9", "tab-9"}, {"ctrl+3", "tab-3"}, {"ctrl+2", "tab-2"}, {"ctrl+9", "tab-9"}}) {
+    ASSERT_TRUE(input.key(keys));
+    ASSERT_TRUE(active_is(id)) << keys;
+    EXPECT_TRUE(settled_in_sight(id)) << keys;
+    if (id == "tab-2") keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "strip_moved_left");
+  }
 
-  // The ordinary wheel, turned down over the strip, brings the last chip into
-  // sight; a click on it makes it active where it is.
+  // The window narrowed with the active chip at the strip's right end, and
+  // widened again.
+  const auto size = gui.shell().inner_size("main");
+  ASSERT_TRUE(size.ok());
+  ASSERT_TRUE(gui.shell().resize_window("main", 640, static_cast<int>(size->height)).ok());
+  ASSERT_TRUE(gui.run_until([&] { return gui.value_of("ui", "return window.innerWidth;") == 640; }));
+  EXPECT_TRUE(settled_in_sight("tab-9"));
+  keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))), "strip_at_640");
+  ASSERT_TRUE(gui.shell().resize_window("main", static_cast<int>(size->width), static_cast<int>(size->height)).ok());
+  ASSERT_TRUE(gui.run_until([&] { return gui.value_of("ui", "return window.innerWidth;") == size->width; }));
+  EXPECT_TRUE(settled_in_sight("tab-9"));
+
+  // The ordinary wheel, turned down over the strip, brings the last chip
+  // into sight; a click on it makes it active where it is.
   const Json strip = gui.value_of("ui", R"(const r = document.getElementById('tabs-container').getBoundingClientRect();
                                            return [r.left + r.width / 2, r.top + r.height / 2];)");
   const auto scrolled = [&] {
     return gui.value_of("ui", "return document.getElementById('tabs-container').scrollLeft;");
   };
   const Json before = scrolled();
-  ASSERT_FALSE(in_sight("tab-12"));
-  ASSERT_TRUE(input.wheel("ui", strip[0].get<double>(), strip[1].get<double>(), 10));
-  EXPECT_TRUE(gui.run_until([&] { return in_sight("tab-12"); })) << before << " " << scrolled();
+  ASSERT_FALSE(in_sight("tab-20"));
+  ASSERT_TRUE(input.wheel("ui", strip[0].get<double>(), strip[1].get<double>(), 20));
+  EXPECT_TRUE(gui.run_until([&] { return in_sight("tab-20"); })) << before << " " << scrolled();
   EXPECT_EQ(active_tab_id(gui.app()), "tab-9");
   keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "strip_after_wheel");
-  const Json last = gui.value_of("ui", R"(const r = document.querySelector('[data-tab-id="tab-12"] .tab-title')
+  const Json last = gui.value_of("ui", R"(const r = document.querySelector('[data-tab-id="tab-20"] .tab-title')
                                                         .getBoundingClientRect();
                                           return [r.left + r.width / 2, r.top + r.height / 2];)");
   ASSERT_TRUE(test::click_until(gui, input, "ui", last[0].get<double>(), last[1].get<double>(),
-                                [&] { return active_tab_id(gui.app()) == "tab-12"; }));
-  EXPECT_TRUE(in_sight("tab-12"));
+                                [&] { return active_tab_id(gui.app()) == "tab-20"; }));
+  EXPECT_TRUE(in_sight("tab-20"));
 
   // Wheeled back, the strip stays where the wheel put it while the active
-  // tab stays: a redraw does not pull it back.
-  ASSERT_TRUE(input.wheel("ui", strip[0].get<double>(), strip[1].get<double>(), -20));
+  // tab stays: neither a redraw nor the chips settling pull it back.
+  ASSERT_TRUE(settled_in_sight("tab-20"));
+  ASSERT_TRUE(input.wheel("ui", strip[0].get<double>(), strip[1].get<double>(), -40));
   EXPECT_TRUE(gui.run_until([&] { return in_sight("tab-1"); }));
-  ASSERT_EQ(gui.value_of("ui", R"(document.querySelector('[data-tab-id="tab-12"]').dispatchEvent(
+  ASSERT_EQ(gui.value_of("ui", R"(document.querySelector('[data-tab-id="tab-20"]').dispatchEvent(
                                     new MouseEvent('contextmenu', {bubbles: true, clientX: 50, clientY: 50}));
                                   document.querySelector('[data-tab-action="pin"]').click(); return true;)"),
             true);
-  ASSERT_TRUE(gui.wait_for_page("ui", R"(document.querySelector('[data-tab-id="tab-12"] .tab-pin'))"));
-  EXPECT_TRUE(in_sight("tab-1"));
+  ASSERT_TRUE(gui.wait_for_page("ui", R"(document.querySelector('[data-tab-id="tab-20"] .tab-pin'))"));
+  EXPECT_TRUE(settled_in_sight("tab-1"));
+  // The pin and mute marks are drawn by the chrome itself, with no font
+  // to carry them.
+  EXPECT_EQ(gui.value_of("ui", R"(return ['tab-1 .tab-pin', 'tab-2 .tab-muted'].map((mark) => {
+              const [id, part] = mark.split(' ');
+              const shape = document.querySelector(`[data-tab-id="${id}"] ${part} svg`);
+              return shape ? shape.getBoundingClientRect().width : 0;
+            });)"),
+            Json::array({12, 12}));
+  keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "strip_marks");
 }
 
 }  // namespace

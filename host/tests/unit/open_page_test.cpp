@@ -195,6 +195,34 @@ TEST(NavigateTo, TheTabsAddressIsThePageItCommitsNotALoadThatEndsWithoutOne) {
   EXPECT_EQ(state.last_url, "https://a.test/b");
 }
 
+// The chrome learns of every page that arrives whether the engine flagged
+// its certificate, so that a flagged page's mark goes with the next page.
+TEST(NavigateTo, EveryPageThatArrivesTellsWhetherItsCertificateWasFlagged) {
+  FakeApp f;
+  f.open_main_window();
+  const std::string tab = "browser-tab-tab-1";
+  const auto certificates = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : f.shell().events_named("browser-certificate")) out.push_back(e.payload.dump());
+    return out;
+  };
+  ASSERT_TRUE(navigate_to(f.app(), "https://a.test/a", "tab-1", true).ok());
+  f.shell().webview(tab).certificate_flagged = true;
+  f.shell().page_finishes_load(tab);
+  ASSERT_TRUE(f.shell().page_starts_load(tab, "https://a.test/b"));
+  f.shell().webview(tab).certificate_flagged = false;
+  f.shell().page_finishes_load(tab);
+  // No page arrives: nothing to tell.
+  ASSERT_TRUE(f.shell().page_starts_load(tab, "https://a.test/c"));
+  f.shell().page_load_fails(tab);
+  ASSERT_TRUE(f.shell().page_starts_load(tab, "about:blank"));
+  f.shell().page_finishes_load(tab);
+  EXPECT_EQ(certificates(), (std::vector<std::string>{
+                                R"({"tabId":"tab-1","url":"https://a.test/a","flagged":true})",
+                                R"({"tabId":"tab-1","url":"https://a.test/b","flagged":false})",
+                            }));
+}
+
 TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   FakeApp f;
   f.open_main_window();

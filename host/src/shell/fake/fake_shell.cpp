@@ -166,6 +166,7 @@ void FakeShell::page_finishes_load(std::string_view label) {
     view.page_url = view.url;
     view.question.reset();  // the page that asked is gone
     view.note.reset();
+    if (handlers.on_page_certificate) handlers.on_page_certificate(view.url, view.certificate_flagged);
     if (handlers.on_page_address) handlers.on_page_address(view.url, AddressChange::NewDocument);
   }
   if (handlers.on_page_load) handlers.on_page_load(LoadEvent::Finished, view.url);

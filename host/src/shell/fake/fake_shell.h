@@ -43,6 +43,8 @@ struct FakeWebView {
   // now, as the user typed it.
   std::optional<PageNote> note;
   bool clicked = false;  // the user has just clicked in the page
+  // The next pages that arrive came with a certificate the engine flagged.
+  bool certificate_flagged = false;
 };
 
 struct FakeWindow {

@@ -11,6 +11,16 @@ std::string uri_of(WebKitWebView* view) {
   return uri != nullptr ? uri : "";
 }
 
+// Whether the engine flagged the certificate of the page the view now shows.
+// Over plain http there is none; over https a page arrives with a flagged
+// one only where the session was told to accept it.
+bool certificate_flagged(WebKitWebView* view) {
+  GTlsCertificate* certificate = nullptr;
+  GTlsCertificateFlags errors = G_TLS_CERTIFICATE_NO_FLAGS;
+  if (webkit_web_view_get_tls_info(view, &certificate, &errors) == FALSE) return false;
+  return certificate == nullptr || errors != G_TLS_CERTIFICATE_NO_FLAGS;
+}
+
 std::string request_uri(WebKitNavigationPolicyDecision* decision) {
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -285,6 +295,9 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
     // with the address it ended at after any redirect.
     me->page_uri_ = uri_of(view);
     const auto change = me->in_error_page_ ? AddressChange::ErrorPage : AddressChange::NewDocument;
+    if (change == AddressChange::NewDocument && handlers.on_page_certificate) {
+      handlers.on_page_certificate(me->page_uri_, certificate_flagged(view));
+    }
     if (handlers.on_page_address) handlers.on_page_address(me->page_uri_, change);
   } else if (event == WEBKIT_LOAD_FINISHED) {
     // A failed load, a response turned into a download included, still ends
