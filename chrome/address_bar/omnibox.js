@@ -109,8 +109,15 @@ export function wireAddressField() {
     state.omniboxSelectedIndex = -1;
     renderOmniboxSuggestions();
   });
-  input.addEventListener("focus", () => renderOmniboxSuggestions());
-  input.addEventListener("blur", () => setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS));
+  // The list opens only as the user types: the field also gains the focus
+  // when the chrome's view gets the keyboard back (a tab closed or hidden
+  // under it), and a list then would catch the letters meant for the page.
+  input.addEventListener("blur", () => {
+    // Left without opening anything: the field shows where the tab is now.
+    setAddressText(getActiveTab()?.url);
+    syncClearButton();
+    setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS);
+  });
   input.addEventListener("keydown", onKeydown);
   byId("search-form")?.addEventListener("submit", (event) => {
     event.preventDefault();

@@ -13,11 +13,6 @@ export function createShortcutRunner(chrome) {
     await invoke("focus_toolbar");
     return action();
   };
-  // A dialog gives the keyboard back where it was before the chrome took it.
-  const openDialogThen = (open) => {
-    chrome.noteKeyboardForDialog?.();
-    return focusChromeThen(open);
-  };
 
   const shortcutActions = {
     "focus-address": () => focusChromeThen(() => chrome.focusAddressBar()),
@@ -31,8 +26,8 @@ export function createShortcutRunner(chrome) {
     devtools: () => invoke("browser_devtools"),
     "previous-tab": () => chrome.cycleTab(-1),
     "next-tab": () => chrome.cycleTab(1),
-    "show-history": () => openDialogThen(() => chrome.openLibrary?.("history")),
-    "show-downloads": () => openDialogThen(() => chrome.openLibrary?.("downloads")),
+    "show-history": () => focusChromeThen(() => chrome.openLibrary?.("history")),
+    "show-downloads": () => focusChromeThen(() => chrome.openLibrary?.("downloads")),
     find: () => focusChromeThen(() => chrome.toggleFindBar(true)),
     print: () => invoke("browser_print"),
     "copy-url": () => copyActiveUrl(chrome),
@@ -51,8 +46,8 @@ export function createShortcutRunner(chrome) {
     toggle_side_menu: () => chrome.toggleSideMenu(),
     nav_home: () => chrome.goHome(),
     toggle_bookmark: () => chrome.toggleBookmark(),
-    show_bookmarks: () => openDialogThen(() => chrome.openLibrary?.("bookmarks")),
-    show_highlights: () => openDialogThen(() => chrome.openLibrary?.("highlights")),
+    show_bookmarks: () => focusChromeThen(() => chrome.openLibrary?.("bookmarks")),
+    show_highlights: () => focusChromeThen(() => chrome.openLibrary?.("highlights")),
     cache_site: () => withSideMenuOpen(chrome, () => chrome.cacheSite?.()),
     remove_site_cache: () => withSideMenuOpen(chrome, () => chrome.removeSiteCache?.()),
     user_agent: () => chrome.openUserAgentDialog?.(),
