@@ -2520,7 +2520,11 @@ function setAddressText(text3) {
   const input2 = addressInput();
   if (input2) input2.value = text3 || "";
 }
-var userInAddressField = () => Boolean(addressInput()) && document.hasFocus() && document.activeElement === addressInput();
+var userInField = false;
+var userInAddressField = () => userInField;
+function noteUserInAddressField(inField) {
+  userInField = inField;
+}
 function syncClearButton() {
   show(byId("search-clear"), Boolean(addressInput()?.value));
 }
@@ -2716,6 +2720,7 @@ function wireHomeButton() {
 // address_bar/omnibox.js
 var CLOSE_AFTER_BLUR_MS = 120;
 var list = () => byId("omnibox-suggestions");
+var selectOnFocus = false;
 var suggestionsOpen = () => isShown(list());
 function closeOmniboxSuggestions() {
   const box = list();
@@ -2778,6 +2783,7 @@ function onEscape(event) {
   input2?.select();
 }
 function onKeydown(event) {
+  selectOnFocus = false;
   if (event.key === "Escape") {
     onEscape(event);
     return;
@@ -2802,7 +2808,14 @@ function wireAddressField() {
     state.omniboxSelectedIndex = -1;
     renderOmniboxSuggestions();
   });
+  input2.addEventListener("focus", () => {
+    noteUserInAddressField(true);
+    if (selectOnFocus) input2.select();
+    selectOnFocus = false;
+  });
   input2.addEventListener("blur", () => {
+    noteUserInAddressField(false);
+    selectOnFocus = false;
     setAddressText(getActiveTab()?.url);
     syncClearButton();
     setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS);
@@ -2821,8 +2834,11 @@ function wireAddressField() {
 }
 function focusAddressBar() {
   const input2 = addressInput();
-  input2?.focus();
-  input2?.select();
+  if (!input2) return;
+  noteUserInAddressField(true);
+  selectOnFocus = true;
+  input2.focus();
+  input2.select();
 }
 
 // address_bar/wire.js

@@ -21,11 +21,16 @@ export function setAddressText(text) {
 // click, a key) until they leave it, the field's text and selection are
 // theirs alone: a page that moves its address meanwhile (a timer calling the
 // history API) must neither undo their selection nor have their typing added
-// to its own address. The field stays the document's active element after
-// the keyboard has gone on into a tab's own view (a click in the page): only
-// while the chrome's document has the focus as well is the user in it.
-export const userInAddressField = () =>
-  Boolean(addressInput()) && document.hasFocus() && document.activeElement === addressInput();
+// to its own address. Set as they enter, before the engine has told the
+// chrome's document that it has the keyboard again (Ctrl+L from a page);
+// cleared when the field loses the focus.
+let userInField = false;
+
+export const userInAddressField = () => userInField;
+
+export function noteUserInAddressField(inField) {
+  userInField = inField;
+}
 
 export function syncClearButton() {
   show(byId("search-clear"), Boolean(addressInput()?.value));

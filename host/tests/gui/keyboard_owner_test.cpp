@@ -183,6 +183,8 @@ TEST_F(KeyboardOwner, APageThatMovesItsAddressNeverRewritesWhatTheUserTypes) {
       ASSERT_TRUE(input.key("ctrl+a"));
     }
     ASSERT_TRUE(input.type(typed)) << way;
+    // The page goes on moving while the keys arrive.
+    EXPECT_TRUE(gui.run_until([&] { return bar() == Json(typed); })) << way << ": " << bar();
     settle(std::chrono::milliseconds(300));
     EXPECT_EQ(bar(), Json(typed)) << way;
     server.forget();
@@ -252,6 +254,7 @@ TEST_F(KeyboardOwner, AnOpenedAddressGivesThePageTheKeyboard) {
   keep_screenshot(gui, window(), "page_field_typed_into_after_enter");
 
   ASSERT_TRUE(click_into_chrome("search-input"));
+  ASSERT_TRUE(input.key("ctrl+a"));
   ASSERT_TRUE(input.type(server.url("/long.html")));
   ASSERT_TRUE(input.key("Return"));
   ASSERT_TRUE(tab_shows("tab-3", "/long.html"));
@@ -306,7 +309,13 @@ TEST_F(KeyboardOwner, ATabOpenedFromAPageKeepsTheKeyboardForThePageAndTheBrowser
   }));
   GtkWidget* item = test::page_menu_item(menu, "Open Image in New Tab");
   ASSERT_NE(item, nullptr);
+  // A menu that has just opened may not take the click yet: a person clicks
+  // again.
   ASSERT_TRUE(input.click(item));
+  if (!gui.run_until([&] { return !gtk_widget_get_mapped(menu); }, std::chrono::seconds(5))) {
+    std::cerr << "the click on the menu item was not taken, clicking again\n";
+    ASSERT_TRUE(input.click(item));
+  }
   ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-3"); }));
   ASSERT_TRUE(tab_shows("tab-3", "/image.svg"));
   EXPECT_TRUE(no_suggestions_for_a_while());
@@ -320,7 +329,15 @@ TEST_F(KeyboardOwner, ATabOpenedFromAPageKeepsTheKeyboardForThePageAndTheBrowser
 // leaves the keyboard with the page shown, or with the new-tab page's box;
 // the side menu also closes with a click in the page.
 TEST_F(KeyboardOwner, DialogsAndTheSideMenuGiveTheKeyboardBackToWhatTheTabShows) {
-  const auto open_side_menu = [&] { return click_button("options-btn", [&] { return side_menu_open(); }); };
+  // Open once the page's view has made room for it: a click meant for the
+  // menu would land in the page before.
+  const auto open_side_menu = [&] {
+    return click_button("options-btn", [&] { return side_menu_open(); }) && gui.run_until([&] {
+             const double left = js("return document.getElementById('side-menu').getBoundingClientRect().left;");
+             const auto page = gui.shell().allocation(tab_label("tab-1"));
+             return !page || page->x + page->width <= left + 1;
+           });
+  };
   const std::vector<std::pair<std::string, std::function<bool()>>> openers = {
       {"ua-modal", [&] { return open_side_menu() && click_button("ua-btn", [&] { return is_open("ua-modal"); }); }},
       {"highlights-modal", [&] { return click_button("highlights-btn", [&] { return is_open("highlights-modal"); }); }},
