@@ -2999,17 +2999,22 @@ function createShortcutRunner(chrome) {
     "zoom-out": () => chrome.applyZoom(zoomOut(chrome.activeTab())),
     "zoom-reset": () => chrome.applyZoom(ZOOM_RESET)
   };
+  const openSideMenu = () => focusChromeThen(() => chrome.toggleSideMenu());
+  const withSideMenuOpen = async (action) => {
+    if (!chrome.isSideMenuOpen()) await openSideMenu();
+    return action();
+  };
   const menuActions = {
     devtools: () => invoke2("browser_devtools"),
     stop_loading: () => invoke2("browser_stop"),
     pip: () => invoke2("browser_pip"),
-    toggle_side_menu: () => chrome.toggleSideMenu(),
+    toggle_side_menu: () => chrome.isSideMenuOpen() ? chrome.toggleSideMenu() : openSideMenu(),
     nav_home: () => chrome.goHome(),
     toggle_bookmark: () => chrome.toggleBookmark(),
     show_bookmarks: () => focusChromeThen(() => chrome.openLibrary?.("bookmarks")),
     show_highlights: () => focusChromeThen(() => chrome.openLibrary?.("highlights")),
-    cache_site: () => withSideMenuOpen(chrome, () => chrome.cacheSite?.()),
-    remove_site_cache: () => withSideMenuOpen(chrome, () => chrome.removeSiteCache?.()),
+    cache_site: () => withSideMenuOpen(() => chrome.cacheSite?.()),
+    remove_site_cache: () => withSideMenuOpen(() => chrome.removeSiteCache?.()),
     user_agent: () => chrome.openUserAgentDialog?.(),
     open_external: () => invoke2("open_current_external")
   };
@@ -3028,10 +3033,6 @@ function createShortcutRunner(chrome) {
     if (id) await menuActions[id]();
   }
   return { handleShortcut: handleShortcut2, handleMenuAction: handleMenuAction2 };
-}
-function withSideMenuOpen(chrome, action) {
-  if (!chrome.isSideMenuOpen()) chrome.toggleSideMenu();
-  return action();
 }
 async function copyActiveUrl(chrome) {
   const url = chrome.activeTab()?.url;

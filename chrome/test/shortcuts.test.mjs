@@ -205,12 +205,14 @@ test("menu actions open the side menu first where the row asks", async () => {
   const runner = createShortcutRunner(chrome);
   await runner.handleMenuAction({ action: "cache_site" });
   await runner.handleMenuAction("cache_site");
-  assert.deepEqual(chrome.calls, [["toggleSideMenu"], ["cacheSite"], ["cacheSite"]]);
+  assert.deepEqual(chrome.calls, [["invoke", "focus_toolbar"], ["toggleSideMenu"], ["cacheSite"], ["cacheSite"]]);
 
   const cases = [
     ["stop_loading", [["invoke", "browser_stop"]]],
     ["pip", [["invoke", "browser_pip"]]],
     ["nav_home", [["goHome"]]],
+    // Opened from the menu bar, the side menu takes the keyboard: Escape closes it.
+    ["toggle_side_menu", [["invoke", "focus_toolbar"], ["toggleSideMenu"]]],
     ["toggle_bookmark", [["toggleBookmark"]]],
     ["show_bookmarks", [["invoke", "focus_toolbar"], ["openLibrary", "bookmarks"]]],
     ["open_external", [["invoke", "open_current_external"]]],

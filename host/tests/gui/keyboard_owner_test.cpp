@@ -189,8 +189,10 @@ TEST_F(KeyboardOwner, APageThatMovesItsAddressNeverRewritesWhatTheUserTypes) {
     EXPECT_EQ(bar(), Json(typed)) << way;
     server.forget();
     ASSERT_TRUE(input.key("Return"));
-    ASSERT_TRUE(gui.run_until([&] { return page_address("tab-1") == typed; }))
+    // The view names the address as its load starts, before the server has it.
+    ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "location.pathname === '/typed'"))
         << way << ": " << page_address("tab-1");
+    EXPECT_EQ(page_address("tab-1"), typed) << way;
     EXPECT_EQ(server.requests(), std::vector<std::string>{"/typed?by=" + way}) << way;
     open(server.url("/replace.html"));
     ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "location.search.startsWith('?k=')")) << way;
