@@ -13,7 +13,7 @@ export const hooks = {
   // shield).
   syncHeader: noop,
   setAddressText: noop,
-  addressEdited: () => false,
+  userInAddressField: () => false,
   syncClearButton: noop,
   syncBookmarkStar: noop,
   syncSecurityIcon: noop,

@@ -30,7 +30,7 @@ var hooks = {
   // shield).
   syncHeader: noop,
   setAddressText: noop,
-  addressEdited: () => false,
+  userInAddressField: () => false,
   syncClearButton: noop,
   syncBookmarkStar: noop,
   syncSecurityIcon: noop,
@@ -308,24 +308,45 @@ function setNavigationError(tab, url, text3) {
   syncStatusLine();
 }
 
+// tabs/keyboard.js
+function focusHomeSearch() {
+  byId("home-search-input")?.focus();
+  return invokeQuietly("focus_toolbar");
+}
+function focusEmptyHomeSearch() {
+  const input2 = byId("home-search-input");
+  if (input2) input2.value = "";
+  return focusHomeSearch();
+}
+async function giveKeyboardToActiveTab() {
+  const tab = getActiveTab();
+  if (!tab) return;
+  if (!tab.isViewingPage) {
+    await focusHomeSearch();
+    return;
+  }
+  document.activeElement?.blur?.();
+  await invokeQuietly("focus_page");
+}
+async function focusActiveTabAtStart() {
+  const current = document.activeElement;
+  const target = keyboardAtStart(getActiveTab(), Boolean(current) && current !== document.body);
+  if (target === "page") {
+    await invokeQuietly("focus_page");
+  } else if (target === "home-search") {
+    await focusHomeSearch();
+  }
+}
+
 // page/dialog_focus.js
 var DIALOG_IDS = ["library-modal", "highlights-modal", "ua-modal", "auth-modal"];
 var anyDialogOpen = () => DIALOG_IDS.some((id) => byId(id)?.open);
-var backToPage = false;
-function noteKeyboardForDialog() {
-  if (anyDialogOpen()) return;
-  backToPage = !document.hasFocus() && Boolean(getActiveTab()?.isViewingPage);
-  if (backToPage) document.activeElement?.blur?.();
-}
-async function takeKeyboardForDialog() {
-  noteKeyboardForDialog();
-  await invokeQuietly("focus_toolbar");
+function takeKeyboardForDialog() {
+  return invokeQuietly("focus_toolbar");
 }
 function giveKeyboardBack() {
   if (anyDialogOpen()) return;
-  const toPage = backToPage && Boolean(getActiveTab()?.isViewingPage);
-  backToPage = false;
-  if (toPage) invokeQuietly("focus_page");
+  giveKeyboardToActiveTab();
 }
 
 // events/layout.js
@@ -592,31 +613,11 @@ function renderTabs() {
   chipsRedrawn(container);
 }
 
-// tabs/keyboard.js
-function focusHomeSearch() {
-  byId("home-search-input")?.focus();
-  return invokeQuietly("focus_toolbar");
-}
-function focusEmptyHomeSearch() {
-  const input2 = byId("home-search-input");
-  if (input2) input2.value = "";
-  return focusHomeSearch();
-}
-async function focusActiveTabAtStart() {
-  const current = document.activeElement;
-  const target = keyboardAtStart(getActiveTab(), Boolean(current) && current !== document.body);
-  if (target === "page") {
-    await invokeQuietly("focus_page");
-  } else if (target === "home-search") {
-    await focusHomeSearch();
-  }
-}
-
 // tabs/actions.js
 function persistTabsState() {
   return invokeQuietly("save_tabs_state", savedTabsOf(state.tabs, state.activeTabId));
 }
-async function switchToTab(id) {
+async function switchToTab(id, { giveKeyboard = true } = {}) {
   state.activeTabId = id;
   const tab = getActiveTab();
   if (!tab) return;
@@ -628,18 +629,19 @@ async function switchToTab(id) {
   hooks.updateHighlightsBadge();
   if (tab.needsLoad && tab.url) {
     tab.needsLoad = false;
-    await hooks.navigate(tab.url);
+    await hooks.navigate(tab.url, { giveKeyboard });
     return;
   }
   await invokeQuietly("switch_tab", { tabId: tab.id, showContent: tab.isViewingPage });
   syncBoundsNextFrame();
+  if (giveKeyboard && state.activeTabId === tab.id) await giveKeyboardToActiveTab();
 }
 async function createNewTab(isPrivate = false, url = null) {
   const minted = mintTabId(state.tabSeq);
   state.tabSeq = minted.tabSeq;
   state.tabs.push(newTab(minted.id, isPrivate));
   const focused = url ? null : focusEmptyHomeSearch();
-  await switchToTab(minted.id);
+  await switchToTab(minted.id, { giveKeyboard: false });
   if (url) await hooks.navigate(url);
   else await focused;
 }
@@ -683,7 +685,7 @@ async function restoreSavedTabs(browserState) {
   if (restored) {
     state.tabs = restored.tabs;
     state.tabSeq = restored.tabSeq;
-    await switchToTab(restored.activeTabId);
+    await switchToTab(restored.activeTabId, { giveKeyboard: false });
   }
   await focusActiveTabAtStart();
 }
@@ -828,10 +830,9 @@ function onNavigated({ tabId, url }) {
   if (typeof url !== "string") return;
   const tab = findTab(tabId);
   const effects = navigationEffects(tab, url, knownHistoryFront());
-  const shownUrl = tab?.url;
   if (tab) Object.assign(tab, tabShowingPage(tab, url));
   if (tab && tab.id === state.activeTabId) {
-    if (!hooks.addressEdited(shownUrl)) {
+    if (!hooks.userInAddressField()) {
       hooks.setAddressText(url);
       hooks.syncClearButton();
     }
@@ -1010,20 +1011,31 @@ function wireFindBar() {
 function isSideMenuOpen() {
   return isShown(byId("side-menu"));
 }
+function hideSideMenu({ giveKeyboard }) {
+  show(byId("side-menu"), false);
+  syncBoundsNextFrame();
+  if (giveKeyboard) giveKeyboardToActiveTab();
+}
 function toggleSideMenu() {
   const menu = byId("side-menu");
   if (!menu) return;
-  show(menu, !isShown(menu));
+  const opening2 = !isShown(menu);
+  show(menu, opening2);
   hooks.renderSiteCachePanel();
   syncBoundsNextFrame();
+  if (!opening2) giveKeyboardToActiveTab();
 }
 function closeSideMenu() {
-  show(byId("side-menu"), false);
-  syncBoundsNextFrame();
+  if (isSideMenuOpen()) hideSideMenu({ giveKeyboard: true });
+}
+function closeOnPageClick() {
+  if (isSideMenuOpen()) hideSideMenu({ giveKeyboard: false });
 }
 function wireSideMenu() {
   byId("options-btn")?.addEventListener("click", () => toggleSideMenu());
   byId("side-menu-close")?.addEventListener("click", () => closeSideMenu());
+  byId("new-tab-page")?.addEventListener("mousedown", () => closeOnPageClick());
+  listen("browser-page-pressed", () => closeOnPageClick());
 }
 
 // page/page_tools.js
@@ -2577,8 +2589,11 @@ function setAddressText(text3) {
   const input2 = addressInput();
   if (input2) input2.value = text3 || "";
 }
-var addressHasFocus = () => Boolean(addressInput()) && document.hasFocus() && document.activeElement === addressInput();
-var addressEdited = (shown) => addressHasFocus() && addressInput().value !== (shown || "");
+var userInField = false;
+var userInAddressField = () => userInField;
+function noteUserInAddressField(inField) {
+  userInField = inField;
+}
 function syncClearButton() {
   show(byId("search-clear"), Boolean(addressInput()?.value));
 }
@@ -2759,7 +2774,17 @@ function resolveDestination(text3, defaultEngine) {
 
 // address_bar/navigate.js
 var LATE_LAYOUT_MS = 60;
-async function navigate(text3) {
+function chromeFocus() {
+  const element = document.activeElement;
+  return { element, value: element?.value };
+}
+function movedOnFrom(before) {
+  if (!document.hasFocus()) return false;
+  const now = document.activeElement;
+  if (!now || now === document.body) return false;
+  return now !== before.element || now.value !== before.value;
+}
+async function navigate(text3, { giveKeyboard = true } = {}) {
   const url = resolveDestination(text3, getDefaultSearchEngine());
   if (!url) return;
   closeOmniboxSuggestions();
@@ -2779,6 +2804,7 @@ async function navigate(text3) {
   hooks.renderSiteCachePanel();
   persistTabsState();
   hooks.updateHighlightsBadge();
+  const before = chromeFocus();
   try {
     await invoke("navigate_to", { url, tabId: tab.id, isPrivate: tab.isPrivate });
   } catch (error) {
@@ -2793,6 +2819,7 @@ async function navigate(text3) {
   syncBoundsNextFrame();
   setTimeout(() => syncBounds(), LATE_LAYOUT_MS);
   refreshState();
+  if (giveKeyboard && getActiveTab() === tab && !movedOnFrom(before)) await giveKeyboardToActiveTab();
 }
 async function goHome() {
   const tab = getActiveTab();
@@ -2813,7 +2840,7 @@ async function goHome() {
   const homeInput = byId("home-search-input");
   if (homeInput) homeInput.value = "";
   refreshState();
-  homeInput?.focus();
+  await focusHomeSearch();
 }
 function wireHomeButton() {
   byId("nav-home")?.addEventListener("click", () => goHome());
@@ -2822,6 +2849,7 @@ function wireHomeButton() {
 // address_bar/omnibox.js
 var CLOSE_AFTER_BLUR_MS = 120;
 var list = () => byId("omnibox-suggestions");
+var selectOnFocus = false;
 var suggestionsOpen = () => isShown(list());
 function closeOmniboxSuggestions() {
   const box = list();
@@ -2884,6 +2912,7 @@ function onEscape(event) {
   input2?.select();
 }
 function onKeydown(event) {
+  selectOnFocus = false;
   if (event.key === "Escape") {
     onEscape(event);
     return;
@@ -2908,8 +2937,18 @@ function wireAddressField() {
     state.omniboxSelectedIndex = -1;
     renderOmniboxSuggestions();
   });
-  input2.addEventListener("focus", () => renderOmniboxSuggestions());
-  input2.addEventListener("blur", () => setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS));
+  input2.addEventListener("focus", () => {
+    noteUserInAddressField(true);
+    if (selectOnFocus) input2.select();
+    selectOnFocus = false;
+  });
+  input2.addEventListener("blur", () => {
+    noteUserInAddressField(false);
+    selectOnFocus = false;
+    setAddressText(getActiveTab()?.url);
+    syncClearButton();
+    setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS);
+  });
   input2.addEventListener("keydown", onKeydown);
   byId("search-form")?.addEventListener("submit", (event) => {
     event.preventDefault();
@@ -2924,8 +2963,11 @@ function wireAddressField() {
 }
 function focusAddressBar() {
   const input2 = addressInput();
-  input2?.focus();
-  input2?.select();
+  if (!input2) return;
+  noteUserInAddressField(true);
+  selectOnFocus = true;
+  input2.focus();
+  input2.select();
 }
 
 // address_bar/wire.js
@@ -2934,7 +2976,7 @@ function provideAddressBar() {
     navigate,
     syncHeader,
     setAddressText,
-    addressEdited,
+    userInAddressField,
     syncClearButton,
     syncBookmarkStar,
     syncSecurityIcon,
@@ -3007,10 +3049,20 @@ function routeKeydown({ key, code, ctrlKey, metaKey, altKey, shiftKey }) {
   }
   return null;
 }
-function escapeAction({ popoverOpen, contextMenuOpen, suggestionsOpen: suggestionsOpen2, dialogOpen, findBarOpen, activeLoading }) {
+function escapeAction({
+  popoverOpen,
+  contextMenuOpen,
+  suggestionsOpen: suggestionsOpen2,
+  sideMenuOpen,
+  keyTaken,
+  dialogOpen,
+  findBarOpen,
+  activeLoading
+}) {
   if (popoverOpen) return "close-popover";
   if (contextMenuOpen) return "close-context-menu";
   if (suggestionsOpen2) return "close-suggestions";
+  if (sideMenuOpen && !keyTaken) return "close-side-menu";
   if (!dialogOpen && !findBarOpen && activeLoading) return "stop";
   return null;
 }
@@ -3052,10 +3104,6 @@ function createShortcutRunner(chrome) {
     await invoke2("focus_toolbar");
     return action();
   };
-  const openDialogThen = (open) => {
-    chrome.noteKeyboardForDialog?.();
-    return focusChromeThen(open);
-  };
   const shortcutActions = {
     "focus-address": () => focusChromeThen(() => chrome.focusAddressBar()),
     "reopen-closed-tab": () => chrome.reopenClosedTab(),
@@ -3068,8 +3116,8 @@ function createShortcutRunner(chrome) {
     devtools: () => invoke2("browser_devtools"),
     "previous-tab": () => chrome.cycleTab(-1),
     "next-tab": () => chrome.cycleTab(1),
-    "show-history": () => openDialogThen(() => chrome.openLibrary?.("history")),
-    "show-downloads": () => openDialogThen(() => chrome.openLibrary?.("downloads")),
+    "show-history": () => focusChromeThen(() => chrome.openLibrary?.("history")),
+    "show-downloads": () => focusChromeThen(() => chrome.openLibrary?.("downloads")),
     find: () => focusChromeThen(() => chrome.toggleFindBar(true)),
     print: () => invoke2("browser_print"),
     "copy-url": () => copyActiveUrl(chrome),
@@ -3080,17 +3128,22 @@ function createShortcutRunner(chrome) {
     "zoom-out": () => chrome.applyZoom(zoomOut(chrome.activeTab())),
     "zoom-reset": () => chrome.applyZoom(ZOOM_RESET)
   };
+  const openSideMenu = () => focusChromeThen(() => chrome.toggleSideMenu());
+  const withSideMenuOpen = async (action) => {
+    if (!chrome.isSideMenuOpen()) await openSideMenu();
+    return action();
+  };
   const menuActions = {
     devtools: () => invoke2("browser_devtools"),
     stop_loading: () => invoke2("browser_stop"),
     pip: () => invoke2("browser_pip"),
-    toggle_side_menu: () => chrome.toggleSideMenu(),
+    toggle_side_menu: () => chrome.isSideMenuOpen() ? chrome.toggleSideMenu() : openSideMenu(),
     nav_home: () => chrome.goHome(),
     toggle_bookmark: () => chrome.toggleBookmark(),
-    show_bookmarks: () => openDialogThen(() => chrome.openLibrary?.("bookmarks")),
-    show_highlights: () => openDialogThen(() => chrome.openLibrary?.("highlights")),
-    cache_site: () => withSideMenuOpen(chrome, () => chrome.cacheSite?.()),
-    remove_site_cache: () => withSideMenuOpen(chrome, () => chrome.removeSiteCache?.()),
+    show_bookmarks: () => focusChromeThen(() => chrome.openLibrary?.("bookmarks")),
+    show_highlights: () => focusChromeThen(() => chrome.openLibrary?.("highlights")),
+    cache_site: () => withSideMenuOpen(() => chrome.cacheSite?.()),
+    remove_site_cache: () => withSideMenuOpen(() => chrome.removeSiteCache?.()),
     user_agent: () => chrome.openUserAgentDialog?.(),
     open_external: () => invoke2("open_current_external")
   };
@@ -3109,10 +3162,6 @@ function createShortcutRunner(chrome) {
     if (id) await menuActions[id]();
   }
   return { handleShortcut: handleShortcut2, handleMenuAction: handleMenuAction2 };
-}
-function withSideMenuOpen(chrome, action) {
-  if (!chrome.isSideMenuOpen()) chrome.toggleSideMenu();
-  return action();
 }
 async function copyActiveUrl(chrome) {
   const url = chrome.activeTab()?.url;
@@ -3146,7 +3195,6 @@ var runner = createShortcutRunner({
   isSideMenuOpen,
   toggleBookmarksBar: () => hooks.setBookmarksBarVisible(!state.bookmarksBarVisible, true),
   openLibrary: (list2) => hooks.openLibrary(list2),
-  noteKeyboardForDialog,
   cacheSite: () => hooks.cacheSite(),
   removeSiteCache: () => hooks.removeSiteCache(),
   openUserAgentDialog: () => hooks.openUserAgentDialog(),
@@ -3154,11 +3202,14 @@ var runner = createShortcutRunner({
 });
 var { handleShortcut, handleMenuAction } = runner;
 var ESCAPE_DIALOGS = ["library-modal", "ua-modal", "auth-modal"];
-function onEscape2() {
+function onEscape2(event) {
   const action = escapeAction({
     popoverOpen: hooks.isSitePopoverOpen(),
     contextMenuOpen: isTabContextMenuOpen(),
     suggestionsOpen: suggestionsOpen(),
+    sideMenuOpen: isSideMenuOpen(),
+    // A dialog closes on the key itself; a field that used it has its say.
+    keyTaken: event.defaultPrevented || anyDialogOpen(),
     dialogOpen: ESCAPE_DIALOGS.some((id) => byId(id)?.open),
     findBarOpen: isFindBarOpen(),
     activeLoading: Boolean(getActiveTab()?.loading)
@@ -3166,13 +3217,14 @@ function onEscape2() {
   if (action === "close-popover") hooks.closeSitePopover();
   else if (action === "close-context-menu") closeTabContextMenu();
   else if (action === "close-suggestions") closeOmniboxSuggestions();
+  else if (action === "close-side-menu") closeSideMenu();
   else if (action === "stop") invokeQuietly("browser_stop");
 }
 function onKeydown2(event) {
   const route = routeKeydown(event);
   if (!route) return;
   if (route.step === "escape") {
-    onEscape2();
+    onEscape2(event);
     return;
   }
   event.preventDefault();

@@ -17,16 +17,20 @@ export function setAddressText(text) {
   if (input) input.value = text || "";
 }
 
-// The field stays the document's active element after the keyboard has gone
-// on into a tab's own view (a click in the page): only while the chrome's
-// document has the focus as well is the user at the field.
-const addressHasFocus = () =>
-  Boolean(addressInput()) && document.hasFocus() && document.activeElement === addressInput();
+// Whether the user is in the field. From the moment they enter it (Ctrl+L, a
+// click, a key) until they leave it, the field's text and selection are
+// theirs alone: a page that moves its address meanwhile (a timer calling the
+// history API) must neither undo their selection nor have their typing added
+// to its own address. Set as they enter, before the engine has told the
+// chrome's document that it has the keyboard again (Ctrl+L from a page);
+// cleared when the field loses the focus.
+let userInField = false;
 
-// Whether the user is at the field with text of their own. The address the
-// field shows for the tab (`shown`), left there after Enter, is not: the
-// tab's real page replaces it when that load brings none of its own.
-export const addressEdited = (shown) => addressHasFocus() && addressInput().value !== (shown || "");
+export const userInAddressField = () => userInField;
+
+export function noteUserInAddressField(inField) {
+  userInField = inField;
+}
 
 export function syncClearButton() {
   show(byId("search-clear"), Boolean(addressInput()?.value));

@@ -8,6 +8,7 @@ import { syncBounds, syncBoundsNextFrame, syncNewTabPage } from "../events/layou
 import { refreshState } from "../events/refresh.js";
 import { renderTabs } from "../tabs/strip.js";
 import { persistTabsState } from "../tabs/actions.js";
+import { focusHomeSearch, giveKeyboardToActiveTab } from "../tabs/keyboard.js";
 import { resolveDestination } from "./resolve_destination.js";
 import { titleForOpening } from "./header_state.js";
 import { getDefaultSearchEngine } from "./engine_select.js";
@@ -20,7 +21,24 @@ import {
 // view being laid out after the first frame.
 const LATE_LAYOUT_MS = 60;
 
-export async function navigate(text) {
+// Where the user is in the chrome, to tell later whether they have gone on
+// to another field or typed since: then the keyboard stays with them.
+function chromeFocus() {
+  const element = document.activeElement;
+  return { element, value: element?.value };
+}
+
+function movedOnFrom(before) {
+  if (!document.hasFocus()) return false;
+  const now = document.activeElement;
+  if (!now || now === document.body) return false;
+  return now !== before.element || now.value !== before.value;
+}
+
+// Opens `text` in the active tab. Once the page starts loading, the keyboard
+// is the page's, as in every browser, unless `giveKeyboard` is false (the
+// restore at start-up, which has its own rule).
+export async function navigate(text, { giveKeyboard = true } = {}) {
   const url = resolveDestination(text, getDefaultSearchEngine());
   if (!url) return;
   closeOmniboxSuggestions();
@@ -41,6 +59,7 @@ export async function navigate(text) {
   hooks.renderSiteCachePanel();
   persistTabsState();
   hooks.updateHighlightsBadge();
+  const before = chromeFocus();
 
   try {
     await invoke("navigate_to", { url, tabId: tab.id, isPrivate: tab.isPrivate });
@@ -56,6 +75,7 @@ export async function navigate(text) {
   syncBoundsNextFrame();
   setTimeout(() => syncBounds(), LATE_LAYOUT_MS);
   refreshState();
+  if (giveKeyboard && getActiveTab() === tab && !movedOnFrom(before)) await giveKeyboardToActiveTab();
 }
 
 // Takes the active tab back to the new-tab page; its view stays open behind it.
@@ -79,7 +99,8 @@ export async function goHome() {
   const homeInput = byId("home-search-input");
   if (homeInput) homeInput.value = "";
   refreshState();
-  homeInput?.focus();
+  // Also when Home came from the menu while a page had the keyboard.
+  await focusHomeSearch();
 }
 
 export function wireHomeButton() {

@@ -4,7 +4,7 @@ import { byId, el, isShown, show } from "../page/dom.js";
 import { syncBoundsNextFrame } from "../events/layout.js";
 import { switchToTab } from "../tabs/actions.js";
 import { buildSuggestions, clampSelection, moveSelection } from "./suggestions.js";
-import { addressInput, setAddressText, syncClearButton } from "./header.js";
+import { addressInput, setAddressText, syncClearButton, noteUserInAddressField } from "./header.js";
 import { addressFieldEscape } from "./escape_rule.js";
 import { navigate } from "./navigate.js";
 
@@ -12,6 +12,10 @@ import { navigate } from "./navigate.js";
 const CLOSE_AFTER_BLUR_MS = 120;
 
 const list = () => byId("omnibox-suggestions");
+
+// Set between a request to focus the field with its text selected and the
+// focus itself.
+let selectOnFocus = false;
 
 export const suggestionsOpen = () => isShown(list());
 
@@ -84,6 +88,7 @@ function onEscape(event) {
 }
 
 function onKeydown(event) {
+  selectOnFocus = false;
   if (event.key === "Escape") {
     onEscape(event);
     return;
@@ -109,8 +114,22 @@ export function wireAddressField() {
     state.omniboxSelectedIndex = -1;
     renderOmniboxSuggestions();
   });
-  input.addEventListener("focus", () => renderOmniboxSuggestions());
-  input.addEventListener("blur", () => setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS));
+  // The list opens only as the user types: the field also gains the focus
+  // when the chrome's view gets the keyboard back (a tab closed or hidden
+  // under it), and a list then would catch the letters meant for the page.
+  input.addEventListener("focus", () => {
+    noteUserInAddressField(true);
+    if (selectOnFocus) input.select();
+    selectOnFocus = false;
+  });
+  input.addEventListener("blur", () => {
+    noteUserInAddressField(false);
+    selectOnFocus = false;
+    // Left without opening anything: the field shows where the tab is now.
+    setAddressText(getActiveTab()?.url);
+    syncClearButton();
+    setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS);
+  });
   input.addEventListener("keydown", onKeydown);
   byId("search-form")?.addEventListener("submit", (event) => {
     event.preventDefault();
@@ -125,8 +144,14 @@ export function wireAddressField() {
 }
 
 // Focuses the address field with its text selected.
+// Focuses the address field with its text selected. The engine may give the
+// field its focus only once the chrome's view has the keyboard back, and then
+// puts the caret back where it was: the text is selected again on that focus.
 export function focusAddressBar() {
   const input = addressInput();
-  input?.focus();
-  input?.select();
+  if (!input) return;
+  noteUserInAddressField(true);
+  selectOnFocus = true;
+  input.focus();
+  input.select();
 }

@@ -4,13 +4,13 @@ import { wireEngineSelect } from "./engine_select.js";
 import { wireAddressField, closeOmniboxSuggestions } from "./omnibox.js";
 import { navigate, wireHomeButton } from "./navigate.js";
 import {
-  wireHeaderButtons, syncHeader, setAddressText, addressEdited, syncClearButton, syncBookmarkStar,
+  wireHeaderButtons, syncHeader, setAddressText, userInAddressField, syncClearButton, syncBookmarkStar,
   syncSecurityIcon, syncReloadButton, syncZoomBadge, syncShieldUi,
 } from "./header.js";
 
 export function provideAddressBar() {
   provide({
-    navigate, syncHeader, setAddressText, addressEdited, syncClearButton, syncBookmarkStar,
+    navigate, syncHeader, setAddressText, userInAddressField, syncClearButton, syncBookmarkStar,
     syncSecurityIcon, syncReloadButton, syncZoomBadge, syncShieldUi, closeOmniboxSuggestions,
   });
 }

@@ -59,10 +59,9 @@ function onNavigated({ tabId, url }) {
   if (typeof url !== "string") return;
   const tab = findTab(tabId);
   const effects = navigationEffects(tab, url, knownHistoryFront());
-  const shownUrl = tab?.url;
   if (tab) Object.assign(tab, tabShowingPage(tab, url));
   if (tab && tab.id === state.activeTabId) {
-    if (!hooks.addressEdited(shownUrl)) {
+    if (!hooks.userInAddressField()) {
       hooks.setAddressText(url);
       hooks.syncClearButton();
     }

@@ -5,9 +5,8 @@ import { hooks } from "../hooks.js";
 import { state, getActiveTab } from "../state.js";
 import { byId } from "../page/dom.js";
 import { setStatus } from "../page/status.js";
-import { noteKeyboardForDialog } from "../page/dialog_focus.js";
 import { toggleFindBar, isFindBarOpen } from "../page/find_bar.js";
-import { toggleSideMenu, isSideMenuOpen } from "../page/side_menu.js";
+import { toggleSideMenu, isSideMenuOpen, closeSideMenu } from "../page/side_menu.js";
 import { isTabContextMenuOpen, closeTabContextMenu } from "../tabs/context_menu.js";
 import { createNewTab, closeTab, cycleTab, switchToTab, reopenClosedTab } from "../tabs/actions.js";
 import { applyZoom, toggleBookmark } from "../address_bar/header.js";
@@ -15,6 +14,7 @@ import { goHome } from "../address_bar/navigate.js";
 import { focusAddressBar, suggestionsOpen, closeOmniboxSuggestions } from "../address_bar/omnibox.js";
 import { routeKeydown, escapeAction, shortcutFromPayload } from "./shortcut_table.js";
 import { createShortcutRunner } from "./run_shortcut.js";
+import { anyDialogOpen } from "../page/dialog_focus.js";
 
 // The chrome as the shortcut and menu actions see it. The panels' actions go
 // through the hooks, which the panels install when the page starts.
@@ -37,7 +37,6 @@ const runner = createShortcutRunner({
   isSideMenuOpen,
   toggleBookmarksBar: () => hooks.setBookmarksBarVisible(!state.bookmarksBarVisible, true),
   openLibrary: (list) => hooks.openLibrary(list),
-  noteKeyboardForDialog,
   cacheSite: () => hooks.cacheSite(),
   removeSiteCache: () => hooks.removeSiteCache(),
   openUserAgentDialog: () => hooks.openUserAgentDialog(),
@@ -49,11 +48,14 @@ export const { handleShortcut, handleMenuAction } = runner;
 // Dialogs in front of which Escape does not stop the page.
 const ESCAPE_DIALOGS = ["library-modal", "ua-modal", "auth-modal"];
 
-function onEscape() {
+function onEscape(event) {
   const action = escapeAction({
     popoverOpen: hooks.isSitePopoverOpen(),
     contextMenuOpen: isTabContextMenuOpen(),
     suggestionsOpen: suggestionsOpen(),
+    sideMenuOpen: isSideMenuOpen(),
+    // A dialog closes on the key itself; a field that used it has its say.
+    keyTaken: event.defaultPrevented || anyDialogOpen(),
     dialogOpen: ESCAPE_DIALOGS.some((id) => byId(id)?.open),
     findBarOpen: isFindBarOpen(),
     activeLoading: Boolean(getActiveTab()?.loading),
@@ -61,6 +63,7 @@ function onEscape() {
   if (action === "close-popover") hooks.closeSitePopover();
   else if (action === "close-context-menu") closeTabContextMenu();
   else if (action === "close-suggestions") closeOmniboxSuggestions();
+  else if (action === "close-side-menu") closeSideMenu();
   else if (action === "stop") invokeQuietly("browser_stop");
 }
 
@@ -68,7 +71,7 @@ function onKeydown(event) {
   const route = routeKeydown(event);
   if (!route) return;
   if (route.step === "escape") {
-    onEscape();
+    onEscape(event);
     return;
   }
   event.preventDefault();

@@ -13,11 +13,6 @@ export function createShortcutRunner(chrome) {
     await invoke("focus_toolbar");
     return action();
   };
-  // A dialog gives the keyboard back where it was before the chrome took it.
-  const openDialogThen = (open) => {
-    chrome.noteKeyboardForDialog?.();
-    return focusChromeThen(open);
-  };
 
   const shortcutActions = {
     "focus-address": () => focusChromeThen(() => chrome.focusAddressBar()),
@@ -31,8 +26,8 @@ export function createShortcutRunner(chrome) {
     devtools: () => invoke("browser_devtools"),
     "previous-tab": () => chrome.cycleTab(-1),
     "next-tab": () => chrome.cycleTab(1),
-    "show-history": () => openDialogThen(() => chrome.openLibrary?.("history")),
-    "show-downloads": () => openDialogThen(() => chrome.openLibrary?.("downloads")),
+    "show-history": () => focusChromeThen(() => chrome.openLibrary?.("history")),
+    "show-downloads": () => focusChromeThen(() => chrome.openLibrary?.("downloads")),
     find: () => focusChromeThen(() => chrome.toggleFindBar(true)),
     print: () => invoke("browser_print"),
     "copy-url": () => copyActiveUrl(chrome),
@@ -44,17 +39,25 @@ export function createShortcutRunner(chrome) {
     "zoom-reset": () => chrome.applyZoom(ZOOM_RESET),
   };
 
+  // The side menu opened from the menu bar, while a page may have the
+  // keyboard, takes it into the chrome: Escape then closes the menu.
+  const openSideMenu = () => focusChromeThen(() => chrome.toggleSideMenu());
+  const withSideMenuOpen = async (action) => {
+    if (!chrome.isSideMenuOpen()) await openSideMenu();
+    return action();
+  };
+
   const menuActions = {
     devtools: () => invoke("browser_devtools"),
     stop_loading: () => invoke("browser_stop"),
     pip: () => invoke("browser_pip"),
-    toggle_side_menu: () => chrome.toggleSideMenu(),
+    toggle_side_menu: () => (chrome.isSideMenuOpen() ? chrome.toggleSideMenu() : openSideMenu()),
     nav_home: () => chrome.goHome(),
     toggle_bookmark: () => chrome.toggleBookmark(),
-    show_bookmarks: () => openDialogThen(() => chrome.openLibrary?.("bookmarks")),
-    show_highlights: () => openDialogThen(() => chrome.openLibrary?.("highlights")),
-    cache_site: () => withSideMenuOpen(chrome, () => chrome.cacheSite?.()),
-    remove_site_cache: () => withSideMenuOpen(chrome, () => chrome.removeSiteCache?.()),
+    show_bookmarks: () => focusChromeThen(() => chrome.openLibrary?.("bookmarks")),
+    show_highlights: () => focusChromeThen(() => chrome.openLibrary?.("highlights")),
+    cache_site: () => withSideMenuOpen(() => chrome.cacheSite?.()),
+    remove_site_cache: () => withSideMenuOpen(() => chrome.removeSiteCache?.()),
     user_agent: () => chrome.openUserAgentDialog?.(),
     open_external: () => invoke("open_current_external"),
   };
@@ -76,11 +79,6 @@ export function createShortcutRunner(chrome) {
   }
 
   return { handleShortcut, handleMenuAction };
-}
-
-function withSideMenuOpen(chrome, action) {
-  if (!chrome.isSideMenuOpen()) chrome.toggleSideMenu();
-  return action();
 }
 
 async function copyActiveUrl(chrome) {

@@ -71,11 +71,15 @@ export function routeKeydown({ key, code, ctrlKey, metaKey, altKey, shiftKey }) 
 }
 
 // What Escape closes, in order of precedence; 'stop' stops a loading page only
-// when nothing of the chrome's own is in front of it.
-export function escapeAction({ popoverOpen, contextMenuOpen, suggestionsOpen, dialogOpen, findBarOpen, activeLoading }) {
+// when nothing of the chrome's own is in front of it. The side menu stays
+// open when a dialog or a field has already used the key (`keyTaken`).
+export function escapeAction({
+  popoverOpen, contextMenuOpen, suggestionsOpen, sideMenuOpen, keyTaken, dialogOpen, findBarOpen, activeLoading,
+}) {
   if (popoverOpen) return "close-popover";
   if (contextMenuOpen) return "close-context-menu";
   if (suggestionsOpen) return "close-suggestions";
+  if (sideMenuOpen && !keyTaken) return "close-side-menu";
   if (!dialogOpen && !findBarOpen && activeLoading) return "stop";
   return null;
 }

@@ -15,13 +15,16 @@ import {
   restoreTabs,
 } from "./model.js";
 import { renderTabs } from "./strip.js";
-import { focusEmptyHomeSearch, focusActiveTabAtStart } from "./keyboard.js";
+import { focusEmptyHomeSearch, focusActiveTabAtStart, giveKeyboardToActiveTab } from "./keyboard.js";
 
 export function persistTabsState() {
   return invokeQuietly("save_tabs_state", savedTabsOf(state.tabs, state.activeTabId));
 }
 
-export async function switchToTab(id) {
+// The user's switch gives the keyboard to what the tab shows, as the view
+// that had it may now be hidden; the restore at start-up leaves it to its
+// own rule.
+export async function switchToTab(id, { giveKeyboard = true } = {}) {
   state.activeTabId = id;
   const tab = getActiveTab();
   if (!tab) return;
@@ -33,11 +36,12 @@ export async function switchToTab(id) {
   hooks.updateHighlightsBadge();
   if (tab.needsLoad && tab.url) {
     tab.needsLoad = false;
-    await hooks.navigate(tab.url);
+    await hooks.navigate(tab.url, { giveKeyboard });
     return;
   }
   await invokeQuietly("switch_tab", { tabId: tab.id, showContent: tab.isViewingPage });
   syncBoundsNextFrame();
+  if (giveKeyboard && state.activeTabId === tab.id) await giveKeyboardToActiveTab();
 }
 
 export async function createNewTab(isPrivate = false, url = null) {
@@ -45,9 +49,9 @@ export async function createNewTab(isPrivate = false, url = null) {
   state.tabSeq = minted.tabSeq;
   state.tabs.push(newTab(minted.id, isPrivate));
   // Before the switch: the keys typed right after the one that opened the
-  // tab are meant for it.
+  // tab are meant for it. An address takes the keyboard into its page.
   const focused = url ? null : focusEmptyHomeSearch();
-  await switchToTab(minted.id);
+  await switchToTab(minted.id, { giveKeyboard: false });
   if (url) await hooks.navigate(url);
   else await focused;
 }
@@ -98,7 +102,7 @@ export async function restoreSavedTabs(browserState) {
   if (restored) {
     state.tabs = restored.tabs;
     state.tabSeq = restored.tabSeq;
-    await switchToTab(restored.activeTabId);
+    await switchToTab(restored.activeTabId, { giveKeyboard: false });
   }
   await focusActiveTabAtStart();
 }

@@ -21,6 +21,21 @@ export function focusEmptyHomeSearch() {
   return focusHomeSearch();
 }
 
+// Gives the keyboard to what the active tab shows: its page, or the new-tab
+// page's search box. The chrome's own field lets go of it first: the
+// chrome's view gets the keyboard back when a tab's view is hidden under it,
+// and a field still focused then would take the letters meant for the page.
+export async function giveKeyboardToActiveTab() {
+  const tab = getActiveTab();
+  if (!tab) return;
+  if (!tab.isViewingPage) {
+    await focusHomeSearch();
+    return;
+  }
+  document.activeElement?.blur?.();
+  await invokeQuietly("focus_page");
+}
+
 // Once the saved tabs are back, the keyboard goes to what the active tab shows.
 export async function focusActiveTabAtStart() {
   const current = document.activeElement;

@@ -95,11 +95,19 @@ test("the chrome key handler routes each key press", () => {
 });
 
 test("Escape closes the frontmost thing, or stops a loading page", () => {
-  const none = { popoverOpen: false, contextMenuOpen: false, suggestionsOpen: false, dialogOpen: false, findBarOpen: false, activeLoading: false };
+  const none = {
+    popoverOpen: false, contextMenuOpen: false, suggestionsOpen: false, sideMenuOpen: false, keyTaken: false,
+    dialogOpen: false, findBarOpen: false, activeLoading: false,
+  };
   const cases = [
     [{ popoverOpen: true, contextMenuOpen: true, activeLoading: true }, "close-popover"],
     [{ contextMenuOpen: true, suggestionsOpen: true }, "close-context-menu"],
     [{ suggestionsOpen: true, activeLoading: true }, "close-suggestions"],
+    [{ suggestionsOpen: true, sideMenuOpen: true }, "close-suggestions"],
+    [{ sideMenuOpen: true, activeLoading: true }, "close-side-menu"],
+    // The address field or the find field used the key, or a dialog closes on it.
+    [{ sideMenuOpen: true, keyTaken: true }, null],
+    [{ sideMenuOpen: true, keyTaken: true, dialogOpen: true, activeLoading: true }, null],
     [{ activeLoading: true }, "stop"],
     [{ activeLoading: true, dialogOpen: true }, null],
     [{ activeLoading: true, findBarOpen: true }, null],
@@ -146,7 +154,6 @@ function fakeChrome(tabCount = 3) {
     isSideMenuOpen: () => sideMenuOpen,
     cacheSite: record("cacheSite"),
     openLibrary: record("openLibrary"),
-    noteKeyboardForDialog: record("noteKeyboardForDialog"),
     clipboard: () => ({ writeText: async (text) => calls.push(["clipboard", text]) }),
   };
   return chrome;
@@ -161,7 +168,7 @@ test("shortcuts run their actions, focusing the chrome first where needed", asyn
     [["N", true], [["createNewTab", true]]],
     [["w", true], [["closeTab", "tab-1"]]],
     [["arrowleft", false, true], [["cycleTab", -1]]],
-    [["h"], [["noteKeyboardForDialog"], ["invoke", "focus_toolbar"], ["openLibrary", "history"]]],
+    [["h"], [["invoke", "focus_toolbar"], ["openLibrary", "history"]]],
     [["p"], [["invoke", "browser_print"]]],
     [["c", true], [["clipboard", "https://p0.test/"], ["setStatus", "Copied URL to clipboard"]]],
     [["3"], [["switchToTab", "tab-3"]]],
@@ -198,14 +205,16 @@ test("menu actions open the side menu first where the row asks", async () => {
   const runner = createShortcutRunner(chrome);
   await runner.handleMenuAction({ action: "cache_site" });
   await runner.handleMenuAction("cache_site");
-  assert.deepEqual(chrome.calls, [["toggleSideMenu"], ["cacheSite"], ["cacheSite"]]);
+  assert.deepEqual(chrome.calls, [["invoke", "focus_toolbar"], ["toggleSideMenu"], ["cacheSite"], ["cacheSite"]]);
 
   const cases = [
     ["stop_loading", [["invoke", "browser_stop"]]],
     ["pip", [["invoke", "browser_pip"]]],
     ["nav_home", [["goHome"]]],
+    // Opened from the menu bar, the side menu takes the keyboard: Escape closes it.
+    ["toggle_side_menu", [["invoke", "focus_toolbar"], ["toggleSideMenu"]]],
     ["toggle_bookmark", [["toggleBookmark"]]],
-    ["show_bookmarks", [["noteKeyboardForDialog"], ["invoke", "focus_toolbar"], ["openLibrary", "bookmarks"]]],
+    ["show_bookmarks", [["invoke", "focus_toolbar"], ["openLibrary", "bookmarks"]]],
     ["open_external", [["invoke", "open_current_external"]]],
     ["new_tab", []],
   ];

@@ -5,6 +5,7 @@
 #include "browser/active_tab.h"
 #include "browser/data_folders.h"
 #include "browser/downloads.h"
+#include "browser/events.h"
 #include "browser/layout.h"
 #include "browser/navigation.h"
 #include "browser/new_tab_links.h"
@@ -41,11 +42,13 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
     handle_tab_page_address(app, tab_id, label, is_private, url, change);
   };
   const auto& hooks = app.browser.hooks;
-  if (!is_private && hooks.highlighter_page_address && hooks.run_highlighter_loader) {
-    handlers.on_mouse_pressed = [&app, label, run_loader = hooks.run_highlighter_loader] {
-      (void)run_loader(app, label, false);
-    };
-  }
+  const bool highlights = !is_private && hooks.highlighter_page_address && hooks.run_highlighter_loader;
+  handlers.on_mouse_pressed = [&app, tab_id, label, run_loader = highlights ? hooks.run_highlighter_loader : nullptr] {
+    // The chrome closes what it shows beside the page, as for a click
+    // anywhere outside it.
+    emit_browser_event(app, "browser-page-pressed", Json{{"tabId", tab_id}});
+    if (run_loader) (void)run_loader(app, label, false);
+  };
   handlers.on_new_tab_press = [&app, label] { watch_for_new_tab_click(app, label); };
   handlers.on_open_in_new_tab = [&app](const std::string& url) { open_in_new_tab(app, url); };
   handlers.on_command_key = [&app](const shell::CommandKey& key) { return handle_tab_command_key(app, key); };

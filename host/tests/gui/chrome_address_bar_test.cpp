@@ -157,11 +157,11 @@ TEST_F(ChromeAddressBar, ATypedAddressOpensInTheTabAndTheStripShowsThePagesTitle
   EXPECT_EQ(chrome.js("return document.getElementById('security-btn').title;"), "Connection is secure (HTTPS)");
 }
 
-// After an address is typed and sent, a click in the page takes the keyboard
-// into the tab's view, while the address field stays the chrome's active
-// element: the bar must follow the page from then on, through a link to
-// another host and a form posted there that is sent back by a redirect. Once
-// the user types in the bar again, a load leaves the typed text alone.
+// After an address is typed and sent, the page takes the keyboard and the
+// address field lets go of it: the bar must follow the page from then on,
+// through a click on a link to another host and a form posted there that is
+// sent back by a redirect. Once the user types in the bar again, a load
+// leaves the typed text alone.
 TEST_F(ChromeAddressBar, TheBarFollowsThePageAfterAClickInItButNotWhileTheUserTypes) {
   test::SiteHost first({});
   const std::string end = first.url("/end");
@@ -203,8 +203,8 @@ TEST_F(ChromeAddressBar, TheBarFollowsThePageAfterAClickInItButNotWhileTheUserTy
   ASSERT_TRUE(click_in_page(landing));
   ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "location.href === " + Json(landing).dump()));
   EXPECT_TRUE(gui.run_until([&] { return bar() == landing; })) << bar();
-  EXPECT_EQ(chrome.js("return [document.activeElement.id, document.hasFocus()];"),
-            Json::array({"search-input", false}));
+  // The field let go of the keyboard when the page took it after Enter.
+  EXPECT_EQ(chrome.js("return [document.activeElement.id, document.hasFocus()];"), Json::array({"", false}));
 
   ASSERT_TRUE(click_in_page(end));
   EXPECT_TRUE(gui.run_until([&] { return bar() == end; })) << bar();

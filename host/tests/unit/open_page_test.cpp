@@ -239,7 +239,10 @@ TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   EXPECT_EQ(view.options.world_channels,
             (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD),
                                       std::string(NEW_TAB_LINKS_WORLD)}));
-  EXPECT_FALSE(view.options.handlers.on_mouse_pressed);
+  // A press in the page is told to the chrome, and runs no highlighter.
+  view.options.handlers.on_mouse_pressed();
+  ASSERT_EQ(f.shell().events_named("browser-page-pressed").size(), 1u);
+  EXPECT_EQ(f.shell().events_named("browser-page-pressed")[0].payload, Json({{"tabId", "tab-1"}}));
   EXPECT_TRUE(view.options.handlers.on_new_tab_press);
   EXPECT_FALSE(view.options.data_dir.has_value());
   EXPECT_TRUE(hooks.cookies.empty());

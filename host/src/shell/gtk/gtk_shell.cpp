@@ -281,8 +281,23 @@ Status GtkShell::set_bounds(std::string_view label, const Rect& bounds) {
 Status GtkShell::set_visible(std::string_view label, bool visible) {
   const WebView* found = find_webview(label);
   if (found == nullptr) return webview_not_found();
+  const bool had_keyboard = !visible && found->tab && holds_keyboard(*found);
   gtk_widget_set_visible(found->widget(), visible);
+  if (had_keyboard) give_keyboard_to_chrome(found->window);
   return {};
+}
+
+bool GtkShell::holds_keyboard(const WebView& view) const {
+  const ShellWindow* window = find_window(view.window);
+  if (window == nullptr) return false;
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window->window()));
+  return focus != nullptr && (focus == view.widget() || gtk_widget_is_ancestor(focus, view.widget()));
+}
+
+void GtkShell::give_keyboard_to_chrome(const std::string& window) {
+  for (const auto& [label, view] : webviews_) {
+    if (view.window == window && view.chrome) gtk_widget_grab_focus(view.widget());
+  }
 }
 
 Status GtkShell::load_url(std::string_view label, std::string_view url) {
@@ -332,6 +347,7 @@ Status GtkShell::close_webview(std::string_view label) {
   auto it = webviews_.find(label);
   if (it == webviews_.end()) return webview_not_found();
   WebView closing = std::move(it->second);
+  const bool had_keyboard = closing.tab && holds_keyboard(closing);
   webviews_.erase(it);
   if (ShellWindow* window = find_window(closing.window)) {
     if (closing.tab) {
@@ -340,6 +356,7 @@ Status GtkShell::close_webview(std::string_view label) {
       window->set_main_child(nullptr);
     }
   }
+  if (had_keyboard) give_keyboard_to_chrome(closing.window);
   // The view may be closed from one of its own handlers.
   retire(std::move(closing));
   return {};

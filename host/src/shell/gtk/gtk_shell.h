@@ -132,6 +132,13 @@ class GtkShell final : public Shell {
   // Disconnects a closed web view at once and destroys it once the signal
   // handler that may be running has returned.
   void retire(WebView view);
+  // Whether the keyboard of the view's window is in the view.
+  bool holds_keyboard(const WebView& view) const;
+  // A tab view hidden or closed with the keyboard leaves the window's
+  // keyboard nowhere in GTK: no key, the browser's own included, would reach
+  // anything before the next click. The chrome's view takes it, and the
+  // chrome hands it on to what the active tab shows.
+  void give_keyboard_to_chrome(const std::string& window);
   // What a window does with a key press of a menu item's key: it chooses the
   // item now, or lets the chrome's view have the key first. See the
   // definition for the order of keys.

@@ -1,0 +1,392 @@
+// Who has the keyboard, tried with real keys and clicks in the program's
+// window: the address field is the user's while they are in it, whatever a
+// page does meanwhile; the page has it once an address is opened, a new tab
+// comes up from a page, or a dialog or the side menu is closed.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "browser/active_tab.h"
+#include "click_until.h"
+#include "fixtures/local_server.h"
+#include "gui_app.h"
+#include "own_display.h"
+#include "page_menu.h"
+#include "real_input.h"
+#include "screenshot.h"
+
+namespace orvi {
+namespace {
+
+using test::click_until;
+using test::GuiApp;
+using test::keep_screenshot;
+using test::LocalServer;
+using test::RealInput;
+
+// Moves its own address on, as many sites do while one scrolls.
+constexpr const char* REPLACING_PAGE = R"(<!doctype html><title>Replacing</title><p id="target">Moving address
+  <script>let k = 0; setInterval(() => history.replaceState(null, '', '/replace.html?k=' + ++k), 100);</script>)";
+
+// A field that takes the keyboard as the page loads, above enough text to
+// scroll.
+constexpr const char* FIELD_PAGE = R"(<!doctype html><title>Field</title>
+  <input id="field" autofocus style="font-size: 20px"><div style="height: 5000px">Long</div>)";
+
+constexpr const char* LONG_PAGE = R"(<!doctype html><title>Long</title><div style="height: 5000px">Long</div>)";
+
+constexpr const char* LINKS_PAGE = R"(<!doctype html><title>Links</title>
+  <style>a, img { display: block; font-size: 30px; margin: 10px; }</style>
+  <a id="link" href="/field.html?from=middle">To a field</a><img id="image" src="/image.svg" width="80" height="40">)";
+
+constexpr const char* IMAGE = R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="40">
+  <rect width="80" height="40" fill="red"/></svg>)";
+
+// Serves the pages above and notes every request it gets, path and query.
+class NotingServer {
+ public:
+  NotingServer()
+      : server_([this](httplib::Server& routes) {
+          routes.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            {
+              std::lock_guard lock(mutex_);
+              requests_.push_back(request.target);
+            }
+            if (request.path == "/image.svg") {
+              response.set_content(IMAGE, "image/svg+xml");
+              return;
+            }
+            const std::vector<std::pair<std::string, const char*>> pages = {
+                {"/replace.html", REPLACING_PAGE}, {"/field.html", FIELD_PAGE}, {"/long.html", LONG_PAGE},
+                {"/links.html", LINKS_PAGE}};
+            for (const auto& [path, page] : pages) {
+              if (request.path == path) response.set_content(page, "text/html");
+            }
+            if (response.body.empty()) response.set_content("<!doctype html><title>Other</title><p>Other", "text/html");
+          });
+        }) {}
+
+  std::string url(std::string_view path) const { return server_.url(path); }
+  std::vector<std::string> requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+  void forget() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+  LocalServer server_;
+};
+
+class KeyboardOwner : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gui.open_chrome());
+    ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelector('#tabs-container [data-tab-id]')"));
+    ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('app-splash-screen')"));
+  }
+
+  Json js(const std::string& body) { return gui.value_of("ui", body); }
+  Json bar() { return js("return document.getElementById('search-input').value;"); }
+  bool suggestions_shown() {
+    return js("return !document.getElementById('omnibox-suggestions').classList.contains('hidden');") == Json(true);
+  }
+  Json selected_tab() {
+    return js("return document.querySelector('#tabs-container [aria-selected=\"true\"]')?.dataset.tabId ?? null;");
+  }
+  GtkWidget* window() { return GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view("ui")))); }
+
+  bool click_into_chrome(const std::string& id) {
+    const auto at = js("const r = document.getElementById('" + id +
+                       "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];");
+    return click_until(gui, input, "ui", at[0].get<double>(), at[1].get<double>(), [&] {
+      return js("return document.hasFocus() && document.activeElement.id === '" + id + "';") == Json(true);
+    });
+  }
+  // Clicks a button of the chrome and waits until `done` holds.
+  bool click_button(const std::string& id, const std::function<bool()>& done) {
+    const auto at = js("const r = document.getElementById('" + id +
+                       "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];");
+    return click_until(gui, input, "ui", at[0].get<double>(), at[1].get<double>(), done);
+  }
+  bool page_has_keyboard(const std::string& tab) {
+    return gui.value_of(tab_label(tab), "return document.hasFocus();") == Json(true);
+  }
+  bool click_into_page(const std::string& tab) {
+    return click_until(gui, input, tab_label(tab), 200, 200, [&] { return page_has_keyboard(tab); });
+  }
+  Json field_of(const std::string& tab) {
+    return gui.value_of(tab_label(tab), "return document.getElementById('field')?.value ?? null;");
+  }
+  std::string page_address(const std::string& tab) {
+    auto address = gui.shell().current_url(tab_label(tab));
+    return address ? *address : std::string();
+  }
+  bool tab_shows(const std::string& tab, const std::string& path) {
+    return gui.wait_for_page(tab_label(tab), "location.pathname === '" + path + "'");
+  }
+  bool is_open(const std::string& dialog) { return js("return document.getElementById('" + dialog + "').open;") == true; }
+  bool side_menu_open() {
+    return js("return !document.getElementById('side-menu').classList.contains('hidden');") == Json(true);
+  }
+
+  // Opens an address in the active tab as a script would, for the setting of
+  // a scene.
+  void open(const std::string& url) {
+    js("const field = document.getElementById('search-input'); field.value = " + Json(url).dump() +
+       "; field.form.requestSubmit(); return true;");
+  }
+
+  // Runs the loop for a while: long enough for a late effect to show.
+  void settle(std::chrono::milliseconds time = std::chrono::milliseconds(700)) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
+  }
+
+  const bool own_display_ = (test::use_own_display(), true);
+  GuiApp gui{{}, test::registered_application()};
+  RealInput input{gui.shell()};
+  NotingServer server;
+};
+
+// The page moves its address every 100 ms while the user is in the field:
+// whether they came in with Ctrl+L from the page or with a click, waited, or
+// typed, Enter opens what they typed and nothing else.
+TEST_F(KeyboardOwner, APageThatMovesItsAddressNeverRewritesWhatTheUserTypes) {
+  open(server.url("/replace.html"));
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "location.search.startsWith('?k=')"));
+  const std::vector<std::pair<std::string, std::function<bool()>>> ways_in = {
+      {"ctrl+l", [&] { return click_into_page("tab-1") && input.key("ctrl+l"); }},
+      {"click", [&] { return click_into_chrome("search-input"); }},
+  };
+  for (const auto& [way, enter_field] : ways_in) {
+    const std::string typed = server.url("/typed?by=" + way);
+    ASSERT_TRUE(enter_field()) << way;
+    ASSERT_TRUE(gui.run_until([&] {
+      return js("return document.hasFocus() && document.activeElement.id === 'search-input';") == Json(true);
+    })) << way;
+    // Long enough for several of the page's moves.
+    settle();
+    if (way == "click") {
+      ASSERT_TRUE(input.key("ctrl+a"));
+    }
+    ASSERT_TRUE(input.type(typed)) << way;
+    // The page goes on moving while the keys arrive.
+    EXPECT_TRUE(gui.run_until([&] { return bar() == Json(typed); })) << way << ": " << bar();
+    settle(std::chrono::milliseconds(300));
+    EXPECT_EQ(bar(), Json(typed)) << way;
+    server.forget();
+    ASSERT_TRUE(input.key("Return"));
+    // The view names the address as its load starts, before the server has it.
+    ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "location.pathname === '/typed'"))
+        << way << ": " << page_address("tab-1");
+    EXPECT_EQ(page_address("tab-1"), typed) << way;
+    EXPECT_EQ(server.requests(), std::vector<std::string>{"/typed?by=" + way}) << way;
+    open(server.url("/replace.html"));
+    ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "location.search.startsWith('?k=')")) << way;
+  }
+
+  // Once the user leaves the field without opening anything, it shows where
+  // the page is now, and follows it again.
+  ASSERT_TRUE(click_into_chrome("search-input"));
+  ASSERT_TRUE(input.type("abandoned"));
+  ASSERT_TRUE(click_into_page("tab-1"));
+  const auto bar_follows_page = [&] {
+    return gui.run_until([&] {
+      const auto now = page_address("tab-1");
+      return bar() == Json(now) && now.find("?k=") != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(bar_follows_page()) << bar();
+  const Json left_at = bar();
+  EXPECT_TRUE(gui.run_until([&] { return bar() != left_at; })) << bar();
+  keep_screenshot(gui, window(), "address_field_after_the_user_left_it");
+}
+
+// Wherever the user opens an address, the page takes the keyboard as it
+// loads: its autofocus field gets what is typed next, the bar keeps the
+// address, and Page Down scrolls a long page.
+TEST_F(KeyboardOwner, AnOpenedAddressGivesThePageTheKeyboard) {
+  const std::string via_suggestion = server.url("/field.html?via=suggestion");
+  ASSERT_TRUE(gui.invoke("toggle_bookmark", {{"title", "Suggested field"}, {"url", via_suggestion}}).ok());
+  const std::vector<std::pair<std::string, std::function<bool()>>> openers = {
+      {"bar",
+       [&] {
+         return click_into_chrome("search-input") && input.type(server.url("/field.html?via=bar")) &&
+                input.key("Return");
+       }},
+      {"suggestion",
+       [&] {
+         return click_into_chrome("search-input") && input.type("Suggested") &&
+                gui.run_until([&] { return suggestions_shown(); }) && input.key("Down") && input.key("Return");
+       }},
+      {"new-tab box",
+       [&] {
+         return click_into_chrome("home-search-input") && input.type(server.url("/field.html?via=new-tab%20box")) &&
+                input.key("Return");
+       }},
+  };
+  int tab_number = 1;
+  for (const auto& [opener, open_address] : openers) {
+    const std::string tab = "tab-" + std::to_string(tab_number++);
+    if (tab != "tab-1") {
+      ASSERT_TRUE(input.key("ctrl+t"));
+      ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json(tab); })) << opener;
+    }
+    ASSERT_TRUE(open_address()) << opener;
+    ASSERT_TRUE(tab_shows(tab, "/field.html")) << opener;
+    ASSERT_TRUE(gui.run_until([&] { return page_has_keyboard(tab); })) << opener;
+    ASSERT_TRUE(input.type("hello"));
+    EXPECT_TRUE(gui.run_until([&] { return field_of(tab) == Json("hello"); })) << opener << ": " << field_of(tab);
+    EXPECT_EQ(bar(), page_address(tab)) << opener;
+    EXPECT_FALSE(suggestions_shown()) << opener;
+  }
+  keep_screenshot(gui, window(), "page_field_typed_into_after_enter");
+
+  ASSERT_TRUE(click_into_chrome("search-input"));
+  ASSERT_TRUE(input.key("ctrl+a"));
+  ASSERT_TRUE(input.type(server.url("/long.html")));
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(tab_shows("tab-3", "/long.html"));
+  ASSERT_TRUE(gui.run_until([&] { return page_has_keyboard("tab-3"); }));
+  ASSERT_TRUE(input.key("Next"));
+  EXPECT_TRUE(gui.wait_for_page(tab_label("tab-3"), "window.scrollY > 100"));
+  EXPECT_EQ(bar(), Json(server.url("/long.html")));
+}
+
+// A tab opened from a page, by a middle click or the page's menu, comes up
+// without the address suggestions, and the keys work in it at once: letters
+// go to its page, Ctrl with a number selects a tab.
+TEST_F(KeyboardOwner, ATabOpenedFromAPageKeepsTheKeyboardForThePageAndTheBrowsersKeys) {
+  // The address field stays the chrome's active element after Enter has
+  // opened the page: the field a focus of the chrome's view would go back to.
+  ASSERT_TRUE(click_into_chrome("search-input"));
+  ASSERT_TRUE(input.type(server.url("/links.html")));
+  ASSERT_TRUE(input.key("Return"));
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "document.getElementById('image').complete"));
+  const auto centre = [&](const std::string& id) {
+    return gui.value_of(tab_label("tab-1"), "const r = document.getElementById('" + id +
+                                                "').getBoundingClientRect(); return [r.left + 20, r.top + r.height / 2];");
+  };
+  const auto no_suggestions_for_a_while = [&] {
+    for (int look = 0; look < 10; ++look) {
+      if (suggestions_shown()) return false;
+      settle(std::chrono::milliseconds(150));
+    }
+    return true;
+  };
+
+  const Json link = centre("link");
+  ASSERT_TRUE(input.middle_click(tab_label("tab-1"), link[0].get<double>(), link[1].get<double>()));
+  ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-2"); }));
+  ASSERT_TRUE(tab_shows("tab-2", "/field.html"));
+  EXPECT_TRUE(no_suggestions_for_a_while());
+  ASSERT_TRUE(gui.run_until([&] { return page_has_keyboard("tab-2"); }));
+  ASSERT_TRUE(input.type("typed"));
+  EXPECT_TRUE(gui.run_until([&] { return field_of("tab-2") == Json("typed"); })) << field_of("tab-2");
+  EXPECT_EQ(bar(), Json(server.url("/field.html?from=middle")));
+  keep_screenshot(gui, window(), "tab_opened_by_a_middle_click");
+  ASSERT_TRUE(input.key("ctrl+1"));
+  ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-1"); }));
+
+  ASSERT_TRUE(click_into_page("tab-1"));
+  const Json image = centre("image");
+  ASSERT_TRUE(input.right_click(tab_label("tab-1"), image[0].get<double>(), image[1].get<double>()));
+  GtkWidget* menu = nullptr;
+  ASSERT_TRUE(gui.run_until([&] {
+    menu = test::shown_page_menu(GTK_WIDGET(gui.shell().web_view(tab_label("tab-1"))));
+    return menu != nullptr && gdk_surface_get_mapped(gtk_native_get_surface(GTK_NATIVE(menu)));
+  }));
+  GtkWidget* item = test::page_menu_item(menu, "Open Image in New Tab");
+  ASSERT_NE(item, nullptr);
+  // A menu that has just opened may not take the click yet: a person clicks
+  // again.
+  ASSERT_TRUE(input.click(item));
+  if (!gui.run_until([&] { return !gtk_widget_get_mapped(menu); }, std::chrono::seconds(5))) {
+    std::cerr << "the click on the menu item was not taken, clicking again\n";
+    ASSERT_TRUE(input.click(item));
+  }
+  ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-3"); }));
+  ASSERT_TRUE(tab_shows("tab-3", "/image.svg"));
+  EXPECT_TRUE(no_suggestions_for_a_while());
+  for (const std::string n : {"1", "2", "3"}) {
+    ASSERT_TRUE(input.key("ctrl+" + n));
+    EXPECT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-" + n); }, std::chrono::seconds(10))) << n;
+  }
+}
+
+// A dialog or the side menu, opened with the mouse and closed with Escape,
+// leaves the keyboard with the page shown, or with the new-tab page's box;
+// the side menu also closes with a click in the page.
+TEST_F(KeyboardOwner, DialogsAndTheSideMenuGiveTheKeyboardBackToWhatTheTabShows) {
+  // Open once the page's view has made room for it: a click meant for the
+  // menu would land in the page before.
+  const auto open_side_menu = [&] {
+    return click_button("options-btn", [&] { return side_menu_open(); }) && gui.run_until([&] {
+             const double left = js("return document.getElementById('side-menu').getBoundingClientRect().left;");
+             const auto page = gui.shell().allocation(tab_label("tab-1"));
+             return !page || page->x + page->width <= left + 1;
+           });
+  };
+  const std::vector<std::pair<std::string, std::function<bool()>>> openers = {
+      {"ua-modal", [&] { return open_side_menu() && click_button("ua-btn", [&] { return is_open("ua-modal"); }); }},
+      {"highlights-modal", [&] { return click_button("highlights-btn", [&] { return is_open("highlights-modal"); }); }},
+      {"side-menu", open_side_menu},
+  };
+  // The user-agent dialog leaves the side menu it came from open; its close
+  // button gives the keyboard back as well.
+  const auto close_side_menu = [&] {
+    return !side_menu_open() || click_button("side-menu-close", [&] { return !side_menu_open(); });
+  };
+  const auto closed = [&](const std::string& what) {
+    return gui.run_until([&] { return what == "side-menu" ? !side_menu_open() : !is_open(what); });
+  };
+
+  // On the new-tab page: its box.
+  for (const auto& [what, open_it] : openers) {
+    js("document.getElementById('home-search-input').value = ''; return true;");
+    ASSERT_TRUE(open_it()) << what;
+    ASSERT_TRUE(input.key("Escape"));
+    ASSERT_TRUE(closed(what)) << what;
+    ASSERT_TRUE(close_side_menu()) << what;
+    ASSERT_TRUE(input.type("ab"));
+    EXPECT_TRUE(gui.run_until([&] { return js("return document.getElementById('home-search-input').value;") == "ab"; }))
+        << what;
+  }
+
+  // Over a page: the page.
+  open(server.url("/field.html"));
+  ASSERT_TRUE(tab_shows("tab-1", "/field.html"));
+  std::string typed;
+  for (const auto& [what, open_it] : openers) {
+    ASSERT_TRUE(open_it()) << what;
+    ASSERT_TRUE(input.key("Escape"));
+    ASSERT_TRUE(closed(what)) << what;
+    ASSERT_TRUE(close_side_menu()) << what;
+    EXPECT_TRUE(gui.run_until([&] { return page_has_keyboard("tab-1"); })) << what;
+    typed += "ab";
+    ASSERT_TRUE(input.type("ab"));
+    EXPECT_TRUE(gui.run_until([&] { return field_of("tab-1") == Json(typed); })) << what << ": " << field_of("tab-1");
+  }
+  EXPECT_FALSE(side_menu_open());
+
+  ASSERT_TRUE(open_side_menu());
+  keep_screenshot(gui, window(), "side_menu_open_beside_the_page");
+  ASSERT_TRUE(click_into_page("tab-1"));
+  EXPECT_TRUE(closed("side-menu"));
+}
+
+}  // namespace
+}  // namespace orvi
