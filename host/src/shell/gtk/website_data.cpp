@@ -1,6 +1,9 @@
 #include "shell/gtk/website_data.h"
 
 #include <memory>
+#include <string>
+
+#include "common/text.h"
 
 #include "shell/gtk/g_ref.h"
 
@@ -33,6 +36,78 @@ void clear_website_data(const std::vector<WebKitNetworkSession*>& sessions, GCan
         },
         std::make_unique<std::shared_ptr<Clearing>>(clearing).release());
   }
+}
+
+bool site_record_holds(std::string_view record, std::string_view host) {
+  // The engine names an IPv6 site without its brackets.
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const std::string name = ascii_lowercase(record);
+  const std::string own = ascii_lowercase(host);
+  return !name.empty() && (own == name || own.ends_with("." + name));
+}
+
+namespace {
+
+struct SiteRemoval {
+  std::string host;
+  GRef<GCancellable> cancellable;
+  std::function<void(Status)> done;
+};
+
+using SiteRemovalPtr = std::unique_ptr<SiteRemoval>;
+
+void answer_unless_cancelled(SiteRemoval& removal, GError* failure) {
+  if (failure == nullptr) {
+    removal.done({});
+  } else if (!g_error_matches(failure, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    removal.done(error(failure->message));
+  }
+}
+
+void removed(GObject* source, GAsyncResult* result, gpointer data) {
+  const SiteRemovalPtr removal(static_cast<SiteRemoval*>(data));
+  GError* raw_error = nullptr;
+  webkit_website_data_manager_remove_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &raw_error);
+  const GErrorPtr failure(raw_error);
+  answer_unless_cancelled(*removal, failure.get());
+}
+
+void fetched(GObject* source, GAsyncResult* result, gpointer data) {
+  SiteRemovalPtr removal(static_cast<SiteRemoval*>(data));
+  auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(source);
+  GError* raw_error = nullptr;
+  GList* records = webkit_website_data_manager_fetch_finish(manager, result, &raw_error);
+  const GErrorPtr failure(raw_error);
+  if (failure) {
+    answer_unless_cancelled(*removal, failure.get());
+    return;
+  }
+  GList* site = nullptr;
+  for (GList* item = records; item != nullptr; item = item->next) {
+    auto* record = static_cast<WebKitWebsiteData*>(item->data);
+    if (site_record_holds(webkit_website_data_get_name(record), removal->host)) site = g_list_prepend(site, record);
+  }
+  if (site == nullptr) {
+    removal->done({});
+  } else {
+    GCancellable* cancellable = removal->cancellable.get();
+    webkit_website_data_manager_remove(manager, WEBKIT_WEBSITE_DATA_ALL, site, cancellable, &removed,
+                                       removal.release());
+  }
+  g_list_free(site);
+  g_list_free_full(records,
+                   [](gpointer record) { webkit_website_data_unref(static_cast<WebKitWebsiteData*>(record)); });
+}
+
+}  // namespace
+
+void remove_site_data(WebKitNetworkSession* session, std::string_view host, GCancellable* cancellable,
+                      std::function<void(Status)> done) {
+  webkit_website_data_manager_fetch(
+      webkit_network_session_get_website_data_manager(session), WEBKIT_WEBSITE_DATA_ALL, cancellable, &fetched,
+      std::make_unique<SiteRemoval>(
+          SiteRemoval{std::string(host), GRef<GCancellable>::retain(cancellable), std::move(done)})
+          .release());
 }
 
 }  // namespace orvi::shell::gtk
