@@ -47,7 +47,7 @@ const runner = createShortcutRunner({
 export const { handleShortcut, handleMenuAction } = runner;
 
 // Dialogs in front of which Escape does not stop the page.
-const ESCAPE_DIALOGS = ["library-modal", "ua-modal", "auth-modal"];
+const ESCAPE_DIALOGS = ["library-modal", "ua-modal", "auth-modal", "clear-data-modal"];
 
 function onEscape() {
   const action = escapeAction({
