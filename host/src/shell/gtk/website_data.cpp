@@ -82,19 +82,27 @@ void fetched(GObject* source, GAsyncResult* result, gpointer data) {
     answer_unless_cancelled(*removal, failure.get());
     return;
   }
-  GList* site = nullptr;
+  // The host's data is in one record, its site's: the most specific name
+  // that holds it. A shorter one is another site (a single-label host).
+  WebKitWebsiteData* site = nullptr;
+  std::size_t site_length = 0;
   for (GList* item = records; item != nullptr; item = item->next) {
     auto* record = static_cast<WebKitWebsiteData*>(item->data);
-    if (site_record_holds(webkit_website_data_get_name(record), removal->host)) site = g_list_prepend(site, record);
+    const char* named = webkit_website_data_get_name(record);
+    const std::string_view name = named != nullptr ? named : "";
+    if (name.size() > site_length && site_record_holds(name, removal->host)) {
+      site = record;
+      site_length = name.size();
+    }
   }
   if (site == nullptr) {
     removal->done({});
   } else {
+    GList only = {site, nullptr, nullptr};
     GCancellable* cancellable = removal->cancellable.get();
-    webkit_website_data_manager_remove(manager, WEBKIT_WEBSITE_DATA_ALL, site, cancellable, &removed,
+    webkit_website_data_manager_remove(manager, WEBKIT_WEBSITE_DATA_ALL, &only, cancellable, &removed,
                                        removal.release());
   }
-  g_list_free(site);
   g_list_free_full(records,
                    [](gpointer record) { webkit_website_data_unref(static_cast<WebKitWebsiteData*>(record)); });
 }

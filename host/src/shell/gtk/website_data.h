@@ -19,8 +19,8 @@ void clear_website_data(const std::vector<WebKitNetworkSession*>& sessions, GCan
 
 // Removes every kind of website data that `session` keeps for the site of
 // `host`: the engine lists its data by site (the registrable domain, or the
-// host itself for an IP address or a single-label name), and a site is
-// removed whole. `done` runs on the main thread once the store has answered,
+// host itself for an IP address or a single-label name), and the host's
+// site is removed whole. `done` runs on the main thread once the store has answered,
 // unless `cancellable` is cancelled first.
 void remove_site_data(WebKitNetworkSession* session, std::string_view host, GCancellable* cancellable,
                       std::function<void(Status)> done);
