@@ -339,7 +339,7 @@ async function focusActiveTabAtStart() {
 }
 
 // page/dialog_focus.js
-var DIALOG_IDS = ["library-modal", "highlights-modal", "ua-modal", "auth-modal"];
+var DIALOG_IDS = ["library-modal", "highlights-modal", "ua-modal", "auth-modal", "clear-data-modal"];
 var anyDialogOpen = () => DIALOG_IDS.some((id) => byId(id)?.open);
 function takeKeyboardForDialog() {
   return invokeQuietly("focus_toolbar");
@@ -1384,6 +1384,7 @@ function openSitePopover() {
   showDecisions(origin);
   const clear = byId("clear-site-data-btn");
   if (clear) clear.disabled = origin === null;
+  sayCleared("");
   show(popover(), true);
   syncBoundsNextFrame();
 }
@@ -1407,12 +1408,21 @@ async function choosePermission(select) {
   }
   if (isSitePopoverOpen() && activeOrigin() === origin) showDecisions(origin);
 }
+function sayCleared(text3) {
+  const line = byId("site-popover-cleared");
+  setText(line, text3);
+  show(line, text3 !== "");
+}
 async function clearSiteData() {
   const origin = activeOrigin();
   if (!origin) return;
+  const button2 = byId("clear-site-data-btn");
+  if (button2) button2.disabled = true;
   await invokeQuietly("clear_site_data", { origin });
-  closeSitePopover();
-  setStatus(`Cleared site data for ${origin}`);
+  if (button2) button2.disabled = false;
+  const text3 = `Cleared site data for ${origin}`;
+  if (isSitePopoverOpen() && activeOrigin() === origin) sayCleared(text3);
+  setStatus(text3);
 }
 function wireSitePopover() {
   byId("security-btn")?.addEventListener("click", () => toggleSitePopover());
@@ -1593,26 +1603,6 @@ function setBookmarksBarVisible(visible, store = true) {
   if (changed) syncBoundsNextFrame();
   if (store) invokeQuietly("set_bookmarks_bar", { visible: state.bookmarksBarVisible });
 }
-async function clearBrowsingData() {
-  try {
-    await invoke("clear_browsing_data");
-  } catch (error) {
-    setStatus(`Clear failed: ${String(error?.message ?? error)}`);
-    return;
-  }
-  for (const tab of state.tabs) {
-    tab.isViewingPage = false;
-    tab.url = "";
-    tab.title = tab.isPrivate ? "Private Tab" : "New Tab";
-  }
-  syncNewTabPage();
-  hooks.setAddressText("");
-  hooks.syncClearButton();
-  hooks.syncBookmarkStar();
-  renderTabs();
-  refreshState();
-  setStatus("Cookies, cache, and history cleared");
-}
 function wireNewTabPage() {
   byId("home-search-form")?.addEventListener("submit", (event) => {
     event.preventDefault();
@@ -1622,7 +1612,6 @@ function wireNewTabPage() {
   for (const link of document.querySelectorAll("[data-quick-url]")) {
     link.addEventListener("click", () => hooks.navigate(quickLinks[link.dataset.quickUrl] ?? ""));
   }
-  byId("clear-data-btn")?.addEventListener("click", () => clearBrowsingData());
 }
 
 // panels/kept_rows.js
@@ -1846,6 +1835,45 @@ function wireLibrary() {
   });
 }
 
+// panels/library/clear_data.js
+var dialog2 = () => byId("clear-data-modal");
+async function clearBrowsingData() {
+  try {
+    await invoke("clear_browsing_data");
+  } catch (error) {
+    setStatus(`Clear failed: ${String(error?.message ?? error)}`);
+    return;
+  }
+  for (const tab of state.tabs) {
+    tab.isViewingPage = false;
+    tab.url = "";
+    tab.title = tab.isPrivate ? "Private Tab" : "New Tab";
+  }
+  syncNewTabPage();
+  hooks.setAddressText("");
+  hooks.syncClearButton();
+  hooks.syncBookmarkStar();
+  renderTabs();
+  refreshState();
+  setStatus("Cookies, cache, and history cleared");
+  focusHomeSearch();
+}
+async function askToClearBrowsingData() {
+  if (dialog2()?.open) return;
+  await takeKeyboardForDialog();
+  dialog2()?.showModal();
+  byId("clear-data-cancel")?.focus();
+}
+function wireClearData() {
+  byId("clear-data-btn")?.addEventListener("click", () => askToClearBrowsingData());
+  byId("clear-data-confirm")?.addEventListener("click", async () => {
+    dialog2()?.close();
+    await clearBrowsingData();
+  });
+  byId("clear-data-cancel")?.addEventListener("click", () => dialog2()?.close());
+  dialog2()?.addEventListener("close", () => giveKeyboardBack());
+}
+
 // panels/account/auth_rules.js
 var POLL_INTERVAL_MS = 1500;
 function signedInName(session) {
@@ -1923,7 +1951,7 @@ function showQrImage(container, svg) {
 }
 
 // panels/account/account.js
-var dialog2 = () => byId("auth-modal");
+var dialog3 = () => byId("auth-modal");
 var dialogStatus = (text3) => {
   const line = byId("auth-modal-status");
   if (line) line.textContent = text3;
@@ -1983,7 +2011,7 @@ function onSignedIn(session) {
   stopPolling();
   renderAuthState(session);
   syncServerThemeAndBg();
-  dialog2()?.close();
+  dialog3()?.close();
   const username = session?.user?.username ?? "";
   setStatus(`Signed in as ${username} via ${CLOUD_HOST}`);
   invokeQuietly("show_notification", { title: "Orvi Browser", body: `Signed in as ${username}` });
@@ -1998,7 +2026,7 @@ function onPollOutcome(outcome) {
 }
 var opening = false;
 function isSignInOpen() {
-  return opening || Boolean(dialog2()?.open);
+  return opening || Boolean(dialog3()?.open);
 }
 async function startAuthFlow() {
   stopPolling();
@@ -2012,7 +2040,7 @@ async function startAuthFlow() {
   try {
     await takeKeyboardForDialog();
     await hideTabView();
-    if (!dialog2()?.open) dialog2()?.showModal();
+    if (!dialog3()?.open) dialog3()?.showModal();
   } finally {
     opening = false;
   }
@@ -2032,7 +2060,7 @@ async function startAuthFlow() {
   poller = startPolling({
     clock: window,
     poll: () => invoke("poll_qr_auth", { token: session?.token ?? "" }),
-    isLive: () => state.activeAuthSession === session && Boolean(dialog2()?.open),
+    isLive: () => state.activeAuthSession === session && Boolean(dialog3()?.open),
     on: onPollOutcome
   });
   state.pollTimer = poller;
@@ -2074,10 +2102,10 @@ function wireAccount() {
   browserButton()?.addEventListener("click", () => openInSystemBrowser());
   byId("auth-direct-btn")?.addEventListener("click", () => {
     stopPolling();
-    dialog2()?.close();
+    dialog3()?.close();
     hooks.navigate(`${CLOUD_BASE_URL}/login`);
   });
-  dialog2()?.addEventListener("close", () => {
+  dialog3()?.addEventListener("close", () => {
     stopPolling();
     showTabView();
     giveKeyboardBack();
@@ -2085,7 +2113,7 @@ function wireAccount() {
 }
 
 // panels/highlights/highlights.js
-var dialog3 = () => byId("highlights-modal");
+var dialog4 = () => byId("highlights-modal");
 var errorText = (error) => String(error?.message ?? error);
 var setText2 = (id, text3) => {
   const node = byId(id);
@@ -2169,7 +2197,7 @@ function card(record) {
   quote.title = "Jump to highlight on page";
   quote.style.backgroundColor = swatchOf(record?.color);
   quote.addEventListener("click", () => {
-    dialog3()?.close();
+    dialog4()?.close();
     invokeQuietly("scroll_to_highlight", { id: Number(record?.id) });
   });
   body.append(quote);
@@ -2239,7 +2267,7 @@ async function refreshHighlightsModal() {
     const signIn = el("button", "btn btn-sm btn-primary", "Sign in with Nimbrel");
     signIn.type = "button";
     signIn.addEventListener("click", () => {
-      dialog3()?.close();
+      dialog4()?.close();
       startAuthFlow();
     });
     banner("warning", "Sign in to Nimbrel to sync highlights and AI summaries.", signIn);
@@ -2266,7 +2294,7 @@ async function refreshHighlightsModal() {
 }
 async function openHighlightsModal() {
   await takeKeyboardForDialog();
-  if (!dialog3()?.open) dialog3()?.showModal();
+  if (!dialog4()?.open) dialog4()?.showModal();
   syncWebviewVisibility();
   await refreshHighlightsModal();
 }
@@ -2323,7 +2351,7 @@ function wireHighlights() {
   byId("hl-sum-style")?.replaceChildren(...SUMMARY_STYLES.map((s) => new Option(s.label, s.value)));
   byId("highlights-btn")?.addEventListener("click", () => openHighlightsModal());
   byId("hl-open-cloud-btn")?.addEventListener("click", () => {
-    dialog3()?.close();
+    dialog4()?.close();
     createNewTab(false, `${CLOUD_BASE_URL}/highlights`);
   });
   byId("hl-summarize-btn")?.addEventListener("click", () => summarize());
@@ -2332,13 +2360,13 @@ function wireHighlights() {
     toggleSetting({ enabled: on }, on ? "Floating highlighter enabled." : "Floating highlighter disabled.");
   });
   byId("hl-auto-sum-toggle")?.addEventListener("change", (event) => toggleSetting({ autoSummarize: event.target.checked }, null));
-  dialog3()?.addEventListener("close", () => {
+  dialog4()?.addEventListener("close", () => {
     syncWebviewVisibility();
     giveKeyboardBack();
   });
   listen("highlights-updated", () => {
     reloadShownHighlights();
-    if (dialog3()?.open) loadActivePageHighlights();
+    if (dialog4()?.open) loadActivePageHighlights();
   });
   listen("browser-highlight-count", (payload) => onHighlightCount(payload ?? {}));
   listen("browser-highlight-selection", (payload) => onSelection(payload));
@@ -2372,6 +2400,7 @@ function wirePanels() {
   wireSitePopover();
   wireLibrary();
   wireNewTabPage();
+  wireClearData();
   wireAccount();
   wireHighlights();
 }
@@ -3201,7 +3230,7 @@ var runner = createShortcutRunner({
   clipboard: () => navigator.clipboard
 });
 var { handleShortcut, handleMenuAction } = runner;
-var ESCAPE_DIALOGS = ["library-modal", "ua-modal", "auth-modal"];
+var ESCAPE_DIALOGS = ["library-modal", "ua-modal", "auth-modal", "clear-data-modal"];
 function onEscape2(event) {
   const action = escapeAction({
     popoverOpen: hooks.isSitePopoverOpen(),

@@ -83,6 +83,9 @@ class TimedShell final : public shell::Shell {
   void delete_tab_cookie(const shell::Cookie& cookie, std::function<void(Status)> done) override {
     inner_.delete_tab_cookie(cookie, std::move(done));
   }
+  void clear_site_data(std::string_view label, std::string_view host, std::function<void(Status)> done) override {
+    inner_.clear_site_data(label, host, std::move(done));
+  }
   void clear_tab_data(std::function<void()> done) override { inner_.clear_tab_data(std::move(done)); }
   bool is_data_dir_in_use(const std::filesystem::path& dir) const override { return inner_.is_data_dir_in_use(dir); }
   Status set_application_menu(const std::vector<shell::Submenu>& menu,

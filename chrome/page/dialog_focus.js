@@ -7,7 +7,7 @@ import { invokeQuietly } from "../host.js";
 import { byId } from "./dom.js";
 import { giveKeyboardToActiveTab } from "../tabs/keyboard.js";
 
-export const DIALOG_IDS = ["library-modal", "highlights-modal", "ua-modal", "auth-modal"];
+export const DIALOG_IDS = ["library-modal", "highlights-modal", "ua-modal", "auth-modal", "clear-data-modal"];
 
 export const anyDialogOpen = () => DIALOG_IDS.some((id) => byId(id)?.open);
 

@@ -5,6 +5,7 @@ import { wireSiteCache, renderCssCache, cacheActiveSite, removeActiveSiteCache }
 import { wireUserAgent, syncUaBadge, openUserAgentDialog } from "./side_menu/user_agent.js";
 import { wireSitePopover, closeSitePopover, isSitePopoverOpen, syncSitePopoverConnection } from "./side_menu/site_popover.js";
 import { wireLibrary, openLibrary, renderLibraryIfOpen } from "./library/library.js";
+import { wireClearData } from "./library/clear_data.js";
 import { wireNewTabPage, renderBookmarks, renderHistory, setBookmarksBarVisible } from "./library/bookmarks.js";
 import { wireAccount, renderAuthState, startAuthFlow, isSignInOpen } from "./account/account.js";
 import { wireHighlights, updateHighlightsBadge } from "./highlights/highlights.js";
@@ -39,6 +40,7 @@ export function wirePanels() {
   wireSitePopover();
   wireLibrary();
   wireNewTabPage();
+  wireClearData();
   wireAccount();
   wireHighlights();
 }

@@ -46,7 +46,7 @@ const runner = createShortcutRunner({
 export const { handleShortcut, handleMenuAction } = runner;
 
 // Dialogs in front of which Escape does not stop the page.
-const ESCAPE_DIALOGS = ["library-modal", "ua-modal", "auth-modal"];
+const ESCAPE_DIALOGS = ["library-modal", "ua-modal", "auth-modal", "clear-data-modal"];
 
 function onEscape(event) {
   const action = escapeAction({

@@ -1,13 +1,10 @@
 // The bookmarks bar under the toolbar and the new-tab page's chips and
 // controls.
-import { invoke, invokeQuietly } from "../../host.js";
+import { invokeQuietly } from "../../host.js";
 import { hooks } from "../../hooks.js";
 import { state } from "../../state.js";
 import { byId, show, el, replaceChildrenFrom } from "../../page/dom.js";
-import { setStatus } from "../../page/status.js";
-import { syncBoundsNextFrame, syncNewTabPage, newTabLists } from "../../events/layout.js";
-import { refreshState } from "../../events/refresh.js";
-import { renderTabs } from "../../tabs/strip.js";
+import { syncBoundsNextFrame, newTabLists } from "../../events/layout.js";
 import { CLOUD_BASE_URL } from "../../config.js";
 import { NEW_TAB_BOOKMARKS, NEW_TAB_HISTORY, bookmarkBarText, bookmarkChipText, historyChipText } from "./library_rules.js";
 
@@ -69,27 +66,6 @@ export function setBookmarksBarVisible(visible, store = true) {
   if (store) invokeQuietly("set_bookmarks_bar", { visible: state.bookmarksBarVisible });
 }
 
-async function clearBrowsingData() {
-  try {
-    await invoke("clear_browsing_data");
-  } catch (error) {
-    setStatus(`Clear failed: ${String(error?.message ?? error)}`);
-    return;
-  }
-  for (const tab of state.tabs) {
-    tab.isViewingPage = false;
-    tab.url = "";
-    tab.title = tab.isPrivate ? "Private Tab" : "New Tab";
-  }
-  syncNewTabPage();
-  hooks.setAddressText("");
-  hooks.syncClearButton();
-  hooks.syncBookmarkStar();
-  renderTabs();
-  refreshState();
-  setStatus("Cookies, cache, and history cleared");
-}
-
 export function wireNewTabPage() {
   byId("home-search-form")?.addEventListener("submit", (event) => {
     event.preventDefault();
@@ -99,5 +75,4 @@ export function wireNewTabPage() {
   for (const link of document.querySelectorAll("[data-quick-url]")) {
     link.addEventListener("click", () => hooks.navigate(quickLinks[link.dataset.quickUrl] ?? ""));
   }
-  byId("clear-data-btn")?.addEventListener("click", () => clearBrowsingData());
 }

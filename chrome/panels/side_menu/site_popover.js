@@ -33,6 +33,7 @@ export function openSitePopover() {
   showDecisions(origin);
   const clear = byId("clear-site-data-btn");
   if (clear) clear.disabled = origin === null;
+  sayCleared("");
   show(popover(), true);
   syncBoundsNextFrame();
 }
@@ -67,12 +68,25 @@ async function choosePermission(select) {
   if (isSitePopoverOpen() && activeOrigin() === origin) showDecisions(origin);
 }
 
+// The line beside the button that says what it did; empty hides it.
+function sayCleared(text) {
+  const line = byId("site-popover-cleared");
+  setText(line, text);
+  show(line, text !== "");
+}
+
+// The popover stays open to say it is done: the message line under a page is
+// out of sight.
 async function clearSiteData() {
   const origin = activeOrigin();
   if (!origin) return;
+  const button = byId("clear-site-data-btn");
+  if (button) button.disabled = true;
   await invokeQuietly("clear_site_data", { origin });
-  closeSitePopover();
-  setStatus(`Cleared site data for ${origin}`);
+  if (button) button.disabled = false;
+  const text = `Cleared site data for ${origin}`;
+  if (isSitePopoverOpen() && activeOrigin() === origin) sayCleared(text);
+  setStatus(text);
 }
 
 export function wireSitePopover() {

@@ -47,31 +47,55 @@ Result<Url> parse_origin(std::string_view text) {
   return url;
 }
 
+// One clearing of a site in one tab web view's store: first the cookies that
+// a request to the origin would carry, which include those of the domains
+// above it that the engine lists under other sites, then everything the
+// engine keeps for the site. Failures are passed over: what could be
+// removed is.
+struct SiteClearing {
+  App& app;
+  std::string label;
+  std::string href;
+  std::string host;
+  Reply reply;
+  std::size_t cookies_left = 0;
+
+  static void start(const std::shared_ptr<SiteClearing>& self) {
+    self->app.shell.get_cookies(self->label, self->href, [self](Result<std::vector<shell::Cookie>> cookies) {
+      if (!cookies || cookies->empty()) {
+        clear_site(self);
+        return;
+      }
+      self->cookies_left = cookies->size();
+      for (const auto& cookie : *cookies) {
+        self->app.shell.delete_cookie(self->label, cookie, [self](const Status&) {
+          if (--self->cookies_left == 0) clear_site(self);
+        });
+      }
+    });
+  }
+
+  static void clear_site(const std::shared_ptr<SiteClearing>& self) {
+    self->app.shell.clear_site_data(self->label, self->host, [self](const Status&) { self->reply(Json()); });
+  }
+};
+
+// In the store of the active tab only: the popover that asks is that tab's,
+// and a private tab's clearing must neither reach nor spare the ordinary
+// store of the user's other tabs.
 void clear_site_data_command(App& app, const Args& args, Reply reply) {
   auto origin = parse_origin(args.text("origin"));
   if (!origin) {
     reply(Error{origin.error()});
     return;
   }
-  std::vector<std::string> tabs;
-  for (auto& label : app.shell.webview_labels()) {
-    if (is_tab_label(label)) tabs.push_back(std::move(label));
+  auto label = active_webview(app);
+  if (!label || !origin->host) {
+    reply(Json());
+    return;
   }
-  // Answered once every web view's store has been asked.
-  struct Pending {
-    std::size_t left;
-    Reply reply;
-  };
-  auto pending = std::make_shared<Pending>(Pending{tabs.size(), std::move(reply)});
-  if (tabs.empty()) pending->reply(Json());
-  for (const auto& label : tabs) {
-    app.shell.get_cookies(label, origin->href, [&app, label, pending](Result<std::vector<shell::Cookie>> cookies) {
-      if (cookies) {
-        for (const auto& cookie : *cookies) app.shell.delete_cookie(label, cookie, [](const Status&) {});
-      }
-      if (--pending->left == 0) pending->reply(Json());
-    });
-  }
+  SiteClearing::start(std::make_shared<SiteClearing>(
+      SiteClearing{app, std::move(*label), origin->href, *origin->host, std::move(reply)}));
 }
 
 }  // namespace

@@ -402,6 +402,13 @@ class Shell {
   // tab's own. `done` runs later, on the main thread, once all have answered,
   // with the first failure.
   virtual void delete_tab_cookie(const Cookie& cookie, std::function<void(Status)> done) = 0;
+  // Asynchronous: removes from the data store of the web view `label` every
+  // kind of website data (cookies, caches, local and session storage,
+  // IndexedDB, service workers) of the site that `host` belongs to. The
+  // engine keeps that data by site (the registrable domain, or the host
+  // itself for an address or a single-label name): a host's sibling
+  // subdomains lose theirs too. `done` runs later on the main thread.
+  virtual void clear_site_data(std::string_view label, std::string_view host, std::function<void(Status)> done) = 0;
   // Empties every data store of the tab web views (cookies, caches, site
   // storage): the shared store of non-private tabs, also while no tab web view
   // uses it, and each private tab's own. `done` runs later, on the main

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/data_folders.h"
 #include "browser/open_page.h"
@@ -70,7 +71,15 @@ TEST(ClearBrowsingData, RemovesTheDataFolderOnlyWhenNoLiveStoreHoldsIt) {
   EXPECT_EQ(test::read_file(open_file), "held by the engine");
 }
 
-TEST(ClearSiteData, DeletesTheOriginsCookiesInEveryTab) {
+std::vector<std::string> site_clears(FakeApp& f) {
+  std::vector<std::string> seen;
+  for (const auto& clear : f.shell().site_data_clears) seen.push_back(clear.host + "@" + clear.label);
+  return seen;
+}
+
+// The popover that asks is the active tab's: a private tab's clearing must
+// not reach the other tabs' store, nor theirs spare it.
+TEST(ClearSiteData, ClearsTheSiteInTheActiveTabsStoreOnly) {
   FakeApp f;
   f.open_tab_view("browser-tab-tab-1", "https://a.test/");
   f.open_tab_view("browser-tab-tab-2", "https://b.test/");
@@ -82,14 +91,21 @@ TEST(ClearSiteData, DeletesTheOriginsCookiesInEveryTab) {
   }
   // A bare host name is read as https.
   ASSERT_EQ(f.invoke("clear_site_data", {{"origin", "  a.test "}}).value(), Json());
-  for (const auto& label : {"browser-tab-tab-1", "browser-tab-tab-2"}) {
-    EXPECT_EQ(cookie_names(f, label), (std::vector<std::string>{"other@b.test", "sub@www.a.test"})) << label;
-  }
-  ASSERT_EQ(f.invoke("clear_site_data", {{"origin", "https://www.a.test:8443"}}).value(), Json());
-  EXPECT_EQ(cookie_names(f, "browser-tab-tab-1"), (std::vector<std::string>{"other@b.test"}));
+  EXPECT_EQ(cookie_names(f, "browser-tab-tab-1"), (std::vector<std::string>{"other@b.test", "sub@www.a.test"}));
+  EXPECT_EQ(cookie_names(f, "browser-tab-tab-2").size(), 4u);
+  EXPECT_EQ(site_clears(f), (std::vector<std::string>{"a.test@browser-tab-tab-1"}));
 
-  // A store that cannot be read is skipped.
+  set_active_tab_id(f.app(), "tab-2");
+  ASSERT_EQ(f.invoke("clear_site_data", {{"origin", "https://www.a.test:8443"}}).value(), Json());
+  // The cookies a request would carry go here; the rest of the site's data,
+  // the parent's host cookie with it, is the store's part of the clearing.
+  EXPECT_EQ(cookie_names(f, "browser-tab-tab-2"), (std::vector<std::string>{"host@a.test", "other@b.test"}));
+  EXPECT_EQ(cookie_names(f, "browser-tab-tab-1"), (std::vector<std::string>{"other@b.test", "sub@www.a.test"}));
+  EXPECT_EQ(site_clears(f), (std::vector<std::string>{"a.test@browser-tab-tab-1", "www.a.test@browser-tab-tab-2"}));
+
+  // A store that cannot be read or cleared is passed over.
   f.shell().failures["get_cookies"] = "store gone";
+  f.shell().failures["clear_site_data"] = "store gone";
   EXPECT_EQ(f.invoke("clear_site_data", {{"origin", "b.test"}}).value(), Json());
 }
 
@@ -106,9 +122,11 @@ TEST(ClearSiteData, RefusesAnOriginThatIsNoAddressEvenWithHttps) {
     EXPECT_EQ(r.error(), text);
   }
   EXPECT_EQ(f.shell().webview("browser-tab-tab-1").cookies.size(), 1u);
-  // Without a tab web view there is nothing to delete.
-  FakeApp none;
-  EXPECT_EQ(none.invoke("clear_site_data", {{"origin", "a.test"}}).value(), Json());
+  // Without a web view for the active tab there is no store to clear.
+  set_active_tab_id(f.app(), "tab-9");
+  EXPECT_EQ(f.invoke("clear_site_data", {{"origin", "a.test"}}).value(), Json());
+  EXPECT_EQ(f.shell().webview("browser-tab-tab-1").cookies.size(), 1u);
+  EXPECT_TRUE(f.shell().site_data_clears.empty());
 }
 
 }  // namespace

@@ -441,6 +441,18 @@ bool FakeShell::user_ends_note(std::string_view label, PageNote::End how) {
   return true;
 }
 
+void FakeShell::clear_site_data(std::string_view label, std::string_view host, std::function<void(Status)> done) {
+  Status answer;
+  if (auto e = failure("clear_site_data")) {
+    answer = *e;
+  } else if (!webviews.contains(label)) {
+    answer = error("webview not found");
+  } else {
+    site_data_clears.push_back({std::string(label), std::string(host)});
+  }
+  post_to_main([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
+}
+
 void FakeShell::clear_tab_data(std::function<void()> done) {
   ++data_clears;
   for (auto& [label, view] : webviews) {

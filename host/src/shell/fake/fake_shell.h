@@ -118,6 +118,9 @@ class FakeShell : public Shell {
   // The user leaves the note field of `label` with Enter (Saved, with its
   // text) or Escape; false when none is open there.
   bool user_ends_note(std::string_view label, PageNote::End how);
+  // Notes the call (the fake keeps no site storage) and answers through
+  // posted work.
+  void clear_site_data(std::string_view label, std::string_view host, std::function<void(Status)> done) override;
   // Empties every tab web view's cookies and answers through posted work.
   void clear_tab_data(std::function<void()> done) override;
   bool is_data_dir_in_use(const std::filesystem::path& dir) const override;
@@ -128,6 +131,11 @@ class FakeShell : public Shell {
   std::vector<EmittedEvent> events;  // what the chrome heard: nothing while there is no `ui`
   std::string focused;               // the web view last focused
   int data_clears = 0;
+  struct SiteDataClear {
+    std::string label;
+    std::string host;
+  };
+  std::vector<SiteDataClear> site_data_clears;
   // The application menu as last set, and how many times it was set.
   std::vector<Submenu> menu;
   int menu_sets = 0;

@@ -510,6 +510,15 @@ void GtkShell::delete_tab_cookie(const Cookie& cookie, std::function<void(Status
   }
 }
 
+void GtkShell::clear_site_data(std::string_view label, std::string_view host, std::function<void(Status)> done) {
+  const WebView* found = find_webview(label);
+  if (found == nullptr) {
+    main_.post([done = std::move(done)] { done(webview_not_found()); });
+    return;
+  }
+  remove_site_data(webkit_web_view_get_network_session(found->view()), host, going_.get(), std::move(done));
+}
+
 void GtkShell::clear_tab_data(std::function<void()> done) {
   const auto stores = tab_stores();
   if (stores.empty()) {

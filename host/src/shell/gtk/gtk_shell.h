@@ -78,6 +78,7 @@ class GtkShell final : public Shell {
   Result<const void*> cookie_store(std::string_view label) const override;
   void delete_cookie(std::string_view label, const Cookie& cookie, std::function<void(Status)> done) override;
   void delete_tab_cookie(const Cookie& cookie, std::function<void(Status)> done) override;
+  void clear_site_data(std::string_view label, std::string_view host, std::function<void(Status)> done) override;
   void clear_tab_data(std::function<void()> done) override;
   bool is_data_dir_in_use(const std::filesystem::path& dir) const override;
 
