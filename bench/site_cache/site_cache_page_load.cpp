@@ -311,9 +311,10 @@ int run() {
         // lists as cached.
         std::vector<orvi::shell::SiteScript> site_scripts;
         if (kind != FLOOR) {
-          site_scripts.push_back({{std::string(orvi::REAPPLY_WORLD),
-                                   orvi::cached_scripts_watch_script(orvi::cached_script_pairs(browser.app(), "127.0.0.1"))},
-                                  {"127.0.0.1"}});
+          site_scripts.push_back(
+              {{std::string(orvi::REAPPLY_WORLD),
+                orvi::cached_scripts_watch_script(orvi::cached_script_pairs(browser.app(), "127.0.0.1"))},
+               {"127.0.0.1"}});
         }
         browser.app().shell.set_site_scripts(orvi::REAPPLY_WORLD, site_scripts);
         if (kind == READ_AGAIN) {

@@ -35,9 +35,10 @@ class SiteCachePanel : public testing::Test {
 
   // The centre of the chrome's element `id`, or null while it is not shown.
   Json centre_of(const std::string& id) {
-    return gui.value_of("ui", "const e = document.getElementById(" + Json(id).dump() +
-                                  "); if (!e || !e.getClientRects().length) return null; "
-                                  "const r = e.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];");
+    return gui.value_of("ui",
+                        "const e = document.getElementById(" + Json(id).dump() +
+                            "); if (!e || !e.getClientRects().length) return null; "
+                            "const r = e.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2];");
   }
 
   // One click of the user on the chrome's element `id`, and whether it had
@@ -78,28 +79,35 @@ TEST_F(SiteCachePanel, EveryClickOnThePanelTakesAndARemovedSiteGetsNothingBack) 
   ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/one.html"), "tab-1", false).ok());
   ASSERT_TRUE(gui.wait_for_page(label, "window.siteRan"));
   ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('css-cache-domain')"));
-  const auto side_menu_open = [&] { return chrome_shows("!document.getElementById('side-menu').hidden && "
-                                                        "!document.getElementById('side-menu').classList.contains('hidden')"); };
+  const auto side_menu_open = [&] {
+    return chrome_shows(
+        "!document.getElementById('side-menu').hidden && "
+        "!document.getElementById('side-menu').classList.contains('hidden')");
+  };
   ASSERT_TRUE(click_once("options-btn", side_menu_open));
 
   for (int round = 1; round <= 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    ASSERT_TRUE(gui.run_until([&] { return centre_of("css-cache-save-btn").is_array() &&
-                                           chrome_shows("!document.getElementById('css-cache-save-btn').disabled"); }));
+    ASSERT_TRUE(gui.run_until([&] {
+      return centre_of("css-cache-save-btn").is_array() &&
+             chrome_shows("!document.getElementById('css-cache-save-btn').disabled");
+    }));
     ASSERT_TRUE(click_once("css-cache-save-btn", [&] {
       return listed() && chrome_shows("document.getElementById('css-cache-save-btn').textContent === 'Update Cache'");
     }));
     // The user clicks in the page, then on the reload button.
-    ASSERT_TRUE(test::click_until(gui, input, label, 60, 60, [&] {
-      return gui.value_of(label, "return document.hasFocus();") == true;
-    }));
+    ASSERT_TRUE(test::click_until(gui, input, label, 60, 60,
+                                  [&] { return gui.value_of(label, "return document.hasFocus();") == true; }));
     ASSERT_EQ(gui.value_of(label, "window.beforeReload = true; return true;"), true);
-    ASSERT_TRUE(click_once("nav-reload", [&] { return gui.value_of(label, "return window.beforeReload ?? null;") != true; }))
-        << "the reload button did not take";
-    ASSERT_TRUE(gui.wait_for_page(label, "!window.beforeReload && window.siteRan && "
-                                         "document.getElementById('orvi-cached-css')"))
-        << gui.value_of(label, "return [window.beforeReload ?? null, window.siteRan ?? null, "
-                               "Boolean(document.getElementById('orvi-cached-css'))];");
+    ASSERT_TRUE(click_once("nav-reload", [&] {
+      return gui.value_of(label, "return window.beforeReload ?? null;") != true;
+    })) << "the reload button did not take";
+    ASSERT_TRUE(gui.wait_for_page(label,
+                                  "!window.beforeReload && window.siteRan && "
+                                  "document.getElementById('orvi-cached-css')"))
+        << gui.value_of(label,
+                        "return [window.beforeReload ?? null, window.siteRan ?? null, "
+                        "Boolean(document.getElementById('orvi-cached-css'))];");
 
     ASSERT_TRUE(click_once("css-cache-remove-btn", [&] {
       return !listed() && chrome_shows("document.getElementById('css-cache-remove-btn').classList.contains('hidden')");

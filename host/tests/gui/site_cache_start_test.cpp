@@ -139,15 +139,15 @@ TEST_F(SiteCacheStart, CachedScriptsStartInThePagesOrderAndAReaderCanUseThePage)
   const Json ran = gui.value_of(label, "return window.ran;");
   EXPECT_EQ(Json(std::vector<Json>(ran.begin(), ran.begin() + 3)), Json::array({"tools", "index", "main"})) << ran;
   ASSERT_TRUE(gui.wait_for_page(label, "document.querySelectorAll('h2.toggle').length === 2 && window.lateStarted"));
-  EXPECT_EQ(gui.value_of(label, "return [document.body.dataset.togglesSeen, window.ran.includes('old'), "
-                                "window.oldStarted ?? null];"),
+  EXPECT_EQ(gui.value_of(label,
+                         "return [document.body.dataset.togglesSeen, window.ran.includes('old'), "
+                         "window.oldStarted ?? null];"),
             Json::array({"DOMContentLoaded", true, nullptr}));
   EXPECT_EQ(gui.value_of(label, READER_TOOLS), Json::array({2, 2}));
 
   // The reader searches, copies and folds a section away.
-  ASSERT_TRUE(test::click_element_until(gui, input, label, "#q", [&] {
-    return gui.value_of(label, "return document.activeElement?.id;") == "q";
-  }));
+  ASSERT_TRUE(test::click_element_until(
+      gui, input, label, "#q", [&] { return gui.value_of(label, "return document.activeElement?.id;") == "q"; }));
   ASSERT_TRUE(input.type("install"));
   ASSERT_TRUE(input.key("Return"));
   ASSERT_TRUE(gui.wait_for_page(label, "document.getElementById('results').dataset.searched"));
@@ -170,8 +170,9 @@ TEST_F(SiteCacheStart, CachedScriptsStartInThePagesOrderAndAReaderCanUseThePage)
       return new Promise((done) => { again.onerror = () => setTimeout(() => done(true), 300);
                                      document.body.append(again); });)"),
             true);
-  EXPECT_EQ(gui.value_of(label, "return [window.ran.length, document.querySelectorAll('[data-orvi-cached-src]').length];"),
-            Json::array({6, 5}));
+  EXPECT_EQ(
+      gui.value_of(label, "return [window.ran.length, document.querySelectorAll('[data-orvi-cached-src]').length];"),
+      Json::array({6, 5}));
 }
 
 TEST_F(SiteCacheStart, APageOfAnotherOriginOfTheSiteIsNotGivenItsScripts) {
@@ -192,8 +193,9 @@ TEST_F(SiteCacheStart, APageOfAnotherOriginOfTheSiteIsNotGivenItsScripts) {
   ASSERT_TRUE(gui.wait_for_page(label, "location.port === " + Json(other_port.url("").substr(17)).dump()));
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
-  EXPECT_EQ(gui.value_of(label, "return [window.ran ?? null, typeof Search, "
-                                "document.querySelectorAll('[data-orvi-cached-src]').length];"),
+  EXPECT_EQ(gui.value_of(label,
+                         "return [window.ran ?? null, typeof Search, "
+                         "document.querySelectorAll('[data-orvi-cached-src]').length];"),
             Json::array({nullptr, "undefined", 0}));
 }
 

@@ -581,11 +581,10 @@ TEST_F(SiteCacheRun, TheDocumentsOfTheCachedSitesWithScriptsStartWithTheirOwnHos
   const std::string other = fnv1a_hex("https://cdn.test/b.js") + ".js";
   test::write_file(old_site / "scripts" / own, "old();");
   test::write_file(old_site / "scripts" / other, "other();");
-  test::write_file(old_site / "scripts_index.json",
-                   Json::array({{{"url", "https://old.test/a.js"}, {"file", own}},
-                                {{"url", "https://cdn.test/b.js"}, {"file", other}},
-                                {{"url", nullptr}, {"file", "inline-" + other}}})
-                       .dump());
+  test::write_file(old_site / "scripts_index.json", Json::array({{{"url", "https://old.test/a.js"}, {"file", own}},
+                                                                 {{"url", "https://cdn.test/b.js"}, {"file", other}},
+                                                                 {{"url", nullptr}, {"file", "inline-" + other}}})
+                                                        .dump());
   (void)update_state(f_.app(), [](BrowserState& s) { s.cached_css_domains = {"old.test", "bare.test", "a..b", "."}; });
   EXPECT_TRUE(watched().empty());
   // Given before the first tab web view is made, so that its first document

@@ -37,7 +37,7 @@ class CachedSitesWatch {
  private:
   struct Refreshes {
     std::atomic<std::uint64_t> counted{0};
-    std::uint64_t told = 0;                         // the refresh whose list the shell has; main thread only
+    std::uint64_t told = 0;                       // the refresh whose list the shell has; main thread only
     std::vector<shell::SiteScript> site_scripts;  // what the shell has; main thread only
   };
   static void tell(App& app, Refreshes& refreshes, std::vector<shell::SiteScript> site_scripts);
