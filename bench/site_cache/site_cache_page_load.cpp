@@ -306,11 +306,17 @@ int run() {
     for (int round = 0; round <= RUNS; ++round) {
       for (int kind = FLOOR; kind < KINDS; ++kind) {
         browser.reapplies = kind != FLOOR;
-        // A cached site's documents note how their scripts load from their
-        // start, as the browser has them do for the sites it lists as cached.
-        browser.app().shell.set_site_script(
-            {{std::string(orvi::REAPPLY_WORLD), orvi::cached_scripts_watch_script()},
-             kind == FLOOR ? std::vector<std::string>{} : std::vector<std::string>{"127.0.0.1"}});
+        // A cached site's documents start with its cached scripts and note
+        // how their own load, as the browser has them do for the sites it
+        // lists as cached.
+        std::vector<orvi::shell::SiteScript> site_scripts;
+        if (kind != FLOOR) {
+          site_scripts.push_back(
+              {{std::string(orvi::REAPPLY_WORLD),
+                orvi::cached_scripts_watch_script(orvi::cached_script_pairs(browser.app(), "127.0.0.1"))},
+               {"127.0.0.1"}});
+        }
+        browser.app().shell.set_site_scripts(orvi::REAPPLY_WORLD, site_scripts);
         if (kind == READ_AGAIN) {
           // Replaced as the store replaces it: the same bytes in another file.
           const auto styles = site / "styles.css";

@@ -50,7 +50,9 @@ class TimedShell final : public shell::Shell {
   Status load_url(std::string_view label, std::string_view url) override { return inner_.load_url(label, url); }
   Result<std::string> current_url(std::string_view label) const override { return inner_.current_url(label); }
   Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) override;
-  void set_site_script(const shell::SiteScript& site_script) override { inner_.set_site_script(site_script); }
+  void set_site_scripts(std::string_view world, const std::vector<shell::SiteScript>& site_scripts) override {
+    inner_.set_site_scripts(world, site_scripts);
+  }
   Status close_webview(std::string_view label) override { return inner_.close_webview(label); }
   Status set_cookie(std::string_view label, const shell::Cookie& cookie) override {
     return inner_.set_cookie(label, cookie);

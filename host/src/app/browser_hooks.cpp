@@ -62,6 +62,9 @@ BrowserHooks make_browser_hooks() {
   };
   hooks.before_tab_view = [site_cache](App& app) { site_cache->watch.before_first_tab(app); };
   hooks.cached_sites_changed = [site_cache](App& app) { site_cache->watch.refresh(app); };
+  hooks.cached_site_removed = [site_cache](App& app, const std::string& domain_key) {
+    site_cache->watch.removed(app, domain_key);
+  };
   return hooks;
 }
 

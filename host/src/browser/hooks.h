@@ -52,9 +52,13 @@ struct BrowserHooks {
   // documents of the cached sites note how their own scripts load, from their
   // start on, from the first tab on.
   std::function<void(App&)> before_tab_view;
-  // Site cache: the list of cached sites changed (any thread); the documents
-  // loaded from now on are watched by the new one.
+  // Site cache: the list of cached sites changed (a worker thread; blocks on
+  // the disk); the documents loaded once the main thread has run what this
+  // thread posted meanwhile are watched by the new one.
   std::function<void(App&)> cached_sites_changed;
+  // Site cache: the site `domain_key` was removed (main thread); no document
+  // loaded from now on is given its cached scripts.
+  std::function<void(App&, const std::string& domain_key)> cached_site_removed;
 
   // Highlights: the page of the non-private tab web view `label` is now at
   // `url`, in a new document or in the same one. The browser asks for the

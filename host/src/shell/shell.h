@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -224,6 +225,9 @@ struct SiteScript {
   bool operator==(const SiteScript&) const = default;
 };
 
+// The site scripts of each world, by world.
+using SiteScriptsByWorld = std::map<std::string, std::vector<SiteScript>, std::less<>>;
+
 struct TabViewOptions {
   std::string label;
   std::string url;  // first address, loaded at once
@@ -350,9 +354,9 @@ class Shell {
   // page's own scripts see neither the script nor what it defines.
   virtual Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) = 0;
   // Gives every tab web view, those there now and those made later,
-  // `site_script` from its next document on, in place of what an earlier call
-  // gave for the same world.
-  virtual void set_site_script(const SiteScript& site_script) = 0;
+  // `site_scripts` (each of the world `world`) from its next document on, in
+  // place of all that an earlier call gave for the same world.
+  virtual void set_site_scripts(std::string_view world, const std::vector<SiteScript>& site_scripts) = 0;
   virtual Status close_webview(std::string_view label) = 0;
   virtual Status set_cookie(std::string_view label, const Cookie& cookie) = 0;
 

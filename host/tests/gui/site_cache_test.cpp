@@ -506,9 +506,14 @@ TEST_F(SiteCache, TheCachedCopyOfAScriptThatFailedRunsOnceWhereThePageMeantIt) {
   ASSERT_TRUE(gui.shell().reload(label).ok());
   ASSERT_TRUE(gui.wait_for_page(label, "!window.beforeReload && " + ran_all))
       << gui.value_of(label, "return window.ran;").dump();
-  // The page's own run first, then the cached copies of those that failed,
-  // in the page's order, the late one once it failed.
-  EXPECT_EQ(gui.value_of(label, "return window.ran;"), Json::array({"count", "added", "lib", "menu", "copy", "late"}));
+  // Each cached copy ran in its place in the page's order, as the page's own
+  // would have: the library and the menu before the counter, the deferred
+  // one once the document was parsed (the added one may load before or after
+  // that), the late one once it failed.
+  const Json ran = gui.value_of(label, "return window.ran;");
+  EXPECT_EQ(Json(std::vector<Json>(ran.begin(), ran.begin() + 3)), Json::array({"lib", "menu", "count"})) << ran;
+  EXPECT_TRUE((ran[3] == "copy" && ran[4] == "added") || (ran[3] == "added" && ran[4] == "copy")) << ran;
+  EXPECT_EQ(ran[5], "late") << ran;
   // Each cached copy stands right after the element whose script failed.
   EXPECT_EQ(
       gui.value_of(label, R"(return ['lib', 'menu', 'copy', 'late'].map((name) =>

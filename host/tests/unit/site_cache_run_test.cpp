@@ -562,26 +562,50 @@ TEST_F(SiteCacheRun, RemovalDeletesOnlyThatSite) {
   EXPECT_TRUE(std::filesystem::exists(f_.data_dir() / "css_cache"));
 }
 
-TEST_F(SiteCacheRun, TheDocumentsOfTheListedSitesAloneWatchHowTheirScriptsLoad) {
-  // The hosts whose documents the shell was last told to watch.
-  const auto watched = [this]() -> std::optional<Texts> {
-    const auto& site_scripts = f_.shell().site_scripts;
-    const auto found = site_scripts.find(REAPPLY_WORLD);
-    if (found == site_scripts.end()) return std::nullopt;
-    EXPECT_EQ(found->second.script, (shell::WorldScript{std::string(REAPPLY_WORLD), cached_scripts_watch_script()}));
-    return found->second.hosts;
+TEST_F(SiteCacheRun, TheDocumentsOfTheCachedSitesWithScriptsStartWithTheirOwnHostsScripts) {
+  // The site scripts the shell was last given, by host: what each carries.
+  const auto watched = [this] {
+    std::map<std::string, std::string> sources;
+    const auto found = f_.shell().site_scripts.find(REAPPLY_WORLD);
+    if (found == f_.shell().site_scripts.end()) return sources;
+    for (const auto& site_script : found->second) {
+      EXPECT_EQ(site_script.script.world, REAPPLY_WORLD);
+      EXPECT_EQ(site_script.hosts.size(), 1u);
+      sources[site_script.hosts.at(0)] = site_script.script.source;
+    }
+    return sources;
   };
-  (void)update_state(f_.app(), [](BrowserState& s) { s.cached_css_domains = {"old.test", "a..b", "."}; });
-  EXPECT_FALSE(watched());
-  // Told before the first tab web view is made, so its first document is
-  // watched; what is no site's key is left out.
+  const auto carrying = [](const Json& pairs) { return cached_scripts_watch_script(pairs); };
+  const auto old_site = f_.data_dir() / "site_cache" / "old.test";
+  const std::string own = fnv1a_hex("https://old.test/a.js") + ".js";
+  const std::string other = fnv1a_hex("https://cdn.test/b.js") + ".js";
+  test::write_file(old_site / "scripts" / own, "old();");
+  test::write_file(old_site / "scripts" / other, "other();");
+  test::write_file(old_site / "scripts_index.json", Json::array({{{"url", "https://old.test/a.js"}, {"file", own}},
+                                                                 {{"url", "https://cdn.test/b.js"}, {"file", other}},
+                                                                 {{"url", nullptr}, {"file", "inline-" + other}}})
+                                                        .dump());
+  (void)update_state(f_.app(), [](BrowserState& s) { s.cached_css_domains = {"old.test", "bare.test", "a..b", "."}; });
+  EXPECT_TRUE(watched().empty());
+  // Given before the first tab web view is made, so that its first document
+  // has them; a site without scripts, and what is no site's key, get none;
+  // another host's script and an inline one are left out.
   ASSERT_TRUE(f_.invoke("navigate_to", {{"url", "https://old.test/"}, {"tabId", "tab-2"}}).ok());
-  EXPECT_EQ(watched(), Texts{"old.test"});
+  const Json old_scripts = Json::array({Json::array({"https://old.test/a.js", "old();"})});
+  EXPECT_EQ(watched(), (std::map<std::string, std::string>{{"old.test", carrying(old_scripts)}}));
 
   ASSERT_TRUE(cache(f_, page_).ok());
-  EXPECT_TRUE(f_.shell().run_posted_until([&] { return watched() == Texts({"127.0.0.2", "old.test"}); }));
+  const Json page_scripts = Json::array({Json::array({page_host_.url("/app.js"), "app();"})});
+  const std::map<std::string, std::string> both{{"127.0.0.2", carrying(page_scripts)},
+                                                {"old.test", carrying(old_scripts)}};
+  EXPECT_TRUE(f_.shell().run_posted_until([&] { return watched() == both; }));
+  // A removed site's documents lose its scripts at once, before any refresh
+  // that may have read the list before it went.
   ASSERT_TRUE(f_.invoke("remove_cached_css", {{"domain", "old.test"}}).ok());
-  EXPECT_TRUE(f_.shell().run_posted_until([&] { return watched() == Texts{"127.0.0.2"}; }));
+  const std::map<std::string, std::string> left{{"127.0.0.2", carrying(page_scripts)}};
+  EXPECT_EQ(watched(), left);
+  f_.shell().run_posted_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(watched(), left);
 }
 
 TEST(SiteCacheRemoval, ACopyThatCannotBeDeletedChangesNothing) {

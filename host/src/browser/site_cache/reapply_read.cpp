@@ -108,8 +108,9 @@ Json cached_images(StampedReads& reads, const std::filesystem::path& folder, con
   return images;
 }
 
-// [address, code] pairs of the scripts that came from an address.
-Json cached_scripts(StampedReads& reads, const std::filesystem::path& folder, const std::string& origin,
+// [address, code] pairs of the scripts that came from an address of
+// `origin`, or of any origin without one.
+Json cached_scripts(StampedReads& reads, const std::filesystem::path& folder, const std::optional<std::string>& origin,
                     const ReapplyBounds& bounds) {
   Json pairs = Json::array();
   const ScriptIndex index = reads.script_index(folder / SCRIPTS_INDEX_FILE);
@@ -117,7 +118,7 @@ Json cached_scripts(StampedReads& reads, const std::filesystem::path& folder, co
   for (std::size_t i = 0; i < taken; ++i) {
     const CachedScriptEntry& entry = index[i];
     if (!entry.url) continue;  // inline scripts are the page's own and run with it
-    if (!has_origin(*entry.url, origin)) continue;
+    if (origin && !has_origin(*entry.url, *origin)) continue;
     auto code = reads.within(folder / SCRIPTS_FOLDER / entry.file, bounds.script_bytes);
     if (!code || !g_utf8_validate(code->data(), static_cast<gssize>(code->size()), nullptr)) continue;
     if (trim(*code).empty()) continue;
@@ -159,6 +160,20 @@ SitePayload read_site_payload(App& app, const Url& page, const ReapplyBounds& bo
 
 std::vector<std::string> cached_site_scripts(App& app, const Url& page, const ReapplyBounds& bounds) {
   return read_site_payload(app, page, bounds).scripts;
+}
+
+Json cached_script_pairs(App& app, const std::string& domain_key, const ReapplyBounds& bounds) {
+  auto folder = site_folder(app, domain_key);
+  if (!folder) return Json::array();
+  StampedReads reads;
+  Json pairs = cached_scripts(reads, *folder, std::nullopt, bounds);
+  // Another host's scripts are never given to a page of this one.
+  Json own = Json::array();
+  for (auto& pair : pairs) {
+    const auto address = parse_url(pair[0].get<std::string>());
+    if (address && address->host && site_domain_key(*address->host) == domain_key) own.push_back(std::move(pair));
+  }
+  return own;
 }
 
 }  // namespace orvi

@@ -10,6 +10,7 @@
 
 #include "browser/site_cache/file_stamp.h"
 #include "browser/site_cache/reapply_scripts.h"
+#include "common/json.h"
 #include "common/url.h"
 
 namespace orvi {
@@ -42,5 +43,10 @@ SitePayload read_site_payload(App& app, const Url& page, const ReapplyBounds& bo
 // origin served goes (own_content.h). Empty when nothing is cached for the
 // site. Blocks on the disk: never on the main thread.
 std::vector<std::string> cached_site_scripts(App& app, const Url& page, const ReapplyBounds& bounds = {});
+
+// The [address, code] pairs of the scripts cached for the site `domain_key`
+// that its own host served, on any scheme and port, as the scripts above take
+// them (within `bounds`); empty when there are none. Blocks on the disk.
+Json cached_script_pairs(App& app, const std::string& domain_key, const ReapplyBounds& bounds = {});
 
 }  // namespace orvi

@@ -77,9 +77,9 @@ std::vector<std::string> cached_images_restore_scripts(const Json& cache, std::s
   return scripts_with(script, IMAGES_PLACEHOLDER, cache, piece_bytes);
 }
 
-const std::string& cached_scripts_watch_script() {
+std::string cached_scripts_watch_script(const Json& cached) {
   static const std::string script = host_script("/cached_scripts_watch.js");
-  return script;
+  return with_expression(script, SCRIPTS_PLACEHOLDER, js_literal(cached));
 }
 
 std::vector<std::string> cached_scripts_restore_scripts(const Json& cached, std::size_t piece_bytes) {

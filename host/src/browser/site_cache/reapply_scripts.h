@@ -25,10 +25,12 @@ inline constexpr std::string_view REAPPLY_WORLD = "orviSiteCache";
 // proportion to its length.
 inline constexpr std::size_t REAPPLY_PIECE_BYTES = 16 * 1024;
 
-// The script that notes, from the start of each document of a cached site,
-// in REAPPLY_WORLD, how the page's own scripts loaded, so that the restore of
-// the cached scripts knows which failed (host/assets/cached_scripts_watch.js).
-const std::string& cached_scripts_watch_script();
+// The script that runs, from the start of each document of a cached site, in
+// REAPPLY_WORLD, the cached copy of each of the page's scripts that fails to
+// load, in its place, and notes how the page's own scripts loaded for the
+// restore after the load (host/assets/cached_scripts_watch.js). `cached`:
+// the site's [address, code] pairs; a document uses those of its own origin.
+std::string cached_scripts_watch_script(const Json& cached);
 
 // CACHED_CSS_INJECT_SCRIPT with the CSS as a JSON string: sets the text of
 // the page's one style element "orvi-cached-css", which it appends to the

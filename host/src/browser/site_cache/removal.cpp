@@ -45,7 +45,7 @@ Result<BrowserState> remove_cached_css(App& app, std::string_view domain) {
     std::filesystem::remove_all(*folder, ignored);
   }
   BrowserState state = forget_cached_site(app, *key);
-  if (app.browser.hooks.cached_sites_changed) app.browser.hooks.cached_sites_changed(app);
+  if (app.browser.hooks.cached_site_removed) app.browser.hooks.cached_site_removed(app, *key);
   remove_from_active_tab(app, *key);
   return state;
 }

@@ -248,8 +248,8 @@ Status FakeShell::evaluate_script_in_world(std::string_view label, std::string_v
   return {};
 }
 
-void FakeShell::set_site_script(const SiteScript& site_script) {
-  site_scripts.insert_or_assign(site_script.script.world, site_script);
+void FakeShell::set_site_scripts(std::string_view world, const std::vector<SiteScript>& given) {
+  site_scripts.insert_or_assign(std::string(world), given);
 }
 
 Status FakeShell::close_webview(std::string_view label) {

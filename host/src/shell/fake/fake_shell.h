@@ -84,7 +84,7 @@ class FakeShell : public Shell {
   Result<std::string> current_url(std::string_view label) const override;
   Status evaluate_script(std::string_view label, std::string_view script) override;
   Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) override;
-  void set_site_script(const SiteScript& site_script) override;
+  void set_site_scripts(std::string_view world, const std::vector<SiteScript>& site_scripts) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
   // The cookies of a web view that a browser's store would send to `url`,
@@ -145,7 +145,7 @@ class FakeShell : public Shell {
   // lives on for the whole run.
   std::set<std::filesystem::path> data_dirs_in_use;
   // The site scripts as last set, by world.
-  std::map<std::string, SiteScript, std::less<>> site_scripts;
+  SiteScriptsByWorld site_scripts;
   // Makes the named operation fail with this text ("add_tab_view", "set_visible",
   // "load_url", "scale_factor", "inner_size", "evaluate_script", "evaluate_script_in_world", "reload",
   // "set_zoom", "print", "toggle_inspector", "focus", "get_cookies", "delete_cookie", ...).

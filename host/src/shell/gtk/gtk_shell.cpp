@@ -240,9 +240,7 @@ Status GtkShell::add_tab_view(std::string_view window, TabViewOptions options) {
   auto session = sessions_.for_tab(options.is_private, options.data_dir);
   if (!session) return Error{session.error()};
   watch_downloads(session->get());
-  std::vector<SiteScript> site_scripts;
-  for (const auto& [world, site_script] : site_scripts_) site_scripts.push_back(site_script);
-  auto tab = std::make_unique<TabView>(options, site_scripts, tab_context(), session->get(), accelerated_tabs_);
+  auto tab = std::make_unique<TabView>(options, site_scripts_, tab_context(), session->get(), accelerated_tabs_);
   parent->place(tab->widget(), options.bounds);
   webviews_.emplace(options.label, WebView{std::string(window), options.bounds, nullptr, std::move(tab)});
   return {};
@@ -336,10 +334,10 @@ Status GtkShell::evaluate_script_in_world(std::string_view label, std::string_vi
   return {};
 }
 
-void GtkShell::set_site_script(const SiteScript& site_script) {
-  site_scripts_.insert_or_assign(site_script.script.world, site_script);
+void GtkShell::set_site_scripts(std::string_view world, const std::vector<SiteScript>& site_scripts) {
+  site_scripts_.insert_or_assign(std::string(world), site_scripts);
   for (auto& [label, view] : webviews_) {
-    if (view.tab) view.tab->set_site_script(site_script);
+    if (view.tab) view.tab->set_site_scripts(world, site_scripts);
   }
 }
 

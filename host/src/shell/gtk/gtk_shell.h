@@ -58,7 +58,7 @@ class GtkShell final : public Shell {
   Result<std::string> current_url(std::string_view label) const override;
   Status evaluate_script(std::string_view label, std::string_view script) override;
   Status evaluate_script_in_world(std::string_view label, std::string_view world, std::string_view script) override;
-  void set_site_script(const SiteScript& site_script) override;
+  void set_site_scripts(std::string_view world, const std::vector<SiteScript>& site_scripts) override;
   Status close_webview(std::string_view label) override;
   Status set_cookie(std::string_view label, const Cookie& cookie) override;
   Status set_application_menu(const std::vector<Submenu>& menu,
@@ -168,7 +168,7 @@ class GtkShell final : public Shell {
   // editing items to the focused view, until the view hands them back.
   HeldKeys held_keys_;
   // By world: every tab view gets them, also those made later.
-  std::map<std::string, SiteScript, std::less<>> site_scripts_;
+  SiteScriptsByWorld site_scripts_;
   std::map<std::string, WebView, std::less<>> webviews_;  // destroyed before the windows
 };
 

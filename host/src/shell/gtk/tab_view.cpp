@@ -92,7 +92,7 @@ GRef<WebKitUserContentManager> content_manager_with(const TabViewOptions& option
 
 }  // namespace
 
-TabView::TabView(const TabViewOptions& options, const std::vector<SiteScript>& site_scripts, WebKitWebContext* context,
+TabView::TabView(const TabViewOptions& options, const SiteScriptsByWorld& site_scripts, WebKitWebContext* context,
                  WebKitNetworkSession* session, bool accelerated)
     : handlers_(options.handlers) {
   auto settings = GRef<WebKitSettings>::adopt(webkit_settings_new());
@@ -106,7 +106,7 @@ TabView::TabView(const TabViewOptions& options, const std::vector<SiteScript>& s
   for (const auto& script : options.world_scripts) open_world_channel(script.world);
   for (const auto& world : options.world_channels) open_world_channel(world);
   // Before the first load starts.
-  for (const auto& site_script : site_scripts) set_site_script(site_script);
+  for (const auto& [world, scripts] : site_scripts) set_site_scripts(world, scripts);
   view_ = GRef<GtkWidget>::sink(
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session,
                               "user-content-manager", content_manager_.get(), "settings", settings.get(), nullptr)));
@@ -159,32 +159,36 @@ bool TabView::in_inspector(GtkWidget* widget) const {
          (widget == inspector_view || gtk_widget_is_ancestor(widget, inspector_view));
 }
 
-void TabView::set_site_script(const SiteScript& site_script) {
-  const std::string& world = site_script.script.world;
+void TabView::set_site_scripts(std::string_view world, const std::vector<SiteScript>& site_scripts) {
   if (auto given = site_scripts_.find(world); given != site_scripts_.end()) {
-    webkit_user_content_manager_remove_script(content_manager_.get(), given->second.get());
+    for (const auto& script : given->second) {
+      webkit_user_content_manager_remove_script(content_manager_.get(), script.get());
+    }
     site_scripts_.erase(given);
   }
-  if (site_script.hosts.empty()) return;
-  // The engine's patterns leave the port out: a host matches on any port. A
-  // name with any other character (a "*", a "/") would widen its pattern to
-  // other sites: it is left out.
-  std::vector<std::string> patterns;
-  for (const auto& host : site_script.hosts) {
-    const bool plain = !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
-      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-    });
-    if (plain) patterns.push_back("*://" + host + "/*");
+  std::vector<CPtr<WebKitUserScript, webkit_user_script_unref>> added;
+  for (const auto& site_script : site_scripts) {
+    // The engine's patterns leave the port out: a host matches on any port. A
+    // name with any other character (a "*", a "/") would widen its pattern to
+    // other sites: it is left out.
+    std::vector<std::string> patterns;
+    for (const auto& host : site_script.hosts) {
+      const bool plain = !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+      });
+      if (plain) patterns.push_back("*://" + host + "/*");
+    }
+    if (patterns.empty()) continue;
+    std::vector<const char*> allowed;
+    for (const auto& pattern : patterns) allowed.push_back(pattern.c_str());
+    allowed.push_back(nullptr);
+    CPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new_for_world(
+        site_script.script.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, site_script.script.world.c_str(), allowed.data(), nullptr));
+    webkit_user_content_manager_add_script(content_manager_.get(), script.get());
+    added.push_back(std::move(script));
   }
-  if (patterns.empty()) return;
-  std::vector<const char*> allowed;
-  for (const auto& pattern : patterns) allowed.push_back(pattern.c_str());
-  allowed.push_back(nullptr);
-  CPtr<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new_for_world(
-      site_script.script.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), allowed.data(), nullptr));
-  webkit_user_content_manager_add_script(content_manager_.get(), script.get());
-  site_scripts_.emplace(world, std::move(script));
+  if (!added.empty()) site_scripts_.emplace(std::string(world), std::move(added));
 }
 
 void TabView::open_world_channel(const std::string& world) {

@@ -27,7 +27,7 @@ class TabView {
   // scripts, and starts loading the first address. Without `accelerated`, its
   // pages are painted without compositing.
   // Its documents run `site_scripts` too, from the first on.
-  TabView(const TabViewOptions& options, const std::vector<SiteScript>& site_scripts, WebKitWebContext* context,
+  TabView(const TabViewOptions& options, const SiteScriptsByWorld& site_scripts, WebKitWebContext* context,
           WebKitNetworkSession* session, bool accelerated);
   ~TabView();
   TabView(const TabView&) = delete;
@@ -48,9 +48,9 @@ class TabView {
   // Puts `question` over the page; fails while another is asked or while
   // the page is not shown.
   Status ask(PageQuestion question);
-  // From the next document on, in place of the site script of its world
+  // From the next document on, in place of the site scripts of `world`
   // given before.
-  void set_site_script(const SiteScript& site_script);
+  void set_site_scripts(std::string_view world, const std::vector<SiteScript>& site_scripts);
   // The field over the page while it is open; null otherwise.
   GtkWidget* note() const { return note_ ? note_->widget() : nullptr; }
   // See Shell::open_note_over_page and the calls after it.
@@ -108,7 +108,7 @@ class TabView {
   GRef<WebKitUserContentManager> content_manager_;
   std::vector<std::unique_ptr<WorldChannel>> channels_;
   // The site scripts in the content manager, by world.
-  std::map<std::string, CPtr<WebKitUserScript, webkit_user_script_unref>, std::less<>> site_scripts_;
+  std::map<std::string, std::vector<CPtr<WebKitUserScript, webkit_user_script_unref>>, std::less<>> site_scripts_;
   GRef<GtkWidget> view_;
   GRef<GtkWidget> frame_;
   GtkEventController* input_ = nullptr;           // the web view's
