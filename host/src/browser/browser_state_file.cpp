@@ -39,6 +39,7 @@ std::optional<BrowserState> state_of(const std::optional<std::string>& text) {
   std::erase_if(state->history, [](const std::string& url) { return !is_kept_in_history(url); });
   if (state->last_url && !is_kept_in_history(*state->last_url)) state->last_url.reset();
   state->saved_tabs = storable_tabs(std::move(state->saved_tabs));
+  for (auto& record : state->downloads) record = storable_download(std::move(record));
   return std::move(state).value();
 }
 

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "browser/events.h"
 #include "browser/runtime.h"
+#include "browser/stored_address.h"
 #include "common/atomic_file.h"
 #include "common/text.h"
 
@@ -112,10 +113,10 @@ void handle_download_finished(App& app, bool is_private, const std::string& url,
 }
 
 void record_download(App& app, const DownloadRecord& record) {
-  update_state(app, [&record](BrowserState& state) {
+  update_state(app, [stored = storable_download(record)](BrowserState& state) {
     std::erase_if(state.downloads,
-                  [&record](const DownloadRecord& kept) { return kept.url == record.url && kept.path == record.path; });
-    state.downloads.insert(state.downloads.begin(), record);
+                  [&stored](const DownloadRecord& kept) { return kept.url == stored.url && kept.path == stored.path; });
+    state.downloads.insert(state.downloads.begin(), stored);
     if (state.downloads.size() > DOWNLOADS_CAP) state.downloads.resize(DOWNLOADS_CAP);
   });
 }

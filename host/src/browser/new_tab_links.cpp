@@ -1,7 +1,10 @@
 #include "browser/new_tab_links.h"
 
+#include <charconv>
+
 #include "app/app.h"
 #include "browser/events.h"
+#include "browser/runtime.h"
 #include "common/url.h"
 #include "config/asset_table.h"
 
@@ -16,12 +19,36 @@ const std::string& watcher_script() {
   return script;
 }
 
+// As the watcher knows each press.
+std::string_view press_name(shell::NewTabPress press) {
+  switch (press) {
+    case shell::NewTabPress::MiddleButton:
+      return "middle";
+    case shell::NewTabPress::CtrlClick:
+      return "ctrl-click";
+    case shell::NewTabPress::CtrlEnter:
+      return "ctrl-enter";
+  }
+  return "";
+}
+
 }  // namespace
 
-void watch_for_new_tab_click(App& app, const std::string& label) {
+void watch_for_new_tab_click(App& app, const std::string& label, shell::NewTabPress press) {
+  const std::uint64_t click = app.browser.new_tab_clicks.expect(label);
   // The script is sent before the press reaches the page, and the click
-  // comes only with the release: it is in place for that click.
-  (void)app.shell.evaluate_script_in_world(label, NEW_TAB_LINKS_WORLD, watcher_script());
+  // comes only after it: it is in place for that click.
+  const std::string expect =
+      "window.__orviNewTabLinks.expect(" + std::to_string(click) + ", '" + std::string(press_name(press)) + "');";
+  (void)app.shell.evaluate_script_in_world(label, NEW_TAB_LINKS_WORLD, watcher_script() + "\n" + expect);
+}
+
+void open_clicked_link(App& app, const std::string& label, std::string_view url, std::string_view click) {
+  std::uint64_t number = 0;
+  const auto [end, failure] = std::from_chars(click.data(), click.data() + click.size(), number);
+  if (failure != std::errc() || end != click.data() + click.size()) return;
+  if (!app.browser.new_tab_clicks.take(label, number)) return;
+  open_in_new_tab(app, url);
 }
 
 void open_in_new_tab(App& app, std::string_view url) {

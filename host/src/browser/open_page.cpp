@@ -49,7 +49,7 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
     emit_browser_event(app, "browser-page-pressed", Json{{"tabId", tab_id}});
     if (run_loader) (void)run_loader(app, label, false);
   };
-  handlers.on_new_tab_press = [&app, label] { watch_for_new_tab_click(app, label); };
+  handlers.on_new_tab_press = [&app, label](shell::NewTabPress press) { watch_for_new_tab_click(app, label, press); };
   handlers.on_open_in_new_tab = [&app](const std::string& url) { open_in_new_tab(app, url); };
   handlers.on_command_key = [&app](const shell::CommandKey& key) { return handle_tab_command_key(app, key); };
   handlers.on_title_changed = [&app, tab_id](const std::string& title) { handle_tab_title_change(app, tab_id, title); };

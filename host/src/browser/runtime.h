@@ -11,6 +11,7 @@
 
 #include "browser/browser_state.h"
 #include "browser/hooks.h"
+#include "browser/new_tab_clicks.h"
 #include "common/in_order_worker.h"
 #include "common/result.h"
 
@@ -76,6 +77,10 @@ struct BrowserRuntime {
   // label: what a private tab holds never reaches the disk.
   std::mutex private_views_mutex;
   std::set<std::string, std::less<>> private_views;
+
+  // The clicks that the user's presses in each tab web view started, each of
+  // which may open one link in a new tab.
+  NewTabClicks new_tab_clicks;
 
   // For each tab web view, the page whose user declined to open it elsewhere
   // after a failed passkey request: that page is not asked about again.

@@ -28,8 +28,8 @@ void route_scheme_message(App& app, const std::string& tab_id, const std::string
 // the highlighter, its loader's redevazezir://hl-build request for the rest
 // of it, its redevazezir://hl-note requests for the field its notes are
 // typed into, a redevazezir://highlight selection from the highlighter's
-// world, a redevazezir://open-tab link the user clicked from the new-tab
-// link watcher's, or a redevazezir://css-capture reply piece from the site
+// world, a redevazezir://open-tab link that the click of one of the user's
+// presses was on from the new-tab link watcher's, or a redevazezir://css-capture reply piece from the site
 // cache's capture.
 // Anything else is dropped.
 void route_world_message(App& app, const std::string& label, std::string_view world, const std::string& message);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,15 @@ bool fits_state_file(std::string_view url);
 // An address that goes into the history and becomes the last address when a
 // page shows it: neither noise nor too long to keep.
 bool is_kept_in_history(std::string_view url);
+
+// An address as a download record keeps it: as it is when it fits the state
+// file, else cut to its scheme and a note of how long it was, such as
+// "data:… (cut from 1048600 bytes)".
+std::string storable_address(std::string_view url);
+
+// A download record as the state file keeps it: its address, and its file
+// name where that is the address, as storable_address gives them.
+DownloadRecord storable_download(DownloadRecord record);
 
 // The tabs as the state file keeps them: a tab at an address too long to
 // keep becomes the chrome's new-tab page, keeping its id, pin and mute, so

@@ -1,6 +1,7 @@
 #include "shell/frame_downloads.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/text.h"
 
@@ -32,6 +33,25 @@ std::optional<std::uint64_t> UserNavigations::take(std::string_view uri) {
   noted_.erase(found);
   if (spent_.contains(input)) return std::nullopt;
   return input;
+}
+
+void PendingNavigations::note(std::string_view uri) {
+  pending_.push_back(std::hash<std::string_view>{}(uri));
+  if (pending_.size() > MAX_KEPT) pending_.pop_front();
+}
+
+bool PendingNavigations::take(std::string_view uri) {
+  const auto found = std::find(pending_.begin(), pending_.end(), std::hash<std::string_view>{}(uri));
+  if (found == pending_.end()) return false;
+  pending_.erase(found);
+  return true;
+}
+
+bool may_save_download(bool link, bool input, bool page_has_frames) {
+  // Not a link's: a response the tab judged, or the user's choice in the
+  // page's context menu.
+  if (!link) return true;
+  return input || !page_has_frames;
 }
 
 }  // namespace orvi::shell

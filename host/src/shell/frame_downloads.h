@@ -75,4 +75,42 @@ class UserNavigations {
   std::uint64_t input_ = 0;
 };
 
+// The navigations of one page that have not had their response yet, by
+// address: the engine saves the target of a download link (<a download>),
+// whatever its kind of address (data:, blob:, one of the page's host), as
+// soon as its navigation is allowed, without a response to judge. A
+// navigation that gets neither is forgotten once the newest MAX_KEPT have
+// come after it.
+class PendingNavigations {
+ public:
+  static constexpr std::size_t MAX_KEPT = 1024;
+
+  void note(std::string_view uri);
+  // The response to a navigation to `uri` came: it is judged there.
+  void responded(std::string_view uri) { (void)take(uri); }
+  // Whether a navigation to `uri` waits for a response that will never come
+  // because the engine saves its target straight away; it waits no more.
+  bool take(std::string_view uri);
+  // A frame inside the page has loaded a document.
+  void frame_loaded() { has_frames_ = true; }
+  bool has_frames() const { return has_frames_; }
+  void clear() {
+    pending_.clear();
+    has_frames_ = false;
+  }
+
+ private:
+  // Hashes: an address may be megabytes long.
+  std::deque<std::size_t> pending_;
+  bool has_frames_ = false;
+};
+
+// Whether a download that the engine starts straight from a navigation
+// (`link`: see PendingNavigations) may save its file; `input` tells whether
+// the user's click or key sent it and has saved no file yet. The engine does
+// not say which frame a download link was in: while the page holds frames,
+// its links save only what the user sent them to, one file for each click
+// or key; without frames the link is the page's own.
+bool may_save_download(bool link, bool input, bool page_has_frames);
+
 }  // namespace orvi::shell

@@ -70,6 +70,9 @@ enum class WindowEventKind { Resized, ScaleFactorChanged, FocusGained, FocusLost
 // with Failed alone.
 enum class LoadEvent { Started, Finished, Failed };
 
+// The user's presses in a page that may open a link in a new tab.
+enum class NewTabPress { MiddleButton, CtrlClick, CtrlEnter };
+
 // How the page of a view came to be at its address.
 enum class AddressChange {
   NewDocument,   // a load of the view's own page committed (redirects followed)
@@ -170,7 +173,7 @@ struct TabHandlers {
   // The user pressed the middle button, or the primary one or Enter with
   // Ctrl, in the page, before the page sees the press: a click that may open
   // a link in a new tab follows.
-  std::function<void()> on_new_tab_press;
+  std::function<void(NewTabPress)> on_new_tab_press;
   // A page asked for a new window; the shell never opens one.
   std::function<void(const std::string& url)> on_new_window;
   // The user chose, in the page's context menu, to open a link, an image, a

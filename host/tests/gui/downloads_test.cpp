@@ -48,6 +48,37 @@ constexpr const char* FRAMES_PAGE = R"(<!doctype html><title>Frames</title>
   const frame = document.createElement('iframe'); frame.className = 'hidden'; frame.src = '/data.bin?many=' + n;
   document.body.appendChild(frame); }">three files</button>)";
 constexpr int HIDDEN_FRAMES = 8;
+// Makes download links and clicks them by script, again and again, without
+// the user: data: addresses of a type the engine shows and of one it does
+// not, a blob: address and one of its own host; tells the page above how
+// many it has clicked. The user's own link is a data: one too.
+constexpr const char* SAVING_FRAME = R"(<!doctype html><body style="margin: 0">
+<a id="own" download="own.txt" href="data:text/plain,the%20user%27s%20own" style="font-size: 30px">save</a>
+<script>
+  let clicked = 0;
+  setInterval(() => {
+    for (const href of ['data:text/plain,page%20text', 'data:application/octet-stream,bytes',
+                        URL.createObjectURL(new Blob(['blob bytes'])), '/report?scripted']) {
+      const link = document.createElement('a');
+      link.download = 'saved-' + ++clicked + '.txt';
+      link.href = href;
+      document.body.appendChild(link);
+      link.click();
+    }
+    parent.postMessage(clicked, '*');
+  }, 100);
+</script>)";
+std::string saving_frames_page(const std::string& other_host_frame) {
+  return R"(<!doctype html><title>Saving frames</title><script>
+  window.clicks = {};
+  addEventListener('message', (e) => { window.clicks[e.origin] = e.data; });
+</script>
+<iframe id="shown" src="/saving-frame" style="width: 400px; height: 100px"></iframe>
+<iframe style="display: none" src="/saving-frame"></iframe>
+<iframe style="display: none" src=")" +
+         other_host_frame + R"("></iframe>)";
+}
+
 constexpr const char* FRAME_PAGE = R"(<!doctype html><body style="margin: 0">
 <a id="inner" href="/report?inner" style="font-size: 30px">the report</a></body>)";
 
@@ -187,6 +218,11 @@ class Downloads : public testing::Test {
     s.Get("/nothing", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
     s.Get("/frames", [](const httplib::Request&, httplib::Response& r) { r.set_content(FRAMES_PAGE, "text/html"); });
     s.Get("/frame-page", [](const httplib::Request&, httplib::Response& r) { r.set_content(FRAME_PAGE, "text/html"); });
+    s.Get("/saving-frame",
+          [](const httplib::Request&, httplib::Response& r) { r.set_content(SAVING_FRAME, "text/html"); });
+    s.Get("/saving-frames", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_content(saving_frames_page(other.url("/saving-frame")), "text/html");
+    });
     s.Get("/to-data", [](const httplib::Request& request, httplib::Response& r) {
       r.set_redirect("/data.bin?" + (request.has_param("hidden") ? "hidden=" + request.get_param_value("hidden")
                                                                  : std::string("clicked")));
@@ -204,6 +240,9 @@ class Downloads : public testing::Test {
   LocalServer other{[this](httplib::Server& s) {
                       s.Get("/more-links", [](const httplib::Request&, httplib::Response& r) {
                         r.set_content(links_page(LINKS_IN_PAGE + 1, HELD_FILES, ""), "text/html");
+                      });
+                      s.Get("/saving-frame", [](const httplib::Request&, httplib::Response& r) {
+                        r.set_content(SAVING_FRAME, "text/html");
                       });
                       held.add_routes(s);
                     },
@@ -310,6 +349,26 @@ TEST_F(Downloads, AFrameSavesAFileOnlyWhereTheUserSentIt) {
   gui.run_until([] { return false; }, std::chrono::seconds(2));
   EXPECT_EQ(files().size(), 3u);
   EXPECT_EQ(statuses().size(), 6u);
+}
+
+TEST_F(Downloads, AFrameSavesNoFileByScriptWhateverItsAddress) {
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/saving-frames"), "tab-1", false).ok());
+  // Both hosts' frames have clicked many links of every kind.
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"),
+                                "Object.keys(clicks).length === 2 && Object.values(clicks).every((n) => n >= 120)"));
+  gui.run_until([] { return false; }, std::chrono::seconds(1));
+  EXPECT_TRUE(statuses().empty());
+  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(load_state(gui.app()).downloads.empty());
+
+  // The user's own click on a data: link in a frame still saves it, once.
+  ASSERT_TRUE(click_link(
+      "tab-1", "shown", [&] { return !statuses().empty(); }, std::pair{20.0, 20.0}));
+  ASSERT_TRUE(finished_count(1));
+  gui.run_until([] { return false; }, std::chrono::seconds(2));
+  EXPECT_EQ(files(), std::set<std::string>{"own.txt"});
+  EXPECT_EQ(read_file(dir() / "own.txt"), "the user's own");
+  EXPECT_EQ(statuses(), (std::vector<std::string>{"started", "finished"}));
 }
 
 TEST_F(Downloads, ADownloadCutOffLeavesNoFileAndIsRecordedAsFailed) {

@@ -69,6 +69,35 @@ constexpr const char* LINKS = R"(<!doctype html><title>Links</title>
     };
   </script>)";
 
+// Once the user has pressed in it, makes the engine click for it with Ctrl
+// held, trusted: a label hands a click of the page's making on to its
+// control, which sits inside a link to an address of the page's choice. It
+// does so on a timer, and at once in its handlers of the user's own presses,
+// before their clicks come.
+constexpr const char* FORWARDING = R"(<!doctype html><title>Forwarding</title>
+  <style>body { font: 32px/2 sans-serif; margin: 30px; } a { display: block; width: 10em; }</style>
+  <a id="next" href="/next?from=forwarding">Next page</a>
+  <a id="third" href="/third?from=forwarding">Third page</a>
+  <p id="blank">Nothing to click here.</p>
+  <a href="/forged"><input id="control" type="checkbox"></a>
+  <label id="label" for="control">label</label>
+  <script>
+    window.forged = 0;
+    const forward = () => {
+      document.getElementById('label').dispatchEvent(
+          new MouseEvent('click', {bubbles: true, cancelable: true, ctrlKey: true, detail: 1}));
+      ++window.forged;
+    };
+    let timer = 0;
+    const start = () => {
+      forward();
+      if (!timer) timer = setInterval(forward, 200);
+    };
+    for (const type of ['mousedown', 'mouseup']) addEventListener(type, start, true);
+    // The label's click takes the focus to its control.
+    window.stop = () => clearInterval(timer);
+  </script>)";
+
 // A frame of another host that asks for tabs as soon as it loads.
 constexpr const char* FRAME = R"(<!doctype html><script>
   location.href = 'redevazezir://open-tab?url=' + encodeURIComponent('https://frame.example/');
@@ -155,8 +184,13 @@ class PageRequests : public testing::Test {
   }
 
   LocalServer server{[](httplib::Server& s) {
-    for (const auto& [path, page] :
-         {std::pair{"/links", LINKS}, {"/frame", FRAME}, {"/next", NEXT}, {"/third", NEXT}, {"/passkey", PASSKEY}}) {
+    for (const auto& [path, page] : {std::pair{"/links", LINKS},
+                                     {"/frame", FRAME},
+                                     {"/next", NEXT},
+                                     {"/third", NEXT},
+                                     {"/passkey", PASSKEY},
+                                     {"/forwarding", FORWARDING},
+                                     {"/forged", NEXT}}) {
       s.Get(path, [page = page](const httplib::Request&, httplib::Response& r) { r.set_content(page, "text/html"); });
     }
   }};
@@ -217,6 +251,59 @@ TEST_F(PageRequests, APageOpensNoTabAndTheUsersMiddleOrCtrlClickOpensTheLinkOnce
   ASSERT_TRUE(gui.run_until([&] { return opened_tabs().size() == 3; }));
   EXPECT_EQ(opened_tabs().back(), server.url("/third"));
   EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-3"), server.url("/third"));
+}
+
+TEST_F(PageRequests, OnlyTheClickOfTheUsersPressOpensATab) {
+  const std::string page = "browser-tab-tab-1";
+  const auto forged_more = [&](int more) {
+    const int now = gui.value_of(page, "return forged;").get<int>();
+    return gui.wait_for_page(page, "forged >= " + std::to_string(now + more));
+  };
+  const auto show_page = [&] {
+    return gui.invoke("switch_tab", {{"tabId", "tab-1"}, {"showContent", true}}).ok() &&
+           gui.run_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(gui.shell().web_view(page))); });
+  };
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/forwarding"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(page, "typeof forged === 'number'"));
+
+  // A middle click beside the links starts the page's clicks: none opens a
+  // tab, in the foreground or behind another tab.
+  const auto [blank_x, blank_y] = centre_of(page, "blank");
+  ASSERT_TRUE(input.middle_click(page, blank_x, blank_y));
+  ASSERT_TRUE(forged_more(10));
+  EXPECT_EQ(opened_tabs(), std::vector<std::string>{});
+
+  // The user's middle click and Ctrl+click on links, each while the page
+  // clicks for itself: each link opens once.
+  const auto [next_x, next_y] = centre_of(page, "next");
+  ASSERT_TRUE(input.middle_click(page, next_x, next_y));
+  ASSERT_TRUE(gui.run_until([&] { return !opened_tabs().empty(); }));
+  ASSERT_TRUE(forged_more(10));
+  EXPECT_EQ(opened_tabs(), std::vector<std::string>{server.url("/next?from=forwarding")});
+  ASSERT_TRUE(show_page());
+  const auto [third_x, third_y] = centre_of(page, "third");
+  ASSERT_TRUE(input.ctrl_click(page, third_x, third_y));
+  ASSERT_TRUE(gui.run_until([&] { return opened_tabs().size() == 2; }));
+  ASSERT_TRUE(forged_more(10));
+  EXPECT_EQ(opened_tabs(),
+            (std::vector<std::string>{server.url("/next?from=forwarding"), server.url("/third?from=forwarding")}));
+
+  // Ctrl+Enter on the focused link: that link, once.
+  gui.value_of(page, "stop(); return true;");
+  ASSERT_TRUE(show_page());
+  ASSERT_TRUE(gui.shell().focus(page).ok());
+  ASSERT_TRUE(gui.wait_for_page(page,
+                                "(document.getElementById('next').focus(), "
+                                "document.hasFocus() && document.activeElement.id === 'next')"));
+  ASSERT_TRUE(input.key("ctrl+Return"));
+  ASSERT_TRUE(gui.run_until([&] { return opened_tabs().size() == 3; }));
+  settle();
+  test::keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(GTK_WIDGET(gui.shell().web_view(page)))),
+                        "forwarded_clicks");
+  EXPECT_EQ(opened_tabs(),
+            (std::vector<std::string>{server.url("/next?from=forwarding"), server.url("/third?from=forwarding"),
+                                      server.url("/next?from=forwarding")}));
+  EXPECT_EQ(*gui.shell().current_url(page), server.url("/forwarding"));
 }
 
 TEST_F(PageRequests, APasskeyFailureStartsNoProgramUntilTheUserSaysOpen) {

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "browser/browser_state.h"
+#include "browser/data_folders.h"
 #include "browser/downloads.h"
+#include "browser/stored_address.h"
 #include "support/fake_app.h"
 #include "support/files.h"
 
@@ -248,6 +250,38 @@ TEST(RecordDownload, OneEntryPerAddressAndPathNewestFirstAtMostThirty) {
   EXPECT_EQ(std::count_if(downloads.begin(), downloads.end(),
                           [](const DownloadRecord& d) { return d.url == "https://e.test/5"; }),
             1);
+}
+
+TEST(RecordDownload, AnAddressTooLongToKeepIsStoredCutToItsSchemeAndLength) {
+  const std::string data = "data:application/octet-stream;base64," + std::string(1024 * 1024, 'A');
+  const std::string at_bound = "https://e.test/" + std::string(STORED_ADDRESS_MAX_BYTES - 15, 'a');
+  ASSERT_EQ(at_bound.size(), STORED_ADDRESS_MAX_BYTES);
+  const struct {
+    std::string url;
+    std::string stored;
+  } cases[] = {
+      {at_bound, at_bound},
+      {at_bound + "b", "https:\u2026 (cut from 65537 bytes)"},
+      {data, "data:\u2026 (cut from " + std::to_string(data.size()) + " bytes)"},
+      // No scheme to keep.
+      {std::string(70000, ':'), "\u2026 (cut from 70000 bytes)"},
+      {"1data:" + std::string(70000, 'x'), "\u2026 (cut from 70006 bytes)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(storable_address(c.url), c.stored) << c.url.substr(0, 20);
+
+  // A download without a path is named by its address: both are cut, the
+  // start and the end of one download still share one entry, and the file
+  // stays small.
+  FakeApp f;
+  for (const auto* status : {"started", "failed"}) record_download(f.app(), {data, data, "", status});
+  record_download(f.app(), {"file.bin", data, "/d/file.bin", "finished"});
+  const auto downloads = load_state(f.app()).downloads;
+  const std::string cut = storable_address(data);
+  ASSERT_EQ(downloads.size(), 2u);
+  EXPECT_EQ(to_json(downloads[0]), to_json(DownloadRecord{"file.bin", cut, "/d/file.bin", "finished"}));
+  EXPECT_EQ(to_json(downloads[1]), to_json(DownloadRecord{cut, cut, "", "failed"}));
+  finish_state_writes(f.app());
+  EXPECT_LT(read_file(*app_data_root(f.app()) / "browser_state.json").size(), 4096u);
 }
 
 TEST(Downloads, EveryTabViewHandsItsDownloadsToTheBrowser) {

@@ -85,5 +85,40 @@ TEST(FrameDownloads, OneInputOfTheUsersSavesOneFileFromAFrame) {
   EXPECT_TRUE(navigations.take("https://e.test/3"));
 }
 
+TEST(FrameDownloads, ADownloadLinkSavesWithoutTheUserOnlyInAPageWithoutFrames) {
+  const struct {
+    bool link, input, frames, saves;
+  } cases[] = {
+      // A response the tab judged, or the context menu's download.
+      {false, false, true, true},
+      {true, true, true, true},
+      {true, false, true, false},
+      // The page's own link, where no frame could have made it.
+      {true, false, false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(may_save_download(c.link, c.input, c.frames), c.saves) << c.link << c.input << c.frames;
+  }
+
+  PendingNavigations pending;
+  EXPECT_FALSE(pending.has_frames());
+  const std::string data = "data:application/octet-stream," + std::string(1024 * 1024, 'x');
+  for (const auto& uri : {data, data, std::string("https://e.test/page")}) pending.note(uri);
+  pending.frame_loaded();
+  // A response came for one: it saves nothing by this way.
+  pending.responded("https://e.test/page");
+  EXPECT_FALSE(pending.take("https://e.test/page"));
+  EXPECT_TRUE(pending.take(data));
+  EXPECT_TRUE(pending.take(data));
+  EXPECT_FALSE(pending.take(data));
+  EXPECT_TRUE(pending.has_frames());
+  for (std::size_t n = 0; n <= PendingNavigations::MAX_KEPT; ++n) pending.note("blob:" + std::to_string(n));
+  EXPECT_FALSE(pending.take("blob:0"));
+  EXPECT_TRUE(pending.take("blob:1"));
+  pending.clear();
+  EXPECT_FALSE(pending.take("blob:2"));
+  EXPECT_FALSE(pending.has_frames());
+}
+
 }  // namespace
 }  // namespace orvi::shell

@@ -159,30 +159,37 @@ TEST(WorldMessages, SelectionsAndNewTabLinksComeOnlyFromTheirOwnWorlds) {
       {HIGHLIGHTS_WORLD, "redevazezir://highlight?title=t", {}},
       {CSS_CAPTURE_WORLD, "redevazezir://highlight?text=a", {}},
       {"otherWorld", "redevazezir://highlight?text=a", {}},
-      // A link the user clicked: a web address opens as it is, in its
-      // normalised form; the first one the message names counts.
+      // A link the click of the user's press (number 1) was on: a web
+      // address opens as it is, in its normalised form; the first one the
+      // message names counts.
       {NEW_TAB_LINKS_WORLD,
-       "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F%3Fq%3D1",
+       "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F%3Fq%3D1&click=1",
        {{"browser-open-tab", {{"url", "https://x.test/?q=1"}}}}},
       {NEW_TAB_LINKS_WORLD,
-       "redevazezir://open-tab?a=1&&url=HTTP%3A%2F%2FA.Test&url=https%3A%2F%2Fb.test%2F",
+       "redevazezir://open-tab?a=1&&url=HTTP%3A%2F%2FA.Test&url=https%3A%2F%2Fb.test%2F&click=1",
        {{"browser-open-tab", {{"url", "http://a.test/"}}}}},
+      // No click of a press of the user's, or not a number.
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F&click=2", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F&click=1x", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F&click=", {}},
       // Nothing else becomes a tab, a search or a history entry.
-      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=javascript%3Aalert(1)", {}},
-      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=data%3Atext%2Fhtml%2C%3Cp%3Ex", {}},
-      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=about%3Ablank", {}},
-      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=view-source%3Ahttps%3A%2F%2Fa.test%2F", {}},
-      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=file%3A%2F%2F%2Fetc%2Fpasswd", {}},
-      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=some+words", {}},
-      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=", {}},
-      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab", {}},
-      {HIGHLIGHTS_WORLD, "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F", {}},
-      {CSS_CAPTURE_WORLD, "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=javascript%3Aalert(1)&click=1", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=data%3Atext%2Fhtml%2C%3Cp%3Ex&click=1", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=about%3Ablank&click=1", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=view-source%3Ahttps%3A%2F%2Fa.test%2F&click=1", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=file%3A%2F%2F%2Fetc%2Fpasswd&click=1", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=some+words&click=1", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?url=&click=1", {}},
+      {NEW_TAB_LINKS_WORLD, "redevazezir://open-tab?click=1", {}},
+      {HIGHLIGHTS_WORLD, "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F&click=1", {}},
+      {CSS_CAPTURE_WORLD, "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F&click=1", {}},
       {NEW_TAB_LINKS_WORLD, "redevazezir://highlight?text=a", {}},
   };
   for (const auto& c : cases) {
     FakeApp f;
     f.open_tab_view(LABEL, page);
+    watch_for_new_tab_click(f.app(), LABEL, shell::NewTabPress::MiddleButton);
     route_world_message(f.app(), LABEL, c.world, c.message);
     EXPECT_EQ(events(f), c.events) << c.world << " " << c.message;
   }
@@ -190,6 +197,29 @@ TEST(WorldMessages, SelectionsAndNewTabLinksComeOnlyFromTheirOwnWorlds) {
   FakeApp f;
   route_world_message(f.app(), LABEL, HIGHLIGHTS_WORLD, "redevazezir://highlight?text=a&url=u");
   EXPECT_TRUE(f.shell().events.empty());
+}
+
+TEST(WorldMessages, EachPressOfTheUsersOpensOneLinkOfItsOwnView) {
+  FakeApp f;
+  f.open_tab_view(LABEL, "https://example.com/");
+  const auto open = [&](const std::string& label, int click) {
+    route_world_message(f.app(), label, NEW_TAB_LINKS_WORLD,
+                        "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F&click=" + std::to_string(click));
+    return events(f).size();
+  };
+  for (int n = 0; n < 3; ++n) watch_for_new_tab_click(f.app(), LABEL, shell::NewTabPress::CtrlClick);
+  // The clicks of several presses may come late, in any order; each opens
+  // one link, in the view it was pressed in.
+  EXPECT_EQ(open("browser-tab-other", 2), 0u);
+  EXPECT_EQ(open(LABEL, 2), 1u);
+  EXPECT_EQ(open(LABEL, 2), 1u);
+  EXPECT_EQ(open(LABEL, 1), 2u);
+  // Only the newest presses are waited for.
+  for (std::size_t n = 0; n < NewTabClicks::KEPT; ++n) {
+    watch_for_new_tab_click(f.app(), LABEL, shell::NewTabPress::MiddleButton);
+  }
+  EXPECT_EQ(open(LABEL, 3), 2u);
+  EXPECT_EQ(open(LABEL, 4), 3u);
 }
 
 TEST(WorldMessages, PageTextStaysData) {

@@ -110,10 +110,11 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   handlers.on_mouse_pressed();
   // A middle or Ctrl press: the click that follows is watched in a world of
   // the browser's own.
-  handlers.on_new_tab_press();
+  handlers.on_new_tab_press(shell::NewTabPress::MiddleButton);
   ASSERT_EQ(view.world_scripts.size(), 1u);
   EXPECT_EQ(view.world_scripts[0].world, NEW_TAB_LINKS_WORLD);
   EXPECT_NE(view.world_scripts[0].source.find("event.isTrusted"), std::string::npos);
+  EXPECT_TRUE(view.world_scripts[0].source.ends_with("window.__orviNewTabLinks.expect(1, 'middle');"));
   EXPECT_EQ(hooks.highlighter, (std::vector<std::string>{"browser-tab-tab-5 document https://example.com/next",
                                                          "browser-tab-tab-5 address https://example.com/next#more",
                                                          "browser-tab-tab-5 loader"}));

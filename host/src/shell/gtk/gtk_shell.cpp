@@ -259,6 +259,12 @@ void GtkShell::on_download_started(WebKitNetworkSession*, WebKitDownload* downlo
   // The handlers of the tab that started it: a private tab's store is its own.
   for (const auto& [label, view] : me->webviews_) {
     if (view.tab && view.view() == origin) {
+      const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+      if (!view.tab->admits_download(uri != nullptr ? uri : "")) {
+        // Before any file is chosen: nothing is made, kept or reported.
+        webkit_download_cancel(download);
+        return;
+      }
       watch_download(download, view.tab->handlers(), me->going_.get());
       return;
     }

@@ -239,6 +239,7 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
     if (webkit_navigation_action_is_user_gesture(webkit_navigation_policy_decision_get_navigation_action(navigation))) {
       me->user_navigations_.note(uri);
     }
+    me->pending_navigations_.note(uri);
     return FALSE;
   }
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -252,7 +253,10 @@ gboolean TabView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
     const auto input = uri != nullptr ? me->user_navigations_.take(uri) : std::nullopt;
-    switch (response_use(frame_response(response, input.has_value()))) {
+    if (uri != nullptr) me->pending_navigations_.responded(uri);
+    const FrameResponse facts = frame_response(response, input.has_value());
+    if (!facts.main_frame) me->pending_navigations_.frame_loaded();
+    switch (response_use(facts)) {
       case ResponseUse::Download:
         if (input) me->user_navigations_.spend(*input);
         webkit_policy_decision_download(decision);
@@ -294,6 +298,7 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
     me->refuse_waiting();
     // So have its frames, with what the user sent them to, and its note.
     me->user_navigations_.clear();
+    me->pending_navigations_.clear();
     me->drop_note();
     // Only the view's own page commits here, never a frame inside it, and
     // with the address it ended at after any redirect.
@@ -376,13 +381,14 @@ gboolean TabView::on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpo
     // Enter on a focused link clicks it, with Ctrl held as for the mouse.
     const guint key = gdk_key_event_get_keyval(event);
     if (handlers.on_new_tab_press && with_ctrl && (key == GDK_KEY_Return || key == GDK_KEY_KP_Enter)) {
-      handlers.on_new_tab_press();
+      handlers.on_new_tab_press(NewTabPress::CtrlEnter);
     }
     return FALSE;
   }
   const guint button = gdk_button_event_get_button(event);
-  if (handlers.on_new_tab_press && (button == GDK_BUTTON_MIDDLE || (button == GDK_BUTTON_PRIMARY && with_ctrl))) {
-    handlers.on_new_tab_press();
+  if (handlers.on_new_tab_press && button == GDK_BUTTON_MIDDLE) handlers.on_new_tab_press(NewTabPress::MiddleButton);
+  if (handlers.on_new_tab_press && button == GDK_BUTTON_PRIMARY && with_ctrl) {
+    handlers.on_new_tab_press(NewTabPress::CtrlClick);
   }
   if (button == GDK_BUTTON_PRIMARY) me->primary_down_ = true;
   if (handlers.on_mouse_pressed && button == GDK_BUTTON_PRIMARY) handlers.on_mouse_pressed();
@@ -484,6 +490,14 @@ void TabView::on_question_answer(bool accepted) {
     waiting_.pop_front();
     if (handlers_.on_permission_request) answer(next.request.get(), handlers_.on_permission_request(next.kinds), false);
   }
+}
+
+bool TabView::admits_download(const std::string& uri) {
+  const bool link = pending_navigations_.take(uri);
+  const auto input = link ? user_navigations_.take(uri) : std::nullopt;
+  if (!may_save_download(link, input.has_value(), pending_navigations_.has_frames())) return false;
+  if (input) user_navigations_.spend(*input);
+  return true;
 }
 
 bool TabView::take_user_click() {

@@ -57,6 +57,9 @@ class TabView {
   Status open_note(PageNote note);
   Status place_note(const Rect& place);
   Status end_note(bool save);
+  // Whether a download that the engine started at `uri` for this view may
+  // go on; see may_save_download.
+  bool admits_download(const std::string& uri);
   // Whether `widget` belongs to the page's inspector, which docks inside the
   // web view.
   bool in_inspector(GtkWidget* widget) const;
@@ -145,6 +148,8 @@ class TabView {
   // Where the user's clicks and keys sent this page's frames: a frame saves a
   // file only there, one for each click or key.
   UserNavigations user_navigations_;
+  // Every navigation of this page's frames that waits for its response.
+  PendingNavigations pending_navigations_;
 };
 
 }  // namespace orvi::shell::gtk
