@@ -1234,6 +1234,9 @@ function openSitePopover() {
   if (clear) clear.disabled = origin === null;
   show(popover(), true);
   syncBoundsNextFrame();
+  refreshState().then(() => {
+    if (isSitePopoverOpen() && activeOrigin() === origin) showDecisions(origin);
+  });
 }
 function closeSitePopover() {
   show(popover(), false);

@@ -5,7 +5,7 @@ import { state, getActiveTab } from "../../state.js";
 import { byId, show, isShown } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { syncBoundsNextFrame } from "../../events/layout.js";
-import { applyBrowserState } from "../../events/refresh.js";
+import { applyBrowserState, refreshState } from "../../events/refresh.js";
 import { originOf, connectionText, storedDecision } from "./site_rules.js";
 
 const popover = () => byId("site-popover");
@@ -35,6 +35,11 @@ export function openSitePopover() {
   if (clear) clear.disabled = origin === null;
   show(popover(), true);
   syncBoundsNextFrame();
+  // The user may have answered a page's question since the copy was last
+  // fetched: the host stored that answer.
+  refreshState().then(() => {
+    if (isSitePopoverOpen() && activeOrigin() === origin) showDecisions(origin);
+  });
 }
 
 export function closeSitePopover() {
