@@ -230,7 +230,8 @@ TEST_F(Tabs, AFailedPasskeyRequestAsksTheUserAndThePageStillSeesTheError) {
   tab.handlers.on_world_message = [this](const std::string& world, const std::string& message) {
     if (world == PAGE_REQUESTS_WORLD) route_page_request(gui.app(), "tab-1", "browser-tab-tab-1", message);
   };
-  ASSERT_TRUE(gui.shell().add_tab_view("main", std::move(tab)).ok());
+  const auto added = gui.shell().add_tab_view("main", std::move(tab));
+  ASSERT_TRUE(added.ok()) << added.error();
   set_active_tab_id(gui.app(), "tab-1");
   ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1"));
 
