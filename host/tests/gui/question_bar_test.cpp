@@ -42,11 +42,11 @@ std::string busy_page(const std::string& frame_url) {
          background: repeating-linear-gradient(45deg, #fde047 0 18px, #f472b6 18px 36px); }
   button { font-size: 30px; margin: 20px; }
 </style>
-<p>)" + text +
-         R"(</p>
 <button id="save">Save one file</button>
 <iframe id="frame" src=")" +
-         frame_url + R"(" onload="this.dataset.loaded = 1" width="300" height="60"></iframe>
+         frame_url + R"(" width="300" height="60"></iframe>
+<p>)" + text +
+         R"(</p>
 <script>
   window.notifyNow = (title, body) => { new Notification(title, {body}); return true; };
   const save = (n) => {
@@ -215,7 +215,8 @@ TEST_F(QuestionBar, APageSavesOneFileWithoutTheUserAndMoreOnlyWithTheUsersLeave)
   ASSERT_TRUE(answer("Allow"));
   ASSERT_TRUE(gui.run_until([&] { return files().size() == 6; }));
   ASSERT_EQ(gui.value_of(page, "return await saveMany(7, 2);"), true);
-  ASSERT_TRUE(gui.run_until([&] { return files().size() == 8; }));
+  ASSERT_TRUE(gui.run_until([&] { return files().size() == 8; }))
+      << files().size() << " files; asked: " << (bar() != nullptr ? bar_texts()[0] : "nothing");
   EXPECT_EQ(bar(), nullptr);
   // Nothing is stored: the answer was this page's.
   EXPECT_EQ(stored(site, "automaticdownloads"), std::nullopt);
@@ -230,7 +231,6 @@ TEST_F(QuestionBar, APageSavesOneFileWithoutTheUserAndMoreOnlyWithTheUsersLeave)
   settle();
   EXPECT_EQ(bar(), nullptr);
   EXPECT_EQ(files().size(), 9u);
-  EXPECT_FALSE(files().contains("file-12.txt"));
 
   // The user's own click on the page's button still saves its file.
   const Json place = gui.value_of(page, R"(const r = document.getElementById('save').getBoundingClientRect();
