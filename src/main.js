@@ -1387,6 +1387,9 @@ function openSitePopover() {
   sayCleared("");
   show(popover(), true);
   syncBoundsNextFrame();
+  refreshState().then(() => {
+    if (isSitePopoverOpen() && activeOrigin() === origin) showDecisions(origin);
+  });
 }
 function syncSitePopoverConnection() {
   if (isSitePopoverOpen()) setText(byId("site-popover-status"), connectionText(getActiveTab()));

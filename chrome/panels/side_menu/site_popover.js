@@ -5,7 +5,7 @@ import { state, getActiveTab } from "../../state.js";
 import { byId, show, isShown, setText } from "../../page/dom.js";
 import { setStatus } from "../../page/status.js";
 import { syncBoundsNextFrame } from "../../events/layout.js";
-import { applyBrowserState } from "../../events/refresh.js";
+import { applyBrowserState, refreshState } from "../../events/refresh.js";
 import { connectionText } from "../../address_bar/header_state.js";
 import { originOf, storedDecision } from "./site_rules.js";
 
@@ -36,6 +36,11 @@ export function openSitePopover() {
   sayCleared("");
   show(popover(), true);
   syncBoundsNextFrame();
+  // The user may have answered a page's question since the copy was last
+  // fetched: the host stored that answer.
+  refreshState().then(() => {
+    if (isSitePopoverOpen() && activeOrigin() === origin) showDecisions(origin);
+  });
 }
 
 // The connection line says what the security icon shows, as the icon changes

@@ -17,13 +17,10 @@ bool names_message_scheme(std::string_view url) {
 
 }  // namespace
 
-bool handle_tab_navigation(App& app, const std::string& tab_id, const std::string& label, const std::string& url) {
+bool handle_tab_navigation(App& app, const std::string& tab_id, const std::string& /*label*/, const std::string& url) {
   auto parsed = parse_url(url);
   if (!parsed) return !names_message_scheme(url);
-  if (parsed->scheme == MESSAGE_SCHEME) {
-    route_scheme_message(app, tab_id, label, *parsed);
-    return false;
-  }
+  if (parsed->scheme == MESSAGE_SCHEME) return false;
   if (is_web_scheme(parsed->scheme)) return !block_navigation(app, tab_id, *parsed);
   return true;
 }

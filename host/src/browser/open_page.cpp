@@ -11,6 +11,8 @@
 #include "browser/new_tab_links.h"
 #include "browser/page_events.h"
 #include "browser/page_keys.h"
+#include "browser/page_notifications.h"
+#include "browser/page_requests.h"
 #include "browser/runtime.h"
 #include "browser/scheme_messages.h"
 #include "browser/site_permissions.h"
@@ -68,8 +70,15 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
   };
   // Only the worlds whose channels the tab opened can post here, and only the
   // browser's own scripts run in them.
-  handlers.on_world_message = [&app, label](const std::string& world, const std::string& message) {
-    route_world_message(app, label, world, message);
+  handlers.on_world_message = [&app, tab_id, label](const std::string& world, const std::string& message) {
+    if (world == PAGE_REQUESTS_WORLD) {
+      route_page_request(app, tab_id, label, message);
+    } else {
+      route_world_message(app, label, world, message);
+    }
+  };
+  handlers.on_notification = [&app, label](const std::string& title, const std::string& body) {
+    show_page_notification(app, label, title, body);
   };
   return handlers;
 }
@@ -98,6 +107,7 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   if (app.browser.hooks.before_tab_view) app.browser.hooks.before_tab_view(app);
   options.is_private = is_private;
   options.init_scripts.push_back(tab_bootstrap_script());
+  options.world_scripts.push_back({std::string(PAGE_REQUESTS_WORLD), page_requests_script()});
   // The highlighter's loader comes into a document only when the page needs
   // it. A private tab has none, but the user's own request to save the
   // selection comes back through this world's channel.

@@ -3,7 +3,6 @@
 #include "app/app.h"
 #include "browser/active_tab.h"
 #include "browser/events.h"
-#include "browser/runtime.h"
 #include "common/url.h"
 
 namespace orvi {
@@ -17,26 +16,18 @@ bool on_cloud_site(const App& app, const Url& page) {
   return !cloud->port || page.port == cloud->port;
 }
 
-bool declined(App& app, const std::string& label, const std::string& address) {
-  std::lock_guard lock(app.browser.passkey_declined_mutex);
-  const auto found = app.browser.passkey_declined.find(label);
-  return found != app.browser.passkey_declined.end() && found->second == address;
-}
-
-shell::PageQuestion open_elsewhere_question(App& app, const std::string& label, const Url& page) {
+shell::PageQuestion open_elsewhere_question(App& app, const Url& page) {
   shell::PageQuestion question;
   question.message = url_origin(page).value_or(page.href) +
                      " could not sign you in with a passkey here. Open the page in your default browser?";
   question.accept = "Open";
   question.refuse = "Cancel";
-  question.on_answer = [&app, label, address = page.href](bool open) {
-    if (open) {
-      (void)app.opener.open_url(address);
-      return;
-    }
-    std::lock_guard lock(app.browser.passkey_declined_mutex);
-    app.browser.passkey_declined.insert_or_assign(label, address);
+  question.on_answer = [&app, address = page.href](bool open) {
+    if (open) (void)app.opener.open_url(address);
   };
+  // Asked again and again, a user gives in at last, and one who said "Open"
+  // would see the default browser start for each new failure.
+  question.once_per_document = "passkey";
   return question;
 }
 
@@ -53,10 +44,9 @@ void handle_passkey_fallback(App& app, const std::string& tab_id, const std::str
     emit_browser_event(app, "passkey-fallback", Json{{"tabId", tab_id}, {"url", page->href}});
     return;
   }
-  // One question at a time, none over a page that is not shown, and none
-  // again once the user said no for this page.
-  if (declined(app, label, page->href)) return;
-  (void)app.shell.ask_over_page(label, open_elsewhere_question(app, label, *page));
+  // One question at a time, none over a page that is not shown, and one a
+  // document at the most.
+  (void)app.shell.ask_over_page(label, open_elsewhere_question(app, *page));
 }
 
 }  // namespace orvi

@@ -5,7 +5,9 @@
 // system's default browser, where the passkey may work. Any script of the
 // page can claim a failure, so nothing happens without the user: the sign-in
 // is offered only by the tab the user is looking at, no program starts until
-// the user says so, and a page the user said no for is not asked about again.
+// the user says so, and a document is asked about it once at the most. Only
+// the browser's own script world of the tab's top-level document reports
+// it (page_requests.h): a frame inside the page cannot.
 
 #include <string>
 

@@ -82,11 +82,6 @@ struct BrowserRuntime {
   // which may open one link in a new tab.
   NewTabClicks new_tab_clicks;
 
-  // For each tab web view, the page whose user declined to open it elsewhere
-  // after a failed passkey request: that page is not asked about again.
-  std::mutex passkey_declined_mutex;
-  std::map<std::string, std::string, std::less<>> passkey_declined;
-
   // The files made for downloads that have not ended yet: one that fails
   // takes its own file away again, and no other. Each name stays held until
   // its download ends, also once the engine has removed a failed one's file,

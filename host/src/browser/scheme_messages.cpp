@@ -1,14 +1,9 @@
 #include "browser/scheme_messages.h"
 
-#include <algorithm>
-#include <array>
-
 #include "app/app.h"
 #include "browser/active_tab.h"
-#include "browser/browser_state.h"
 #include "browser/events.h"
 #include "browser/new_tab_links.h"
-#include "browser/passkey_fallback.h"
 #include "browser/runtime.h"
 #include "common/form_query.h"
 
@@ -16,31 +11,6 @@ namespace orvi {
 namespace {
 
 QueryPairs query_pairs(const Url& url) { return url.query ? decode_form_query(*url.query) : QueryPairs{}; }
-
-// A page whose site the user barred from notifications cannot show one by
-// this route either.
-bool notifications_blocked(App& app, const std::string& label) {
-  auto current = app.shell.current_url(label);
-  if (!current) return false;
-  auto page = parse_url(*current);
-  if (!page) return false;
-  auto origin = url_origin(*page);
-  if (!origin) return false;
-  const auto state = load_state(app);
-  auto site = state.site_permissions.find(*origin);
-  if (site == state.site_permissions.end()) return false;
-  auto decision = site->second.find("notifications");
-  if (decision == site->second.end()) return false;
-  static constexpr std::array<std::string_view, 3> REFUSALS = {"deny", "denied", "block"};
-  return std::find(REFUSALS.begin(), REFUSALS.end(), decision->second) != REFUSALS.end();
-}
-
-void notify(App& app, const std::string& label, const QueryPairs& pairs) {
-  const auto title = last_value(pairs, "title").value_or("");
-  if (title.empty()) return;
-  if (notifications_blocked(app, label)) return;
-  (void)app.notifier.notify(title, last_value(pairs, "body"));
-}
 
 // The selection is saved for the page the tab shows, whatever address the
 // message names.
@@ -54,16 +24,6 @@ void highlight(App& app, const std::string& label, const QueryPairs& pairs) {
 }
 
 }  // namespace
-
-void route_scheme_message(App& app, const std::string& tab_id, const std::string& label, const Url& url) {
-  if (!url.host) return;
-  const std::string& host = *url.host;
-  if (host == "notify") {
-    notify(app, label, query_pairs(url));
-  } else if (host == "passkey-fallback") {
-    handle_passkey_fallback(app, tab_id, label);
-  }
-}
 
 void route_world_message(App& app, const std::string& label, std::string_view world, const std::string& message) {
   auto url = parse_url(message);

@@ -1,7 +1,10 @@
 #pragma once
 
-// Pages talk to the browser by navigating to redevazezir://HOST?QUERY; the
-// navigation is cancelled and the message routed by its host.
+// The browser's own scripts in a tab's pages talk to it with
+// redevazezir://HOST?QUERY messages, posted to the channel of their script
+// world. A page that navigates to such an address is stopped there, and its
+// message read by nobody: any script of the page, or of a frame inside it,
+// could send it in the user's name.
 
 #include <string>
 #include <string_view>
@@ -13,15 +16,6 @@ namespace orvi {
 struct App;
 
 inline constexpr std::string_view MESSAGE_SCHEME = "redevazezir";
-
-// Acts on one scheme message sent by the tab `tab_id` from its web view
-// `label`. Page texts leave here only as JSON values of events and as the
-// texts of notifications.
-// The highlights bridge, the site cache's capture replies, saved selections
-// and links opened in a new tab are not reached this way: a page's own script
-// could send their messages in the user's name. Nor are shortcut keys, which
-// the window takes from the page (page_keys.h).
-void route_scheme_message(App& app, const std::string& tab_id, const std::string& label, const Url& url);
 
 // Acts on one message that a script of the browser's own posted in its world
 // of the tab web view `label`: a redevazezir://hl or hl-chunk address from

@@ -111,6 +111,17 @@ PermissionAnswer combined(const std::vector<PermissionAnswer>& answers) {
   return all_allowed ? PermissionAnswer::Allow : PermissionAnswer::Default;
 }
 
+// The tab keeps the answer for the rest of the page's document: the site
+// popover offers no choice for it, so a stored answer could never be taken
+// back.
+shell::PageQuestion downloads_question(const StoredAnswers& stored) {
+  shell::PageQuestion question;
+  question.message = stored.origin + " wants to download several files";
+  question.accept = "Allow";
+  question.refuse = "Block";
+  return question;
+}
+
 }  // namespace
 
 PermissionAnswer handle_tab_permission_request(App& app, const std::string& label,
@@ -125,6 +136,8 @@ shell::PermissionReply answer_tab_permission_request(App& app, const std::string
   if (!stored) return {};
   const PermissionAnswer answer = combined(stored->answers);
   if (answer != PermissionAnswer::Default) return {answer, {}};
+  if (kinds == std::vector{PermissionKind::AutomaticDownloads})
+    return {PermissionAnswer::Ask, downloads_question(*stored)};
 
   // Only what is not allowed yet is asked.
   std::vector<std::string> keys;

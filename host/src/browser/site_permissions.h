@@ -34,7 +34,8 @@ shell::PermissionAnswer handle_tab_permission_request(App& app, const std::strin
 // The same, but where nothing stored answers a request for kinds that the
 // site popover offers, the user is asked over the page (the engine would
 // refuse without a word). The answer is stored for the origin as the popover
-// stores it, unless the tab is private.
+// stores it, unless the tab is private. Whether a page may save several
+// files is asked too, but its answer is the tab's to keep.
 shell::PermissionReply answer_tab_permission_request(App& app, const std::string& label, bool is_private,
                                                      const std::vector<shell::PermissionKind>& kinds);
 

@@ -126,10 +126,6 @@ Result<Json> close_tab_command(App& app, const Args& args) {
   }
   forget_tab_address(app, tab_id);
   const std::string label = tab_label(tab_id);
-  {
-    std::lock_guard lock(app.browser.passkey_declined_mutex);
-    app.browser.passkey_declined.erase(label);
-  }
   if (!app.shell.has_webview(label)) return Json();
   return null_or_error(app.shell.close_webview(label));
 }

@@ -115,6 +115,11 @@ struct PageQuestion {
   // anything of it. Not told when the page goes (a new page, the tab closed)
   // before the user answers, which counts as no.
   std::function<void(bool accepted)> on_answer;
+  // When not empty, a document of the page is asked about it once at most,
+  // whatever the answer: a page that was told no cannot ask again and again
+  // until the user gives in, nor one told yes ask for more. A new document
+  // (not a move within the same one) may be asked again.
+  std::string once_per_document;
 };
 
 // A one-line field of the window laid over a tab's page, for a text that the
@@ -199,10 +204,18 @@ struct TabHandlers {
   // microphone and the camera may come together). While the user is asked,
   // the page's further requests wait, each put to this handler again once
   // the one before is answered.
+  // A page saves one file without the user's input, and one more after each
+  // press of a key or a button of the user's in it; for any more it asks for
+  // AutomaticDownloads, whose answer holds for the rest of its document.
+  // Those files wait meanwhile, and go, unsaved and untold, on a refusal.
   std::function<PermissionReply(const std::vector<PermissionKind>& kinds)> on_permission_request;
   // A key pressed with Ctrl while the page has the keyboard, before the page
   // sees it, which no menu item takes; true takes it from the page.
   std::function<bool(const CommandKey&)> on_command_key;
+  // The engine would show a notification of the page, or of a frame inside
+  // it, as a desktop notification; the handler decides instead. Without it,
+  // the engine shows it.
+  std::function<void(const std::string& title, const std::string& body)> on_notification;
 };
 
 // A script of the browser's own that runs in a script world of its own: it

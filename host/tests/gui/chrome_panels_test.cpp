@@ -294,7 +294,7 @@ TEST_F(ChromeSignIn, APasskeyFailureOnTheServicesOwnPageStartsOneSignIn) {
   // However often the page reports, one sign-in is under way.
   ASSERT_EQ(gui.value_of("browser-tab-tab-1", R"(
     for (let i = 0; i < 3; ++i) {
-      location.href = 'redevazezir://passkey-fallback';
+      dispatchEvent(new CustomEvent('orvi-page-request', {detail: 'redevazezir://passkey-fallback?url='}));
       await new Promise((next) => setTimeout(next, 30));
     }
     return true;)"),

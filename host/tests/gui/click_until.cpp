@@ -25,4 +25,37 @@ bool click_element_until(GuiApp& gui, RealInput& input, std::string_view label, 
   return click_until(gui, input, label, centre[0].get<double>(), centre[1].get<double>(), taken);
 }
 
+std::vector<std::string> question_texts(GuiApp& gui, std::string_view label) {
+  std::vector<std::string> texts;
+  GtkWidget* bar = gui.shell().question_bar(label);
+  for (GtkWidget* child = bar != nullptr ? gtk_widget_get_first_child(bar) : nullptr; child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_LABEL(child)) texts.emplace_back(gtk_label_get_text(GTK_LABEL(child)));
+    if (GTK_IS_BUTTON(child)) texts.emplace_back(gtk_button_get_label(GTK_BUTTON(child)));
+  }
+  return texts;
+}
+
+GtkWidget* question_button(GuiApp& gui, std::string_view label, std::string_view button) {
+  GtkWidget* bar = gui.shell().question_bar(label);
+  for (GtkWidget* child = bar != nullptr ? gtk_widget_get_first_child(bar) : nullptr; child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_BUTTON(child) && gtk_button_get_label(GTK_BUTTON(child)) == button) return child;
+  }
+  return nullptr;
+}
+
+bool answer_question(GuiApp& gui, RealInput& input, std::string_view label, std::string_view button) {
+  // A click that comes before the bar takes clicks is not taken: a person
+  // clicks again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    GtkWidget* target = question_button(gui, label, button);
+    if (target == nullptr || !input.click(target)) return false;
+    if (gui.run_until([&] { return gui.shell().question_bar(label) == nullptr; }, std::chrono::seconds(3))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace orvi::test

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui_app.h"
 #include "real_input.h"
@@ -18,5 +20,17 @@ bool click_until(GuiApp& gui, RealInput& input, std::string_view label, double x
 // page of `label`; false when there is none.
 bool click_element_until(GuiApp& gui, RealInput& input, std::string_view label, std::string_view selector,
                          const std::function<bool()>& taken);
+
+// What the question over the page of `label` says: its text, then its
+// buttons' labels; nothing when none is asked.
+std::vector<std::string> question_texts(GuiApp& gui, std::string_view label);
+
+// The button labelled `button` of the question over the page of `label`;
+// null when none is asked or it has no such button.
+GtkWidget* question_button(GuiApp& gui, std::string_view label, std::string_view button);
+
+// Clicks that button with the real mouse until the question goes; false when
+// there is no such button or the question stays.
+bool answer_question(GuiApp& gui, RealInput& input, std::string_view label, std::string_view button);
 
 }  // namespace orvi::test

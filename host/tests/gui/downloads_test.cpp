@@ -270,9 +270,11 @@ TEST_F(Downloads, ARealDownloadLandsInTheFolderAndASecondOneTakesAFreeName) {
   EXPECT_EQ(gui.notifier().shown[0].title, "Download Complete");
   EXPECT_EQ(gui.notifier().shown[0].body, "report.txt");
 
-  // The user changed the first file meanwhile: it stays as it is.
+  // The user changed the first file meanwhile: it stays as it is. (The
+  // user opens the file's address this time: the page has saved the one
+  // file it may save by itself.)
   write_file(dir / "report.txt", "my notes");
-  ASSERT_EQ(gui.value_of(tab_label("tab-1"), "location.href = '/report'; return true;"), true);
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/report"), "tab-1", false).ok());
   ASSERT_TRUE(finished_count(2));
   EXPECT_EQ(read_file(dir / "report.txt"), "my notes");
   EXPECT_EQ(read_file(dir / "report (1).txt"), "the report");
@@ -458,29 +460,11 @@ class Permissions : public testing::Test {
   }
 
   // What the prompt says: its texts in order.
-  std::vector<std::string> prompt_texts() {
-    std::vector<std::string> texts;
-    for (GtkWidget* child = gtk_widget_get_first_child(prompt()); child != nullptr;
-         child = gtk_widget_get_next_sibling(child)) {
-      if (GTK_IS_LABEL(child)) texts.emplace_back(gtk_label_get_text(GTK_LABEL(child)));
-      if (GTK_IS_BUTTON(child)) texts.emplace_back(gtk_button_get_label(GTK_BUTTON(child)));
-    }
-    return texts;
-  }
+  std::vector<std::string> prompt_texts() { return test::question_texts(gui, tab_label("tab-1")); }
 
   // Clicks a button of the prompt with the real mouse.
   bool click(const std::string& button_label) {
-    for (GtkWidget* child = gtk_widget_get_first_child(prompt()); child != nullptr;
-         child = gtk_widget_get_next_sibling(child)) {
-      if (!GTK_IS_BUTTON(child) || button_label != gtk_button_get_label(GTK_BUTTON(child))) continue;
-      graphene_point_t centre;
-      const graphene_point_t middle = GRAPHENE_POINT_INIT(static_cast<float>(gtk_widget_get_width(child)) / 2,
-                                                          static_cast<float>(gtk_widget_get_height(child)) / 2);
-      GtkWidget* page = GTK_WIDGET(gui.shell().web_view(tab_label("tab-1")));
-      if (!gtk_widget_compute_point(child, page, &middle, &centre)) return false;
-      return test::click_until(gui, input, tab_label("tab-1"), centre.x, centre.y, [&] { return prompt() == nullptr; });
-    }
-    return false;
+    return test::answer_question(gui, input, tab_label("tab-1"), button_label);
   }
 
   std::string stored() {

@@ -108,19 +108,33 @@ constexpr const char* NEXT = R"(<!doctype html><title>Next</title>
   <a id="third" href="/third">Third page</a>)";
 
 // Reports failed passkey requests as any script of a page can, naming an
-// address of its choice.
+// address of its choice; and at once when the user presses its button, so
+// that the question shows under the pointer, where the user clicks next.
 constexpr const char* PASSKEY = R"(<!doctype html><title>Passkey</title>
-  <style>body { font: 20px sans-serif; margin: 30px; }</style>
+  <style>body { font: 20px sans-serif; margin: 0; } button { font-size: 24px; margin: 8px 0 0 45%; }</style>
+  <button id="ask">Sign in</button>
   <p>A page whose passkey sign-in fails.</p>
+  <iframe id="frame" onload="this.dataset.loaded = 1"></iframe>
   <script>
+    const fail = () => dispatchEvent(new CustomEvent('orvi-page-request', {detail:
+      'redevazezir://passkey-fallback?url=' + encodeURIComponent('https://elsewhere.example/')}));
     window.report = async (times) => {
       for (let i = 0; i < times; ++i) {
-        location.href = 'redevazezir://passkey-fallback?url=' + encodeURIComponent('https://elsewhere.example/');
+        fail();
         await new Promise((next) => setTimeout(next, 150));
       }
       return true;
     };
+    document.getElementById('ask').addEventListener('mousedown', fail);
   </script>)";
+
+// A frame of another host that reports a failure every way it can.
+constexpr const char* PASSKEY_FRAME = R"(<!doctype html><script>
+  const report = 'redevazezir://passkey-fallback?url=' + encodeURIComponent(location.href);
+  try { parent.dispatchEvent(new CustomEvent('orvi-page-request', {detail: report})); } catch (_) {}
+  try { dispatchEvent(new CustomEvent('orvi-page-request', {detail: report})); } catch (_) {}
+  location.href = report;
+</script>)";
 
 // A stand-in for the system's web browser, made the default for http and
 // https addresses in this process's own user folders: it notes each address
@@ -190,7 +204,8 @@ class PageRequests : public testing::Test {
                                      {"/third", NEXT},
                                      {"/passkey", PASSKEY},
                                      {"/forwarding", FORWARDING},
-                                     {"/forged", NEXT}}) {
+                                     {"/forged", NEXT},
+                                     {"/passkey-frame", PASSKEY_FRAME}}) {
       s.Get(path, [page = page](const httplib::Request&, httplib::Response& r) { r.set_content(page, "text/html"); });
     }
   }};
@@ -306,10 +321,11 @@ TEST_F(PageRequests, OnlyTheClickOfTheUsersPressOpensATab) {
   EXPECT_EQ(*gui.shell().current_url(page), server.url("/forwarding"));
 }
 
-TEST_F(PageRequests, APasskeyFailureStartsNoProgramUntilTheUserSaysOpen) {
+TEST_F(PageRequests, APasskeyFailureStartsNoProgramUntilTheUserSaysOpenAndAsksOnceADocument) {
+  const std::string page = "browser-tab-tab-1";
   const std::string address = server.url("/passkey?account=ann");
   ASSERT_TRUE(navigate_to(gui.app(), address, "tab-1", false).ok());
-  ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1", "typeof report === 'function'"));
+  ASSERT_TRUE(gui.wait_for_page(page, "typeof report === 'function'"));
   // A page in a background tab asks too: nobody is there to be asked.
   ASSERT_TRUE(navigate_to(gui.app(), server.url("/passkey?background"), "tab-2", false).ok());
   ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-2", "typeof report === 'function'"));
@@ -318,38 +334,58 @@ TEST_F(PageRequests, APasskeyFailureStartsNoProgramUntilTheUserSaysOpen) {
   settle();
   EXPECT_EQ(gui.shell().question_bar("browser-tab-tab-2"), nullptr);
 
-  // Three reports that name another address.
-  EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return await report(3);"), true);
-  ASSERT_TRUE(gui.run_until([&] { return gui.shell().question_bar("browser-tab-tab-1") != nullptr; }));
-  GtkWidget* bar = gui.shell().question_bar("browser-tab-tab-1");
-  std::vector<std::string> texts;
-  GtkWidget* open = nullptr;
-  for (GtkWidget* child = gtk_widget_get_first_child(bar); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
-    if (GTK_IS_LABEL(child)) texts.emplace_back(gtk_label_get_text(GTK_LABEL(child)));
-    if (GTK_IS_BUTTON(child)) texts.emplace_back(gtk_button_get_label(GTK_BUTTON(child)));
-    if (GTK_IS_BUTTON(child) && texts.back() == "Open") open = child;
-  }
-  EXPECT_EQ(texts, (std::vector<std::string>{server.url("") +
-                                                 " could not sign you in with a passkey here. Open the page in your "
+  // A frame of another host, and the page by address: nobody hears them.
+  const std::string frame = "http://localhost:" + std::to_string(server.port()) + "/passkey-frame";
+  ASSERT_TRUE(gui.shell()
+                  .evaluate_script(page, "document.getElementById('frame').src = " + Json(frame).dump() +
+                                             ";"
+                                             "location.href = 'redevazezir://passkey-fallback?url=';")
+                  .ok());
+  ASSERT_TRUE(gui.wait_for_page(page, "document.getElementById('frame').dataset.loaded === '1'"));
+  settle();
+  EXPECT_EQ(gui.shell().question_bar(page), nullptr);
+
+  // The user presses the page's button, which asks at once: the question
+  // shows under the pointer. The press goes up over "Open": no answer.
+  const auto [x, y] = centre_of(page, "ask");
+  ASSERT_TRUE(input.press(page, x, y));
+  ASSERT_TRUE(gui.run_until([&] { return gui.shell().question_bar(page) != nullptr; }));
+  GtkWidget* open = test::question_button(gui, page, "Open");
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(input.release_over(open));
+  GtkWidget* bar = gui.shell().question_bar(page);
+  EXPECT_EQ(
+      test::question_texts(gui, page),
+      (std::vector<std::string>{server.url("") + " could not sign you in with a passkey here. Open the page in your "
                                                  "default browser?",
-                                             "Open", "Cancel"}));
+                                "Open", "Cancel"}));
   test::keep_screenshot(gui, GTK_WIDGET(gtk_widget_get_root(bar)), "passkey_question");
   // Nobody answers: no program starts, and the chrome raises no sign-in.
   gui.run_until([] { return false; }, std::chrono::seconds(2));
+  EXPECT_NE(gui.shell().question_bar(page), nullptr);
   EXPECT_EQ(system_browser.opened(), std::vector<std::string>{});
   EXPECT_TRUE(gui.heard("passkey-fallback").empty());
 
   // The user clicks "Open": the tab's own page, once.
-  ASSERT_NE(open, nullptr);
-  graphene_point_t centre;
-  const graphene_point_t middle = GRAPHENE_POINT_INIT(static_cast<float>(gtk_widget_get_width(open)) / 2,
-                                                      static_cast<float>(gtk_widget_get_height(open)) / 2);
-  ASSERT_TRUE(gtk_widget_compute_point(open, GTK_WIDGET(gui.shell().web_view("browser-tab-tab-1")), &middle, &centre));
-  ASSERT_TRUE(test::click_until(gui, input, "browser-tab-tab-1", centre.x, centre.y,
-                                [&] { return gui.shell().question_bar("browser-tab-tab-1") == nullptr; }));
+  ASSERT_TRUE(test::answer_question(gui, input, page, "Open"));
   ASSERT_TRUE(gui.run_until([&] { return !system_browser.opened().empty(); }));
+  // The same document asks no more, its address changed in place or not.
+  EXPECT_EQ(gui.value_of(page, "return await report(2);"), true);
+  EXPECT_EQ(gui.value_of(page, "history.replaceState(null, '', '?account=bob'); return await report(2);"), true);
   settle();
+  EXPECT_EQ(gui.shell().question_bar(page), nullptr);
+  EXPECT_EQ(system_browser.opened(), std::vector<std::string>{address});
+
+  // A new document asks once more; "Cancel" starts nothing, and again that
+  // document asks no more.
+  ASSERT_TRUE(navigate_to(gui.app(), address, "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(page, "typeof report === 'function' && location.search === '?account=ann'"));
+  EXPECT_EQ(gui.value_of(page, "return await report(1);"), true);
+  ASSERT_TRUE(gui.run_until([&] { return gui.shell().question_bar(page) != nullptr; }));
+  ASSERT_TRUE(test::answer_question(gui, input, page, "Cancel"));
+  EXPECT_EQ(gui.value_of(page, "history.replaceState(null, '', '?account=eve'); return await report(3);"), true);
+  settle();
+  EXPECT_EQ(gui.shell().question_bar(page), nullptr);
   EXPECT_EQ(system_browser.opened(), std::vector<std::string>{address});
 }
 

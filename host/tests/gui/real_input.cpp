@@ -67,6 +67,15 @@ bool RealInput::right_click(std::string_view label, double x, double y) {
   return move_to(label, x, y) && xdotool({"click", "3"});
 }
 
+bool RealInput::press(std::string_view label, double x, double y) {
+  return move_to(label, x, y) && xdotool({"mousedown", "1"});
+}
+
+bool RealInput::release_over(GtkWidget* widget) {
+  return move_to(widget, gtk_widget_get_width(widget) / 2.0, gtk_widget_get_height(widget) / 2.0) &&
+         xdotool({"mouseup", "1"});
+}
+
 bool RealInput::drag(std::string_view label, double from_x, double from_y, double to_x, double to_y) {
   return move_to(label, from_x, from_y) && xdotool({"mousedown", "1"}) && move_to(label, (from_x + to_x) / 2, to_y) &&
          move_to(label, to_x, to_y) && xdotool({"mouseup", "1"});

@@ -26,6 +26,10 @@ class RealInput {
   // A click of the primary button in the middle of `widget`, such as an item
   // of a menu, which may lie in a surface of its own.
   bool click(GtkWidget* widget);
+  // Presses the primary button at a point and holds it; then moves to the
+  // middle of `widget` and releases it there.
+  bool press(std::string_view label, double x, double y);
+  bool release_over(GtkWidget* widget);
   // Presses at one point, moves to another and releases: a text selection.
   bool drag(std::string_view label, double from_x, double from_y, double to_x, double to_y);
   // Turns the mouse wheel over a point, `notches` notches down (towards the

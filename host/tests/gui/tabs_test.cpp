@@ -9,6 +9,7 @@
 #include "browser/browser_state.h"
 #include "browser/navigation.h"
 #include "browser/open_page.h"
+#include "browser/page_requests.h"
 #include "browser/tab_bootstrap.h"
 #include "common/c_ptr.h"
 #include "fixtures/page_server.h"
@@ -222,10 +223,15 @@ TEST_F(Tabs, AFailedPasskeyRequestAsksTheUserAndThePageStillSeesTheError) {
   tab.bounds = CONTENT;
   tab.is_private = true;
   tab.init_scripts = {CREDENTIALS_STUB, tab_bootstrap_script()};
+  tab.world_scripts = {{std::string(PAGE_REQUESTS_WORLD), page_requests_script()}};
   tab.handlers.on_navigation = [this](const std::string& url) {
     return handle_tab_navigation(gui.app(), "tab-1", "browser-tab-tab-1", url);
   };
-  ASSERT_TRUE(gui.shell().add_tab_view("main", std::move(tab)).ok());
+  tab.handlers.on_world_message = [this](const std::string& world, const std::string& message) {
+    if (world == PAGE_REQUESTS_WORLD) route_page_request(gui.app(), "tab-1", "browser-tab-tab-1", message);
+  };
+  const auto added = gui.shell().add_tab_view("main", std::move(tab));
+  ASSERT_TRUE(added.ok()) << added.error();
   set_active_tab_id(gui.app(), "tab-1");
   ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1"));
 
@@ -268,19 +274,21 @@ TEST_F(Tabs, ANewWindowFromABackgroundTabLoadsInThatTabWhichBecomesActive) {
   EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-2"), server.url("/b"));
 }
 
-// WebKit keeps only the last of several location changes made in one task:
-// a page that sends several messages must yield between them.
-TEST_F(Tabs, BackToBackSchemeMessagesArriveWhenEachIsSentInATaskOfItsOwn) {
+// A page's notifications reach the browser through its own script world as
+// they are made, none lost and in order, also several made in one task.
+TEST_F(Tabs, NotificationsMadeBackToBackAllArriveInOrder) {
+  (void)update_state(gui.app(),
+                     [&](BrowserState& state) { state.site_permissions[server.url("")]["notifications"] = "allow"; });
   open("tab-1", "/a");
   auto& notifier = static_cast<shell::FakeNotifier&>(gui.app().notifier);
   auto titles = [&] {
     std::vector<std::string> out;
-    for (const auto& shown : notifier.shown) out.push_back(shown.title);
+    for (const auto& shown : notifier.shown) out.push_back(shown.body.value_or(""));
     return out;
   };
   ASSERT_EQ(gui.value_of("browser-tab-tab-1", R"(
     for (let i = 0; i < 30; i++) {
-      location.href = 'redevazezir://notify?title=' + i;
+      new Notification(String(i));
       await new Promise((next) => setTimeout(next, 0));
     }
     return true;)"),
@@ -291,13 +299,10 @@ TEST_F(Tabs, BackToBackSchemeMessagesArriveWhenEachIsSentInATaskOfItsOwn) {
   EXPECT_EQ(titles(), expected);
 
   ASSERT_TRUE(gui.shell()
-                  .evaluate_script(
-                      "browser-tab-tab-1",
-                      "for (const title of ['x', 'y', 'z']) location.href = 'redevazezir://notify?title=' + title;")
+                  .evaluate_script("browser-tab-tab-1", "for (const title of ['x', 'y', 'z']) new Notification(title);")
                   .ok());
-  ASSERT_TRUE(gui.run_until([&] { return titles().size() > expected.size(); }));
-  // In order: had "x" or "y" got through, they would be there before "z".
-  expected.push_back("z");
+  ASSERT_TRUE(gui.run_until([&] { return titles().size() == expected.size() + 3; }));
+  for (const auto* title : {"x", "y", "z"}) expected.emplace_back(title);
   EXPECT_EQ(titles(), expected);
 }
 

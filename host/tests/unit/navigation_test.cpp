@@ -108,10 +108,14 @@ TEST(Navigation, OtherSchemesProceed) {
 
 TEST(SchemeMessages, AreCancelledAndAPageSendsNoneOfTheBrowsersOwn) {
   // Links opened in a new tab and the browser's keys come from the user, and
-  // saved selections, bridge requests and capture replies from worlds of the
-  // browser's own: a page sending them by address gets nowhere, nor does a
-  // message to no known host.
+  // saved selections, bridge requests, capture replies, notifications and
+  // passkey failures from worlds of the browser's own: a page, or a frame
+  // inside it, sending them by address gets nowhere, in any letter case, nor
+  // does a message to no known host.
   for (const char* url : {
+           "redevazezir://notify?title=Up",
+           "REDEVAZEZIR://notify?title=Up",
+           "redevazezir://passkey-fallback?url=https%3A%2F%2Fx.test%2F",
            "redevazezir://open-tab?url=https%3A%2F%2Fx.test%2F",
            "redevazezir://open-tab?url=javascript%3Aalert(1)",
            "REDEVAZEZIR://open-tab?url=https%3A%2F%2Fx.test%2F",
@@ -128,14 +132,8 @@ TEST(SchemeMessages, AreCancelledAndAPageSendsNoneOfTheBrowsersOwn) {
     f.open_main_window();
     EXPECT_FALSE(navigate(f, url)) << url;
     EXPECT_EQ(events(f), std::vector<Event>{}) << url;
+    EXPECT_TRUE(f.notifier().shown.empty()) << url;
   }
-  // The scheme is read in any letter case, the host exactly.
-  FakeApp f;
-  f.open_main_window();
-  EXPECT_FALSE(navigate(f, "REDEVAZEZIR://notify?title=Up"));
-  EXPECT_FALSE(navigate(f, "redevazezir://NOTIFY?title=Down"));
-  ASSERT_EQ(f.notifier().shown.size(), 1u);
-  EXPECT_EQ(f.notifier().shown[0].title, "Up");
 }
 
 TEST(WorldMessages, SelectionsAndNewTabLinksComeOnlyFromTheirOwnWorlds) {
@@ -230,56 +228,6 @@ TEST(WorldMessages, PageTextStaysData) {
                       "redevazezir://highlight?text=%22%7D)%3Balert(1)%3B%2F%2F%3C%2Fscript%3E%E2%80%A8");
   ASSERT_EQ(f.shell().events.size(), 1u);
   EXPECT_EQ(f.shell().events[0].payload["text"], hostile);
-}
-
-TEST(SchemeMessages, NotifyShowsTitleAndOptionalBody) {
-  struct Case {
-    std::string query;
-    std::vector<std::pair<std::string, std::optional<std::string>>> shown;
-  };
-  const std::vector<Case> cases = {
-      {"title=Hi+there%21", {{"Hi there!", std::nullopt}}},
-      {"title=Hi&body=", {{"Hi", std::nullopt}}},
-      {"title=Hi&body=Some+text", {{"Hi", "Some text"}}},
-      {"title=a&title=b&body=x&body=y", {{"b", "y"}}},
-      {"body=only", {}},
-      {"title=&body=x", {}},
-  };
-  for (const auto& c : cases) {
-    FakeApp f;
-    f.open_tab_view(LABEL, "https://example.com/");
-    EXPECT_FALSE(navigate(f, "redevazezir://notify?" + c.query));
-    std::vector<std::pair<std::string, std::optional<std::string>>> shown;
-    for (const auto& n : f.notifier().shown) shown.emplace_back(n.title, n.body);
-    EXPECT_EQ(shown, c.shown) << c.query;
-    EXPECT_TRUE(f.shell().events.empty());
-  }
-}
-
-TEST(SchemeMessages, NotifyRespectsTheSitesNotificationDecision) {
-  struct Case {
-    std::string page;
-    std::string origin;
-    std::string decision;
-    bool shown;
-  };
-  const std::vector<Case> cases = {
-      {"https://example.com/a", "https://example.com", "block", false},
-      {"https://example.com:443/a", "https://example.com", "deny", false},
-      {"https://example.com:8443/a", "https://example.com:8443", "block", false},
-      {"https://example.com:8443/a", "https://example.com", "block", true},
-      {"https://example.com/a", "https://example.com", "allow", true},
-      {"https://example.com/a", "https://example.com", "ask", true},
-      {"https://example.com/a", "https://other.com", "block", true},
-      {"about:blank", "about:blank", "block", true},
-  };
-  for (const auto& c : cases) {
-    FakeApp f;
-    f.open_tab_view(LABEL, c.page);
-    (void)update_state(f.app(), [&](BrowserState& s) { s.site_permissions[c.origin]["notifications"] = c.decision; });
-    EXPECT_FALSE(navigate(f, "redevazezir://notify?title=Hi"));
-    EXPECT_EQ(f.notifier().shown.size(), c.shown ? 1u : 0u) << c.page << " " << c.origin << " " << c.decision;
-  }
 }
 
 TEST(SchemeMessages, ReachTheHooksOfLaterSubsystems) {

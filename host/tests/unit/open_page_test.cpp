@@ -6,6 +6,7 @@
 #include "browser/new_tab_links.h"
 #include "browser/open_page.h"
 #include "browser/page_events.h"
+#include "browser/page_requests.h"
 #include "browser/tab_bootstrap.h"
 #include "support/fake_app.h"
 #include "support/files.h"
@@ -91,8 +92,11 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   EXPECT_EQ(view.options.user_agent, "Custom Agent/2 (X11)");
   EXPECT_FALSE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
-  // The highlighter's loader comes only when the page needs it.
-  EXPECT_TRUE(view.options.world_scripts.empty());
+  // The highlighter's loader comes only when the page needs it; what the
+  // top-level document asks of the browser comes through a world of its own.
+  const std::vector<shell::WorldScript> page_requests = {{std::string(PAGE_REQUESTS_WORLD), page_requests_script()}};
+  EXPECT_EQ(view.options.world_scripts, page_requests);
+  EXPECT_TRUE(view.options.handlers.on_notification);
   EXPECT_EQ(view.options.world_channels,
             (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD),
                                       std::string(NEW_TAB_LINKS_WORLD)}));
@@ -234,9 +238,10 @@ TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   EXPECT_TRUE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
   // No highlighter, and no script of the browser's own at each document's
-  // start; the world's channel takes the user's own request to save the
-  // selection.
-  EXPECT_TRUE(view.options.world_scripts.empty());
+  // start but the one that hands on what the document asks; the world's
+  // channel takes the user's own request to save the selection.
+  EXPECT_EQ(view.options.world_scripts,
+            (std::vector<shell::WorldScript>{{std::string(PAGE_REQUESTS_WORLD), page_requests_script()}}));
   EXPECT_EQ(view.options.world_channels,
             (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD),
                                       std::string(NEW_TAB_LINKS_WORLD)}));

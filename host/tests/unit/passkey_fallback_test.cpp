@@ -1,12 +1,12 @@
-// A page's report of a failed passkey request: any script of the page can
-// send it, so it leads to the cloud sign-in only on the service's own pages
-// and to another program only with the user's leave, and only for the tab
-// the user is looking at.
+// A page's report of a failed passkey request: any script of the top-level
+// document can send it, so it leads to the cloud sign-in only on the
+// service's own pages and to another program only with the user's leave,
+// once a document, and only for the tab the user is looking at.
 
 #include <gtest/gtest.h>
 
 #include "browser/active_tab.h"
-#include "browser/navigation.h"
+#include "browser/page_requests.h"
 #include "support/fake_app.h"
 
 namespace orvi {
@@ -72,47 +72,47 @@ TEST(PasskeyFallback, LeadsToTheSignInOnTheServicesPagesAndElsewhereToAQuestion)
     f.open_tab_view("browser-tab-tab-1", "https://other.test/");
     set_active_tab_id(f.app(), c.active ? TAB : "tab-1");
     ASSERT_TRUE(f.shell().set_visible(LABEL, c.shown).ok());
-    EXPECT_FALSE(handle_tab_navigation(f.app(), TAB, LABEL, FALLBACK));
+    route_page_request(f.app(), TAB, LABEL, FALLBACK);
     EXPECT_EQ(outcome(f), c.expected) << c.page << " " << c.cloud;
     EXPECT_TRUE(f.opener().opened_urls.empty()) << c.page;
   }
 }
 
-TEST(PasskeyFallback, OpensThePageElsewhereOnlyWhenTheUserSaysSo) {
-  FakeApp f;
-  f.app().cloud_base_url = "https://cloud.test";
-  const std::string page = "https://a.test/sign-in?token=t";
-  f.open_tab_view(LABEL, page);
-  set_active_tab_id(f.app(), TAB);
+TEST(PasskeyFallback, AsksOnceADocumentAndOpensThePageElsewhereOnlyWhenTheUserSaysSo) {
+  for (const bool open : {true, false}) {
+    FakeApp f;
+    f.app().cloud_base_url = "https://cloud.test";
+    const std::string page = "https://a.test/sign-in?token=t";
+    f.open_tab_view(LABEL, page);
+    set_active_tab_id(f.app(), TAB);
 
-  // Asked once however often the page reports.
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(handle_tab_navigation(f.app(), TAB, LABEL, FALLBACK));
-  const auto& question = f.shell().webview(LABEL).question;
-  ASSERT_TRUE(question.has_value());
-  EXPECT_EQ(question->accept, "Open");
-  EXPECT_EQ(question->refuse, "Cancel");
-  EXPECT_TRUE(f.opener().opened_urls.empty());
-  ASSERT_TRUE(f.shell().answer_question(LABEL, true));
-  EXPECT_EQ(f.opener().opened_urls, std::vector<std::string>{page});
+    // Asked once however often the page reports.
+    for (int i = 0; i < 3; ++i) route_page_request(f.app(), TAB, LABEL, FALLBACK);
+    const auto& question = f.shell().webview(LABEL).question;
+    ASSERT_TRUE(question.has_value());
+    EXPECT_EQ(question->accept, "Open");
+    EXPECT_EQ(question->refuse, "Cancel");
+    EXPECT_TRUE(f.opener().opened_urls.empty());
+    ASSERT_TRUE(f.shell().answer_question(LABEL, open));
+    const auto opened = open ? std::vector<std::string>{page} : std::vector<std::string>{};
+    EXPECT_EQ(f.opener().opened_urls, opened);
 
-  // The page goes before the user answers: the question goes with it.
-  EXPECT_FALSE(handle_tab_navigation(f.app(), TAB, LABEL, FALLBACK));
-  ASSERT_TRUE(f.shell().page_starts_load(LABEL, "https://b.test/"));
-  f.shell().page_finishes_load(LABEL);
-  EXPECT_FALSE(f.shell().webview(LABEL).question.has_value());
-  EXPECT_EQ(f.opener().opened_urls.size(), 1u);
+    // Whatever the answer, that document asks no more.
+    route_page_request(f.app(), TAB, LABEL, FALLBACK);
+    EXPECT_FALSE(f.shell().webview(LABEL).question.has_value()) << open;
 
-  // Cancelled: nothing starts, and that page asks no more. Another page may.
-  EXPECT_FALSE(handle_tab_navigation(f.app(), TAB, LABEL, FALLBACK));
-  ASSERT_TRUE(f.shell().answer_question(LABEL, false));
-  EXPECT_FALSE(handle_tab_navigation(f.app(), TAB, LABEL, FALLBACK));
-  EXPECT_FALSE(f.shell().webview(LABEL).question.has_value());
-  EXPECT_EQ(f.opener().opened_urls.size(), 1u);
-  ASSERT_TRUE(f.shell().page_starts_load(LABEL, "https://b.test/other"));
-  f.shell().page_finishes_load(LABEL);
-  EXPECT_FALSE(handle_tab_navigation(f.app(), TAB, LABEL, FALLBACK));
-  EXPECT_TRUE(f.shell().webview(LABEL).question.has_value());
-  EXPECT_TRUE(f.shell().events_named("passkey-fallback").empty());
+    // A new document may ask; it goes before the user answers, and the
+    // question with it.
+    ASSERT_TRUE(f.shell().page_starts_load(LABEL, "https://b.test/"));
+    f.shell().page_finishes_load(LABEL);
+    route_page_request(f.app(), TAB, LABEL, FALLBACK);
+    EXPECT_TRUE(f.shell().webview(LABEL).question.has_value()) << open;
+    ASSERT_TRUE(f.shell().page_starts_load(LABEL, "https://b.test/other"));
+    f.shell().page_finishes_load(LABEL);
+    EXPECT_FALSE(f.shell().webview(LABEL).question.has_value());
+    EXPECT_EQ(f.opener().opened_urls, opened);
+    EXPECT_TRUE(f.shell().events_named("passkey-fallback").empty());
+  }
 }
 
 }  // namespace

@@ -96,6 +96,9 @@ TEST(SitePermissions, WithNothingStoredThePopoversKindsAreAskedAndTheAnswerIsSto
       {{K::Microphone, K::Camera}, "allow", PermissionAnswer::Ask, "http://meet.test:8080 asks for: Mic"},
       {{K::Camera}, "allow", PermissionAnswer::Allow, ""},
       {{K::Microphone, K::Camera}, "block", PermissionAnswer::Deny, ""},
+      // Several files without the user's press: the tab keeps the answer,
+      // none is stored.
+      {{K::AutomaticDownloads}, "", PermissionAnswer::Ask, "http://meet.test:8080 wants to download several files"},
       // Kinds the popover does not offer stay with the engine.
       {{K::PointerLock}, "", PermissionAnswer::Default, ""},
       {{K::DisplayCapture, K::Camera}, "", PermissionAnswer::Default, ""},
@@ -107,6 +110,9 @@ TEST(SitePermissions, WithNothingStoredThePopoversKindsAreAskedAndTheAnswerIsSto
     const auto reply = answer_tab_permission_request(f.app(), "browser-tab-1", false, c.kinds);
     EXPECT_EQ(reply.answer, c.answer) << c.message;
     EXPECT_EQ(reply.prompt.message, c.message);
+    if (c.kinds == std::vector{K::AutomaticDownloads}) {
+      EXPECT_FALSE(reply.prompt.on_answer);
+    }
   }
 
   FakeApp f;

@@ -165,6 +165,7 @@ void FakeShell::page_finishes_load(std::string_view label) {
     view.url = *std::exchange(view.provisional_url, std::nullopt);
     view.page_url = view.url;
     view.question.reset();  // the page that asked is gone
+    view.asked_once.clear();
     view.note.reset();
     if (handlers.on_page_certificate) handlers.on_page_certificate(view.url, view.certificate_flagged);
     if (handlers.on_page_address) handlers.on_page_address(view.url, AddressChange::NewDocument);
@@ -387,6 +388,9 @@ Status FakeShell::ask_over_page(std::string_view label, PageQuestion question) {
   if (it == webviews.end() || it->second.chrome) return error("webview not found");
   if (!it->second.visible) return error("The page is not shown");
   if (it->second.question) return error("A question is asked over the page already");
+  if (!question.once_per_document.empty() && !it->second.asked_once.insert(question.once_per_document).second) {
+    return error("The page has been asked about this already");
+  }
   it->second.question = std::move(question);
   return {};
 }

@@ -38,7 +38,8 @@ struct FakeWebView {
   double zoom = 1.0;
   int prints = 0;
   int inspector_toggles = 0;
-  std::optional<PageQuestion> question;  // asked over the page, not answered yet
+  std::optional<PageQuestion> question;           // asked over the page, not answered yet
+  std::set<std::string, std::less<>> asked_once;  // see PageQuestion::once_per_document
   // The note field over the page while it is open: `text` is what it holds
   // now, as the user typed it.
   std::optional<PageNote> note;

@@ -6,7 +6,6 @@
 #include "shell/event_name.h"
 #include "shell/gtk/command_key.h"
 #include "shell/gtk/cookies.h"
-#include "shell/gtk/download_watch.h"
 #include "shell/gtk/page_calls.h"
 #include "shell/gtk/print_page.h"
 #include "shell/gtk/website_data.h"
@@ -265,7 +264,7 @@ void GtkShell::on_download_started(WebKitNetworkSession*, WebKitDownload* downlo
         webkit_download_cancel(download);
         return;
       }
-      watch_download(download, view.tab->handlers(), me->going_.get());
+      view.tab->admit_download(download, me->going_.get());
       return;
     }
   }

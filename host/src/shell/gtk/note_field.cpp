@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/gtk/display_style.h"
+
 namespace orvi::shell::gtk {
 namespace {
 
@@ -27,18 +29,6 @@ entry.orvi-note-field:focus-within {
 }
 )";
 
-void install_field_style(GtkWidget* widget) {
-  GdkDisplay* display = gtk_widget_get_display(widget);
-  constexpr const char* INSTALLED = "orvi-note-field-style";
-  if (g_object_get_data(G_OBJECT(display), INSTALLED) != nullptr) return;
-  auto provider = GRef<GtkCssProvider>::adopt(gtk_css_provider_new());
-  gtk_css_provider_load_from_data(provider.get(), FIELD_CSS, -1);
-  gtk_style_context_add_provider_for_display(display, GTK_STYLE_PROVIDER(provider.get()),
-                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  // The display keeps the provider from now on.
-  g_object_set_data_full(G_OBJECT(display), INSTALLED, g_object_ref(provider.get()), g_object_unref);
-}
-
 // A coordinate from the page, which may be anything.
 int pixels(double css_pixels, double zoom) {
   const double value = css_pixels * zoom;
@@ -52,7 +42,7 @@ NoteField::NoteField(GtkOverlay* frame, WebKitWebView* view, const PageNote& not
                      std::function<void(PageNote::End how, const std::string& text)> on_end)
     : frame_(frame), view_(view), on_end_(std::move(on_end)) {
   entry_ = GRef<GtkWidget>::sink(gtk_entry_new());
-  install_field_style(entry_.get());
+  install_display_style(entry_.get(), "orvi-note-field-style", FIELD_CSS);
   gtk_widget_add_css_class(entry_.get(), FIELD_CLASS);
   gtk_widget_set_halign(entry_.get(), GTK_ALIGN_START);
   gtk_widget_set_valign(entry_.get(), GTK_ALIGN_START);

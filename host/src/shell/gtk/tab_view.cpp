@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "shell/gtk/download_watch.h"
+
 namespace orvi::shell::gtk {
 namespace {
 
@@ -52,6 +54,11 @@ FrameResponse frame_response(WebKitResponsePolicyDecision* decision, bool by_use
   facts.by_user = by_user;
   return facts;
 }
+
+// Files a page saves beyond its allowance that may wait for the user's
+// answer at once; a page that starts more meanwhile loses them. Each one
+// waiting holds its connection open.
+constexpr std::size_t MAX_HELD_DOWNLOADS = 16;
 
 // What a request asks for; the microphone and the camera may come together.
 std::vector<PermissionKind> permission_kinds(WebKitPermissionRequest* request) {
@@ -118,6 +125,7 @@ TabView::TabView(const TabViewOptions& options, const SiteScriptsByWorld& site_s
   g_signal_connect(view_.get(), "notify::title", G_CALLBACK(on_title), this);
   g_signal_connect(view_.get(), "notify::uri", G_CALLBACK(on_uri), this);
   g_signal_connect(view_.get(), "permission-request", G_CALLBACK(on_permission_request), this);
+  g_signal_connect(view_.get(), "show-notification", G_CALLBACK(on_show_notification), this);
   g_signal_connect(view_.get(), "create", G_CALLBACK(on_create), this);
   // Before the web view's own handlers, which hand presses and keys to the
   // page.
@@ -136,6 +144,7 @@ TabView::TabView(const TabViewOptions& options, const SiteScriptsByWorld& site_s
 
 void TabView::load(const std::string& uri) {
   requested_uri_ = uri;
+  allowance_.browser_load();
   webkit_web_view_load_uri(view(), uri.c_str());
 }
 
@@ -296,6 +305,8 @@ void TabView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     // The page that asked has gone; a load that ends as a download leaves it.
     me->refuse_waiting();
+    me->asked_once_.clear();
+    me->allowance_.new_document();
     // So have its frames, with what the user sent them to, and its note.
     me->user_navigations_.clear();
     me->pending_navigations_.clear();
@@ -375,6 +386,7 @@ gboolean TabView::on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpo
   }
   if (type != GDK_BUTTON_PRESS && type != GDK_KEY_PRESS) return FALSE;
   me->user_navigations_.user_input();
+  me->allowance_.user_input();
   const auto& handlers = me->handlers_;
   const bool with_ctrl = (gdk_event_get_modifier_state(event) & (GDK_CONTROL_MASK | GDK_META_MASK)) != 0;
   if (type == GDK_KEY_PRESS) {
@@ -441,6 +453,15 @@ gboolean TabView::on_permission_request(WebKitWebView*, WebKitPermissionRequest*
   return me->answer(request, std::move(reply), true);
 }
 
+gboolean TabView::on_show_notification(WebKitWebView*, WebKitNotification* notification, gpointer self) {
+  const auto& handler = static_cast<TabView*>(self)->handlers_.on_notification;
+  if (!handler) return FALSE;
+  const char* title = webkit_notification_get_title(notification);
+  const char* body = webkit_notification_get_body(notification);
+  handler(title != nullptr ? title : "", body != nullptr ? body : "");
+  return TRUE;
+}
+
 gboolean TabView::answer(WebKitPermissionRequest* request, PermissionReply reply, bool may_leave) {
   switch (reply.answer) {
     case PermissionAnswer::Allow:
@@ -463,8 +484,66 @@ gboolean TabView::answer(WebKitPermissionRequest* request, PermissionReply reply
 Status TabView::ask(PageQuestion question) {
   if (question_) return error("A question is asked over the page already");
   if (!gtk_widget_is_visible(frame_.get())) return error("The page is not shown");
+  if (!question.once_per_document.empty() && !asked_once_.insert(question.once_per_document).second) {
+    return error("The page has been asked about this already");
+  }
   put_question(std::move(question), {});
   return {};
+}
+
+void TabView::admit_download(WebKitDownload* download, GCancellable* going) {
+  switch (allowance_.take()) {
+    case DownloadAllowance::Verdict::Save:
+      watch_download(download, handlers_, going, false);
+      return;
+    case DownloadAllowance::Verdict::Drop:
+      watch_download(download, handlers_, going, true);
+      drop_download(download);
+      return;
+    case DownloadAllowance::Verdict::Ask:
+      watch_download(download, handlers_, going, true);
+      if (held_downloads_.size() >= MAX_HELD_DOWNLOADS) {
+        drop_download(download);
+        return;
+      }
+      held_downloads_.push_back(GRef<WebKitDownload>::retain(download));
+      ask_about_downloads();
+      return;
+  }
+}
+
+void TabView::ask_about_downloads() {
+  if (question_ || held_downloads_.empty()) return;
+  if (!handlers_.on_permission_request) {
+    settle_held_downloads(false);
+    return;
+  }
+  PermissionReply reply = handlers_.on_permission_request({PermissionKind::AutomaticDownloads});
+  switch (reply.answer) {
+    case PermissionAnswer::Allow:
+    case PermissionAnswer::Deny:
+      allowance_.answer(reply.answer == PermissionAnswer::Allow);
+      settle_held_downloads(reply.answer == PermissionAnswer::Allow);
+      return;
+    case PermissionAnswer::Default:
+      // Nobody to ask: the engine would save nothing more either.
+      settle_held_downloads(false);
+      return;
+    case PermissionAnswer::Ask:
+      put_question(std::move(reply.prompt), {});
+      asking_downloads_ = true;
+      return;
+  }
+}
+
+void TabView::settle_held_downloads(bool allowed) {
+  for (auto& download : std::exchange(held_downloads_, {})) {
+    if (allowed) {
+      let_download_go(download.get());
+    } else {
+      drop_download(download.get());
+    }
+  }
 }
 
 void TabView::put_question(PageQuestion question, GRef<WebKitPermissionRequest> request) {
@@ -477,9 +556,14 @@ void TabView::put_question(PageQuestion question, GRef<WebKitPermissionRequest> 
 void TabView::on_question_answer(bool accepted) {
   auto request = std::move(asked_);
   auto on_answer = std::exchange(on_asked_answer_, nullptr);
+  const bool about_downloads = std::exchange(asking_downloads_, false);
   question_.reset();
   // Stored first, so that the page's next request finds the answer.
   if (on_answer) on_answer(accepted);
+  if (about_downloads) {
+    allowance_.answer(accepted);
+    settle_held_downloads(accepted);
+  }
   if (request && accepted) {
     webkit_permission_request_allow(request.get());
   } else if (request) {
@@ -490,6 +574,7 @@ void TabView::on_question_answer(bool accepted) {
     waiting_.pop_front();
     if (handlers_.on_permission_request) answer(next.request.get(), handlers_.on_permission_request(next.kinds), false);
   }
+  ask_about_downloads();
 }
 
 bool TabView::admits_download(const std::string& uri) {
@@ -555,6 +640,8 @@ void TabView::drop_note() {
 void TabView::refuse_waiting() {
   question_.reset();
   on_asked_answer_ = nullptr;
+  asking_downloads_ = false;
+  settle_held_downloads(false);
   if (asked_) webkit_permission_request_deny(std::exchange(asked_, {}).get());
   for (auto& waiting : std::exchange(waiting_, {})) webkit_permission_request_deny(waiting.request.get());
 }

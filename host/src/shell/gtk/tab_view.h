@@ -6,10 +6,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/c_ptr.h"
+#include "shell/download_allowance.h"
 #include "shell/frame_downloads.h"
 #include "shell/gtk/context_menu.h"
 #include "shell/gtk/g_ref.h"
@@ -45,9 +47,14 @@ class TabView {
   GtkWidget* widget() const { return frame_.get(); }
   // The question over the page while the user is asked; null otherwise.
   GtkWidget* question() const { return question_ ? question_->widget() : nullptr; }
-  // Puts `question` over the page; fails while another is asked or while
-  // the page is not shown.
+  // Puts `question` over the page; fails while another is asked, while the
+  // page is not shown, or when its document has been asked about the same
+  // thing already.
   Status ask(PageQuestion question);
+  // A download that the page, or a frame inside it, starts: it goes ahead,
+  // waits for the user's leave, or goes, as the page's allowance says. See
+  // TabHandlers::on_permission_request.
+  void admit_download(WebKitDownload* download, GCancellable* going);
   // From the next document on, in place of the site scripts of `world`
   // given before.
   void set_site_scripts(std::string_view world, const std::vector<SiteScript>& site_scripts);
@@ -77,6 +84,7 @@ class TabView {
   static gboolean on_click_ended(gpointer self);
   static gboolean on_inspector_key(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
+  static gboolean on_show_notification(WebKitWebView*, WebKitNotification* notification, gpointer self);
   static void on_world_message(WebKitUserContentManager*, JSCValue* message, gpointer channel);
 
   // The channel of one script world: its messages reach on_world_message.
@@ -92,6 +100,11 @@ class TabView {
   // Puts `question` over the page, on behalf of `request` when there is one.
   void put_question(PageQuestion question, GRef<WebKitPermissionRequest> request);
   void on_question_answer(bool accepted);
+  // Asks whether the page may save the files that wait, once no other
+  // question stands.
+  void ask_about_downloads();
+  // Lets the waiting files go ahead, or drops them.
+  void settle_held_downloads(bool allowed);
   // The page that asked is gone: what it waits for is refused.
   void refuse_waiting();
   // Whether the user has just clicked in the page, a click not taken yet by
@@ -127,6 +140,13 @@ class TabView {
   std::function<void(bool accepted)> on_asked_answer_;
   std::unique_ptr<QuestionBar> question_;
   std::deque<WaitingRequest> waiting_;
+  // What the page's document has been asked about once already.
+  std::set<std::string, std::less<>> asked_once_;
+  // How many more files the page may save by itself, the files that wait
+  // for the user's leave, and whether the question standing is about them.
+  DownloadAllowance allowance_;
+  std::vector<GRef<WebKitDownload>> held_downloads_;
+  bool asking_downloads_ = false;
   // The note field over the page, and who hears how it went.
   std::unique_ptr<NoteField> note_;
   std::function<void(PageNote::End how, const std::string& text)> on_note_end_;
