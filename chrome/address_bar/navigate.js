@@ -8,6 +8,7 @@ import { syncBounds, syncBoundsNextFrame, syncNewTabPage } from "../events/layou
 import { refreshState } from "../events/refresh.js";
 import { renderTabs } from "../tabs/strip.js";
 import { persistTabsState } from "../tabs/actions.js";
+import { navigateArgs } from "../tabs/model.js";
 import { resolveDestination } from "./resolve_destination.js";
 import { titleForOpening } from "./header_state.js";
 import { getDefaultSearchEngine } from "./engine_select.js";
@@ -43,7 +44,7 @@ export async function navigate(text) {
   hooks.updateHighlightsBadge();
 
   try {
-    await invoke("navigate_to", { url, tabId: tab.id, isPrivate: tab.isPrivate });
+    await invoke("navigate_to", navigateArgs(tab, url));
   } catch (error) {
     tab.isViewingPage = false;
     syncNewTabPage();

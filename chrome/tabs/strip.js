@@ -2,7 +2,7 @@
 // clicks, right clicks and drags.
 import { state, getActiveTab } from "../state.js";
 import { byId, el } from "../page/dom.js";
-import { tabLabel, faviconUrl, moveTab } from "./model.js";
+import { tabLabel, tabIconUrl, moveTab } from "./model.js";
 import { offsetToReveal, wheelScrollBy } from "./strip_scroll.js";
 
 // Set by the entry: what the chips' input does.
@@ -48,7 +48,7 @@ const CHIP_INACTIVE = "border-transparent opacity-60 hover:opacity-90 hover:bg-b
 
 function favicon(tab) {
   if (tab.loading) return el("span", "loading loading-spinner loading-xs shrink-0");
-  const src = faviconUrl(tab.url);
+  const src = tabIconUrl(tab);
   if (!src) return null;
   const img = el("img", "tab-favicon w-3.5 h-3.5 shrink-0");
   img.width = 14;

@@ -80,7 +80,7 @@ void route_world_message(App& app, const std::string& label, std::string_view wo
   } else if (world == HIGHLIGHTS_WORLD && host == "highlight") {
     highlight(app, label, query_pairs(*url));
   } else if (world == NEW_TAB_LINKS_WORLD && host == "open-tab") {
-    open_in_new_tab(app, first_value(query_pairs(*url), "url").value_or(""));
+    open_in_new_tab(app, first_value(query_pairs(*url), "url").value_or(""), label);
   } else if (world == CSS_CAPTURE_WORLD && host == "css-capture") {
     if (hooks.handle_css_capture_navigation) hooks.handle_css_capture_navigation(app, label, url->href);
   }
