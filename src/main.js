@@ -204,6 +204,17 @@ function tabLabel(tab) {
   if (tab.isPrivate) return tab.title || "Private";
   return tab.title || "New Tab";
 }
+function tabIconUrl(tab) {
+  return tab?.isPrivate ? null : faviconUrl(tab?.url);
+}
+function navigateArgs(tab, url) {
+  const args = { url, tabId: tab.id, isPrivate: tab.isPrivate };
+  if (tab.isPrivate && tab.openerTabId) args.openerTabId = tab.openerTabId;
+  return args;
+}
+function endsOpenedTab(tab, url) {
+  return Boolean(tab?.openedFromPage) && url === "";
+}
 function faviconUrl(url) {
   const parsed2 = webAddressOf(url);
   return parsed2?.hostname ? `https://${parsed2.hostname}/favicon.ico` : null;
@@ -523,7 +534,7 @@ var CHIP_ACTIVE_PRIVATE = "bg-primary/15 border-primary/60 text-base-content";
 var CHIP_INACTIVE = "border-transparent opacity-60 hover:opacity-90 hover:bg-base-100/60";
 function favicon(tab) {
   if (tab.loading) return el("span", "loading loading-spinner loading-xs shrink-0");
-  const src = faviconUrl(tab.url);
+  const src = tabIconUrl(tab);
   if (!src) return null;
   const img = el("img", "tab-favicon w-3.5 h-3.5 shrink-0");
   img.width = 14;
@@ -636,10 +647,12 @@ async function switchToTab(id, { giveKeyboard = true } = {}) {
   syncBoundsNextFrame();
   if (giveKeyboard && state.activeTabId === tab.id) await giveKeyboardToActiveTab();
 }
-async function createNewTab(isPrivate = false, url = null) {
+async function createNewTab(isPrivate = false, url = null, opener = null) {
   const minted = mintTabId(state.tabSeq);
   state.tabSeq = minted.tabSeq;
-  state.tabs.push(newTab(minted.id, isPrivate));
+  const tab = newTab(minted.id, isPrivate);
+  if (opener) Object.assign(tab, { openerTabId: opener, openedFromPage: true });
+  state.tabs.push(tab);
   const focused = url ? null : focusEmptyHomeSearch();
   await switchToTab(minted.id, { giveKeyboard: false });
   if (url) await hooks.navigate(url);
@@ -675,6 +688,10 @@ function reopenClosedTab() {
   const entry = state.closedTabs.pop();
   if (!entry) return void 0;
   return createNewTab(false, entry.url);
+}
+async function closeOpenedTab(tab) {
+  if (tab.id === state.activeTabId && findTab(tab.openerTabId)) await switchToTab(tab.openerTabId);
+  await closeTab(tab.id);
 }
 async function closeTabsInTurn(ids) {
   for (const id of ids) await closeTab(id);
@@ -831,6 +848,11 @@ function onNavigated({ tabId, url }) {
   const tab = findTab(tabId);
   const effects = navigationEffects(tab, url, knownHistoryFront());
   if (tab) Object.assign(tab, tabShowingPage(tab, url));
+  if (endsOpenedTab(tab, url)) {
+    closeOpenedTab(tab);
+    return;
+  }
+  if (tab && url !== "") tab.openedFromPage = false;
   if (tab && tab.id === state.activeTabId) {
     if (!hooks.userInAddressField()) {
       hooks.setAddressText(url);
@@ -855,8 +877,10 @@ function onBlockedCount({ tabId, count }) {
   if (tab) tab.blockedCount = typeof count === "number" ? count : 0;
   hooks.syncShieldUi();
 }
-function onOpenTab({ url }) {
-  if (typeof url === "string" && url) createNewTab(false, url);
+function onOpenTab({ url, isPrivate, openerTabId }) {
+  if (typeof url !== "string" || !url) return;
+  const opener = isPrivate === true && typeof openerTabId === "string" ? openerTabId : state.activeTabId;
+  createNewTab(isPrivate === true, url, opener);
 }
 function onPasskeyFallback({ url }) {
   if (!passkeyOpensSignIn(url, CLOUD_SITE) || hooks.isSignInOpen()) return;
@@ -2838,7 +2862,7 @@ async function navigate(text3, { giveKeyboard = true } = {}) {
   hooks.updateHighlightsBadge();
   const before = chromeFocus();
   try {
-    await invoke("navigate_to", { url, tabId: tab.id, isPrivate: tab.isPrivate });
+    await invoke("navigate_to", navigateArgs(tab, url));
   } catch (error) {
     tab.isViewingPage = false;
     syncNewTabPage();

@@ -9,6 +9,7 @@ import { refreshState } from "../events/refresh.js";
 import { renderTabs } from "../tabs/strip.js";
 import { persistTabsState } from "../tabs/actions.js";
 import { focusHomeSearch, giveKeyboardToActiveTab } from "../tabs/keyboard.js";
+import { navigateArgs } from "../tabs/model.js";
 import { resolveDestination } from "./resolve_destination.js";
 import { titleForOpening } from "./header_state.js";
 import { getDefaultSearchEngine } from "./engine_select.js";
@@ -62,7 +63,7 @@ export async function navigate(text, { giveKeyboard = true } = {}) {
   const before = chromeFocus();
 
   try {
-    await invoke("navigate_to", { url, tabId: tab.id, isPrivate: tab.isPrivate });
+    await invoke("navigate_to", navigateArgs(tab, url));
   } catch (error) {
     tab.isViewingPage = false;
     syncNewTabPage();

@@ -5,7 +5,8 @@ import { CLOUD_SITE } from "../config.js";
 import { state, getActiveTab, findTab } from "../state.js";
 import { setStatus } from "../page/status.js";
 import { renderTabs } from "../tabs/strip.js";
-import { persistTabsState, createNewTab } from "../tabs/actions.js";
+import { persistTabsState, createNewTab, closeOpenedTab } from "../tabs/actions.js";
+import { endsOpenedTab } from "../tabs/model.js";
 import { refreshState, refreshAfterLoad, knownHistoryFront } from "./refresh.js";
 import { syncNewTabPage } from "./layout.js";
 import {
@@ -60,6 +61,11 @@ function onNavigated({ tabId, url }) {
   const tab = findTab(tabId);
   const effects = navigationEffects(tab, url, knownHistoryFront());
   if (tab) Object.assign(tab, tabShowingPage(tab, url));
+  if (endsOpenedTab(tab, url)) {
+    closeOpenedTab(tab);
+    return;
+  }
+  if (tab && url !== "") tab.openedFromPage = false;
   if (tab && tab.id === state.activeTabId) {
     if (!hooks.userInAddressField()) {
       hooks.setAddressText(url);
@@ -87,8 +93,12 @@ function onBlockedCount({ tabId, count }) {
   hooks.syncShieldUi();
 }
 
-function onOpenTab({ url }) {
-  if (typeof url === "string" && url) createNewTab(false, url);
+// A link of a private tab's page opens private, in that tab's store; the
+// host names the tab then. Any other comes from the page in view.
+function onOpenTab({ url, isPrivate, openerTabId }) {
+  if (typeof url !== "string" || !url) return;
+  const opener = isPrivate === true && typeof openerTabId === "string" ? openerTabId : state.activeTabId;
+  createNewTab(isPrivate === true, url, opener);
 }
 
 // The host reports a failed passkey request only for the tab the user is

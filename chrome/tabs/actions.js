@@ -44,10 +44,14 @@ export async function switchToTab(id, { giveKeyboard = true } = {}) {
   if (giveKeyboard && state.activeTabId === tab.id) await giveKeyboardToActiveTab();
 }
 
-export async function createNewTab(isPrivate = false, url = null) {
+// `opener`: the tab whose page asked for this one, which it goes back to
+// when nothing comes of the address (see endsOpenedTab).
+export async function createNewTab(isPrivate = false, url = null, opener = null) {
   const minted = mintTabId(state.tabSeq);
   state.tabSeq = minted.tabSeq;
-  state.tabs.push(newTab(minted.id, isPrivate));
+  const tab = newTab(minted.id, isPrivate);
+  if (opener) Object.assign(tab, { openerTabId: opener, openedFromPage: true });
+  state.tabs.push(tab);
   // Before the switch: the keys typed right after the one that opened the
   // tab are meant for it. An address takes the keyboard into its page.
   const focused = url ? null : focusEmptyHomeSearch();
@@ -88,6 +92,13 @@ export function reopenClosedTab() {
   const entry = state.closedTabs.pop();
   if (!entry) return undefined;
   return createNewTab(false, entry.url);
+}
+
+// Closes a tab opened from a page that never showed one, going back to the
+// page it came from when the user is still looking at the tab.
+export async function closeOpenedTab(tab) {
+  if (tab.id === state.activeTabId && findTab(tab.openerTabId)) await switchToTab(tab.openerTabId);
+  await closeTab(tab.id);
 }
 
 // Closes the tabs of `ids` one after another, each close completed first.

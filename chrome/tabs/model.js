@@ -151,6 +151,28 @@ export function tabLabel(tab) {
   return tab.title || "New Tab";
 }
 
+// The icon the strip shows for a tab, or null. The chrome's own view would
+// fetch a private tab's icon outside the tab's store, tell the site of the
+// visit and keep it in that view's cache: a private tab shows none.
+export function tabIconUrl(tab) {
+  return tab?.isPrivate ? null : faviconUrl(tab?.url);
+}
+
+// The arguments of `navigate_to` that open `url` in `tab`. A private tab
+// opened from a private tab's page names that tab, whose store it shares.
+export function navigateArgs(tab, url) {
+  const args = { url, tabId: tab.id, isPrivate: tab.isPrivate };
+  if (tab.isPrivate && tab.openerTabId) args.openerTabId = tab.openerTabId;
+  return args;
+}
+
+// Whether a report that `tab` shows no page at all ends it: a tab opened
+// from a page whose address became a download (or was refused) before any
+// page showed in it would stay an empty new tab the user never asked for.
+export function endsOpenedTab(tab, url) {
+  return Boolean(tab?.openedFromPage) && url === "";
+}
+
 // The favicon address for a tab's page, or null: the host's /favicon.ico
 // over https, for http and https pages only.
 export function faviconUrl(url) {

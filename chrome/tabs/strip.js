@@ -2,7 +2,7 @@
 // clicks, right clicks and drags.
 import { state } from "../state.js";
 import { byId, el } from "../page/dom.js";
-import { tabLabel, faviconUrl, moveTab } from "./model.js";
+import { tabLabel, tabIconUrl, moveTab } from "./model.js";
 import { wheelScrollBy } from "./strip_scroll.js";
 import { followActiveChip, chipsRedrawn } from "./strip_reveal.js";
 import { icon } from "../address_bar/icons.js";
@@ -36,7 +36,7 @@ const CHIP_INACTIVE = "border-transparent opacity-60 hover:opacity-90 hover:bg-b
 
 function favicon(tab) {
   if (tab.loading) return el("span", "loading loading-spinner loading-xs shrink-0");
-  const src = faviconUrl(tab.url);
+  const src = tabIconUrl(tab);
   if (!src) return null;
   const img = el("img", "tab-favicon w-3.5 h-3.5 shrink-0");
   img.width = 14;

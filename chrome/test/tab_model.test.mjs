@@ -14,6 +14,9 @@ import {
   keyboardAtStart,
   tabLabel,
   faviconUrl,
+  tabIconUrl,
+  navigateArgs,
+  endsOpenedTab,
 } from "../tabs/model.js";
 import { offsetToReveal, wheelScrollBy } from "../tabs/strip_scroll.js";
 
@@ -188,6 +191,27 @@ test("strip labels and favicons", () => {
     ["", null],
   ];
   for (const [url, expected] of icons) assert.equal(faviconUrl(url), expected, url);
+  // The chrome fetches nothing for a private tab.
+  assert.equal(tabIconUrl(tab("tab-2", { url: "http://127.0.0.2:8080/" })), "https://127.0.0.2/favicon.ico");
+  assert.equal(tabIconUrl(tab("tab-3", { url: "http://127.0.0.2:8080/", isPrivate: true })), null);
+});
+
+test("a tab opened from a page: the store it opens in, and when nothing comes of it", () => {
+  const url = "https://a.example/";
+  const opened = (isPrivate) => tab("tab-5", { isPrivate, openerTabId: "tab-2", openedFromPage: true });
+  const cases = [
+    [opened(true), { url, tabId: "tab-5", isPrivate: true, openerTabId: "tab-2" }, "private: the opener's store"],
+    [opened(false), { url, tabId: "tab-5", isPrivate: false }, "ordinary: the shared store, no opener"],
+    [tab("tab-5", { isPrivate: true }), { url, tabId: "tab-5", isPrivate: true }, "private, typed: a store of its own"],
+  ];
+  for (const [t, expected, name] of cases) assert.deepEqual(navigateArgs(t, url), expected, name);
+
+  assert.equal(endsOpenedTab(opened(false), ""), true, "its address became a download");
+  assert.equal(endsOpenedTab(opened(true), ""), true, "a private one too");
+  assert.equal(endsOpenedTab(opened(false), url), false, "it shows a page");
+  assert.equal(endsOpenedTab({ ...opened(false), openedFromPage: false }, ""), false, "it showed one before");
+  assert.equal(endsOpenedTab(tab("tab-6"), ""), false, "a tab the user opened stays");
+  assert.equal(endsOpenedTab(undefined, ""), false, "a tab the chrome does not hold");
 });
 
 test("the strip scrolls just enough to show the active chip", () => {

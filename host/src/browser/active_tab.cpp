@@ -9,6 +9,10 @@ std::string tab_label(std::string_view tab_id) { return std::string(TAB_LABEL_PR
 
 bool is_tab_label(std::string_view label) { return label.starts_with(TAB_LABEL_PREFIX); }
 
+std::string tab_id_of_label(std::string_view label) {
+  return std::string(is_tab_label(label) ? label.substr(TAB_LABEL_PREFIX.size()) : label);
+}
+
 std::string active_tab_id(App& app) {
   std::lock_guard lock(app.browser.active_tab_mutex);
   return app.browser.active_tab.value_or("tab-1");

@@ -14,6 +14,8 @@ inline constexpr std::string_view TAB_LABEL_PREFIX = "browser-tab-";
 std::string tab_label(std::string_view tab_id);
 // Whether a web view label names a tab web view (the prefix test).
 bool is_tab_label(std::string_view label);
+// The tab id of a tab web view's label.
+std::string tab_id_of_label(std::string_view label);
 
 // ACTIVE_TAB_ID, or "tab-1" when none was ever set.
 std::string active_tab_id(App& app);

@@ -3,8 +3,10 @@
 #include <charconv>
 
 #include "app/app.h"
+#include "browser/active_tab.h"
 #include "browser/events.h"
 #include "browser/runtime.h"
+#include "browser/tab_address.h"
 #include "common/url.h"
 #include "config/asset_table.h"
 
@@ -48,12 +50,20 @@ void open_clicked_link(App& app, const std::string& label, std::string_view url,
   const auto [end, failure] = std::from_chars(click.data(), click.data() + click.size(), number);
   if (failure != std::errc() || end != click.data() + click.size()) return;
   if (!app.browser.new_tab_clicks.take(label, number)) return;
-  open_in_new_tab(app, url);
+  open_in_new_tab(app, url, label);
 }
 
-void open_in_new_tab(App& app, std::string_view url) {
+void open_in_new_tab(App& app, std::string_view url, std::string_view opener_label) {
   auto parsed = parse_url(url);
   if (!parsed || !is_web_scheme(parsed->scheme)) return;
+  // Otherwise one click would carry a private visitor to the site with the
+  // user's everyday cookies, and the address into the history.
+  const std::string tab_id = tab_id_of_label(opener_label);
+  if (!opener_label.empty() && (is_private_view(app, opener_label) || asked_as_private(app, tab_id))) {
+    emit_browser_event(app, "browser-open-tab",
+                       Json{{"isPrivate", true}, {"openerTabId", tab_id}, {"url", parsed->href}});
+    return;
+  }
   emit_browser_event(app, "browser-open-tab", Json{{"url", parsed->href}});
 }
 

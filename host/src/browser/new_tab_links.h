@@ -32,7 +32,8 @@ void open_clicked_link(App& app, const std::string& label, std::string_view url,
 
 // Asks the chrome to open `url` in a new tab: an http or https address, in
 // its normalised form. Anything else is dropped, so that no text of a page's
-// becomes a search or a history entry.
-void open_in_new_tab(App& app, std::string_view url);
+// becomes a search or a history entry. Opened from the page of the tab web
+// view `opener_label`, a private tab's, it opens private, in that tab's store.
+void open_in_new_tab(App& app, std::string_view url, std::string_view opener_label = {});
 
 }  // namespace orvi

@@ -52,7 +52,7 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
     if (run_loader) (void)run_loader(app, label, false);
   };
   handlers.on_new_tab_press = [&app, label](shell::NewTabPress press) { watch_for_new_tab_click(app, label, press); };
-  handlers.on_open_in_new_tab = [&app](const std::string& url) { open_in_new_tab(app, url); };
+  handlers.on_open_in_new_tab = [&app, label](const std::string& url) { open_in_new_tab(app, url, label); };
   handlers.on_command_key = [&app](const shell::CommandKey& key) { return handle_tab_command_key(app, key); };
   handlers.on_title_changed = [&app, tab_id](const std::string& title) { handle_tab_title_change(app, tab_id, title); };
   handlers.on_new_window = [&app, tab_id, is_private](const std::string& url) {
@@ -94,7 +94,7 @@ Status reuse_tab_view(App& app, const std::string& tab_id, const std::string& la
 }
 
 Status create_tab_view(App& app, const std::string& tab_id, const std::string& label, bool is_private,
-                       const std::string& url) {
+                       const std::string& url, const std::optional<std::string>& opener_tab_id) {
   if (!app.shell.has_window("main")) return error("Main window not found");
   auto bounds = content_rect(app, "main");
   if (!bounds) return Error{bounds.error()};
@@ -106,6 +106,9 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   options.user_agent = effective_user_agent(app);
   if (app.browser.hooks.before_tab_view) app.browser.hooks.before_tab_view(app);
   options.is_private = is_private;
+  if (is_private && opener_tab_id && is_private_view(app, tab_label(*opener_tab_id))) {
+    options.shares_store_of = tab_label(*opener_tab_id);
+  }
   options.init_scripts.push_back(tab_bootstrap_script());
   options.world_scripts.push_back({std::string(PAGE_REQUESTS_WORLD), page_requests_script()});
   // The highlighter's loader comes into a document only when the page needs
@@ -132,12 +135,14 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
 }
 
 Result<Json> navigate_to_command(App& app, const Args& args) {
-  return null_or_error(navigate_to(app, args.text("url"), args.opt_text("tabId"), args.opt_boolean("isPrivate")));
+  return null_or_error(navigate_to(app, args.text("url"), args.opt_text("tabId"), args.opt_boolean("isPrivate"),
+                                   args.opt_text("openerTabId")));
 }
 
 }  // namespace
 
-Status navigate_to(App& app, std::string_view url, std::optional<std::string> tab_id, std::optional<bool> is_private) {
+Status navigate_to(App& app, std::string_view url, std::optional<std::string> tab_id, std::optional<bool> is_private,
+                   std::optional<std::string> opener_tab_id) {
   auto parsed = parse_url(trim(url));
   if (!parsed) return error("Invalid URL: " + parsed.error());
   if (!is_web_scheme(parsed->scheme)) return error("Unsupported URL scheme: " + parsed->scheme);
@@ -148,15 +153,15 @@ Status navigate_to(App& app, std::string_view url, std::optional<std::string> ta
   const std::string label = tab_label(id);
   hide_other_tab_webviews(app, label);
   if (app.shell.has_webview(label)) return reuse_tab_view(app, id, label, private_tab, parsed->href);
-  return create_tab_view(app, id, label, private_tab, parsed->href);
+  return create_tab_view(app, id, label, private_tab, parsed->href, opener_tab_id);
 }
 
 void register_tab_commands(CommandTable& table) {
-  table.add(
-      {"navigate_to",
-       {required("url", ArgType::Text), optional("tabId", ArgType::Text), optional("isPrivate", ArgType::Boolean)},
-       Runs::Main,
-       navigate_to_command});
+  table.add({"navigate_to",
+             {required("url", ArgType::Text), optional("tabId", ArgType::Text), optional("isPrivate", ArgType::Boolean),
+              optional("openerTabId", ArgType::Text)},
+             Runs::Main,
+             navigate_to_command});
 }
 
 }  // namespace orvi

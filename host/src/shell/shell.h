@@ -252,6 +252,11 @@ struct TabViewOptions {
   // add_tab_view fail.
   std::string user_agent;
   bool is_private = false;  // a memory-only data store of its own
+  // For a private view: the label of another private tab view whose
+  // memory-only store it shares, cookies and all, rather than one of its own
+  // (a page opened from that tab's page). One of its own when that view is
+  // gone; never the shared persistent store.
+  std::string shares_store_of;
   // Run at document start in the top-level frame only, in this order.
   std::vector<std::string> init_scripts;
   // Run after them, each in its own world, the same way.

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <chrono>
 #include <cstdint>
-#include <iostream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "browser/active_tab.h"
 #include "browser/open_page.h"
 #include "fixtures/local_server.h"
 #include "gui_app.h"
@@ -18,6 +18,7 @@
 #include "page_menu.h"
 #include "real_input.h"
 #include "screenshot.h"
+#include "support/temp_dir.h"
 
 namespace orvi {
 namespace {
@@ -68,6 +69,9 @@ constexpr const char* PAGE = R"(<!doctype html><title>Menus</title>
   <iframe id="frame" class="target" src="/inner" width="300" height="40"></iframe>
   <div id="editable" class="target" contenteditable>Rich text</div>)";
 
+constexpr const char* SAVED_VIDEO_PAGE = R"(<!doctype html><title>Saved video</title>
+  <video id="saved-video" src="/saved.wav" width="320" height="80" controls></video>)";
+
 class PageContextMenu : public testing::Test {
  protected:
   void SetUp() override {
@@ -81,35 +85,16 @@ class PageContextMenu : public testing::Test {
 
   GtkWidget* view() { return GTK_WIDGET(gui.shell().web_view(PAGE_VIEW)); }
 
-  // Right-clicks the element `id` of the page and waits for the menu to be
-  // on screen, where clicks reach it.
+  // Right-clicks the element `id` of the page and waits for its menu.
   GtkWidget* open_menu_on(const std::string& id) {
     const Json at =
         gui.value_of(PAGE_VIEW, "const r = document.getElementById('" + id +
                                     "').getBoundingClientRect(); return [r.left + 20, r.top + r.height / 2];");
-    if (!at.is_array() || !input.right_click(PAGE_VIEW, at[0].get<double>(), at[1].get<double>())) return nullptr;
-    GtkWidget* menu = nullptr;
-    gui.run_until(
-        [&] {
-          menu = test::shown_page_menu(view());
-          return menu != nullptr && gdk_surface_get_mapped(gtk_native_get_surface(GTK_NATIVE(menu)));
-        },
-        std::chrono::seconds(10));
-    return menu;
+    if (!at.is_array()) return nullptr;
+    return test::open_page_menu_at(gui, input, PAGE_VIEW, at[0].get<double>(), at[1].get<double>());
   }
 
-  // Clicks the item that reads `text`, and waits for the menu to go. A menu
-  // that has just opened may not take the click yet; a person clicks again,
-  // and so does this, once, saying so.
-  bool choose(GtkWidget* menu, const std::string& text) {
-    GtkWidget* item = test::page_menu_item(menu, text);
-    if (item == nullptr) return false;
-    const auto gone = [&] { return !gtk_widget_get_mapped(menu); };
-    if (!input.click(item)) return false;
-    if (gui.run_until(gone, std::chrono::seconds(5))) return true;
-    std::cerr << "the click on " << text << " was not taken, clicking again\n";
-    return input.click(item) && gui.run_until(gone);
-  }
+  bool choose(GtkWidget* menu, const std::string& text) { return test::choose_page_menu_item(gui, input, menu, text); }
 
   bool close(GtkWidget* menu) {
     return input.key("Escape") && gui.run_until([&] { return !gtk_widget_get_mapped(menu); });
@@ -133,6 +118,12 @@ class PageContextMenu : public testing::Test {
     serve("/inner", "<!doctype html><body style='margin: 0'>Text of a frame", "text/html");
     serve("/image.svg", IMAGE, "image/svg+xml");
     serve("/sound.wav", silence_wav(), "audio/wav");
+    serve("/saved-video", SAVED_VIDEO_PAGE, "text/html");
+    // A file the engine plays in a page but saves when it is opened itself.
+    routes.Get("/saved.wav", [](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Content-Disposition", "attachment; filename=\"clip.wav\"");
+      response.set_content(silence_wav(), "audio/wav");
+    });
   }};
   // Real clicks need a display no other test's windows share.
   const bool own_display_ = (test::use_own_display(), true);
@@ -210,6 +201,37 @@ TEST_F(PageContextMenu, EachKindOfMenuOffersNewTabsForWebAddressesAndNothingThat
   ASSERT_TRUE(gui.run_until([&] { return !opened_tabs().empty(); }));
   EXPECT_EQ(opened_tabs(), Items{server.url("/image.svg")});
   ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-2", "location.pathname === '/image.svg'"));
+}
+
+TEST_F(PageContextMenu, OpenVideoInNewTabOnAFileTheEngineSavesDownloadsItAndLeavesNoEmptyTab) {
+  test::TempDir downloads;
+  gui.set_download_dir(downloads.path());
+  ASSERT_TRUE(navigate_to(gui.app(), server.url("/saved-video"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(PAGE_VIEW, "document.getElementById('saved-video').readyState >= 1"));
+
+  GtkWidget* menu = open_menu_on("saved-video");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(choose(menu, "Open Video in New Tab"));
+  ASSERT_TRUE(gui.run_until([&] { return !opened_tabs().empty(); }));
+  EXPECT_EQ(opened_tabs(), Items{server.url("/saved.wav")});
+
+  // The file is saved whole, and the tab opened for it goes: the page it came
+  // from is shown again, with its address.
+  const auto saved = downloads.path() / "clip.wav";
+  EXPECT_TRUE(gui.run_until([&] {
+    std::error_code ignored;
+    return std::filesystem::file_size(saved, ignored) == silence_wav().size();
+  }));
+  const auto chips = [&] {
+    return gui.value_of("ui", R"(return [...document.querySelectorAll('#tabs-container [data-tab-id]')]
+        .map((chip) => chip.dataset.tabId).join();)");
+  };
+  EXPECT_TRUE(gui.run_until([&] { return chips() == "tab-1"; })) << chips();
+  EXPECT_EQ(active_tab_id(gui.app()), "tab-1");
+  EXPECT_FALSE(gui.shell().has_webview("browser-tab-tab-2"));
+  EXPECT_TRUE(gtk_widget_get_visible(view()));
+  EXPECT_EQ(gui.value_of("ui", "return document.getElementById('search-input').value;"), server.url("/saved-video"));
+  test::keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "page_menu_video_saved_no_empty_tab");
 }
 
 }  // namespace

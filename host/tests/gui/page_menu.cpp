@@ -1,5 +1,8 @@
 #include "page_menu.h"
 
+#include <chrono>
+#include <iostream>
+
 #include "common/c_ptr.h"
 
 namespace orvi::test {
@@ -70,5 +73,28 @@ std::vector<std::string> page_menu_items(GtkWidget* menu, std::string_view subme
 }
 
 GtkWidget* page_menu_item(GtkWidget* menu, std::string_view text) { return find_label(menu, text); }
+
+GtkWidget* open_page_menu_at(GuiApp& gui, RealInput& input, std::string_view label, double x, double y) {
+  if (!input.right_click(label, x, y)) return nullptr;
+  GtkWidget* view = GTK_WIDGET(gui.shell().web_view(label));
+  GtkWidget* menu = nullptr;
+  gui.run_until(
+      [&] {
+        menu = shown_page_menu(view);
+        return menu != nullptr && gdk_surface_get_mapped(gtk_native_get_surface(GTK_NATIVE(menu)));
+      },
+      std::chrono::seconds(10));
+  return menu;
+}
+
+bool choose_page_menu_item(GuiApp& gui, RealInput& input, GtkWidget* menu, std::string_view text) {
+  GtkWidget* item = page_menu_item(menu, text);
+  if (item == nullptr) return false;
+  const auto gone = [&] { return !gtk_widget_get_mapped(menu); };
+  if (!input.click(item)) return false;
+  if (gui.run_until(gone, std::chrono::seconds(5))) return true;
+  std::cerr << "the click on " << text << " was not taken, clicking again\n";
+  return input.click(item) && gui.run_until(gone);
+}
 
 }  // namespace orvi::test

@@ -258,6 +258,57 @@ TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   EXPECT_EQ(navigated(f), (std::vector<std::string>{R"({"tabId":"tab-1","url":"https://example.com/p"})"}));
 }
 
+TEST(NavigateTo, ALinkOfAPrivateTabsPageOpensPrivateInThatTabsStoreAlone) {
+  FakeApp f;
+  f.open_main_window();
+  ASSERT_TRUE(navigate_to(f.app(), "https://a.test/", "tab-2", true).ok());
+  ASSERT_TRUE(navigate_to(f.app(), "https://a.test/", "tab-3", false).ok());
+  const auto handlers = [&f](const std::string& tab) { return f.shell().webview(tab_label(tab)).options.handlers; };
+  f.shell().events.clear();
+
+  // The page menu's item and the user's click, in each kind of tab.
+  handlers("tab-2").on_open_in_new_tab("https://b.test/menu");
+  handlers("tab-2").on_world_message(std::string(NEW_TAB_LINKS_WORLD),
+                                     "redevazezir://open-tab?url=https%3A%2F%2Fb.test%2Fclick");
+  handlers("tab-3").on_open_in_new_tab("https://b.test/menu");
+  EXPECT_EQ(f.shell().event_lines(),
+            (std::vector<std::string>{
+                R"(browser-open-tab {"isPrivate":true,"openerTabId":"tab-2","url":"https://b.test/menu"})",
+                R"(browser-open-tab {"isPrivate":true,"openerTabId":"tab-2","url":"https://b.test/click"})",
+                R"(browser-open-tab {"url":"https://b.test/menu"})",
+            }));
+
+  // The chrome opens each in a tab of that kind: a private one shares its
+  // opener's store, and no other's.
+  const auto open = [&f](const std::string& tab, bool is_private, const std::string& opener) {
+    return f.invoke(
+        "navigate_to",
+        {{"url", "https://b.test/" + tab}, {"tabId", tab}, {"isPrivate", is_private}, {"openerTabId", opener}});
+  };
+  ASSERT_TRUE(open("tab-4", true, "tab-2").ok());
+  ASSERT_TRUE(open("tab-5", true, "tab-4").ok());   // opened in turn from the one opened
+  ASSERT_TRUE(open("tab-6", true, "tab-3").ok());   // an ordinary opener lends nothing
+  ASSERT_TRUE(open("tab-7", true, "tab-99").ok());  // an opener already closed
+  ASSERT_TRUE(open("tab-8", false, "tab-2").ok());  // an ordinary tab keeps the shared store
+  const auto store = [&f](const std::string& tab) { return *f.shell().cookie_store(tab_label(tab)); };
+  EXPECT_EQ(f.shell().webview(tab_label("tab-4")).options.shares_store_of, tab_label("tab-2"));
+  EXPECT_EQ(store("tab-4"), store("tab-2"));
+  EXPECT_EQ(store("tab-5"), store("tab-2"));
+  for (const char* tab : {"tab-6", "tab-7"}) {
+    EXPECT_TRUE(f.shell().webview(tab_label(tab)).options.shares_store_of.empty()) << tab;
+    EXPECT_TRUE(f.shell().webview(tab_label(tab)).options.is_private) << tab;
+    EXPECT_NE(store(tab), store("tab-2")) << tab;
+    EXPECT_NE(store(tab), store("tab-3")) << tab;
+  }
+  EXPECT_TRUE(f.shell().webview(tab_label("tab-8")).options.shares_store_of.empty());
+  EXPECT_TRUE(f.shell().webview(tab_label("tab-8")).options.data_dir.has_value());
+
+  // What the private tabs show never enters the history.
+  for (const char* tab : {"tab-3", "tab-4", "tab-5", "tab-6", "tab-8"}) f.shell().page_finishes_load(tab_label(tab));
+  finish_state_writes(f.app());
+  EXPECT_EQ(load_state(f.app()).history, (std::vector<std::string>{"https://b.test/tab-8", "https://a.test/"}));
+}
+
 TEST(NavigateTo, ReusesTheTabsWebViewAndShowsOnlyIt) {
   FakeApp f;
   f.open_main_window();
@@ -368,6 +419,10 @@ TEST(NavigateTo, CommandArguments) {
   ASSERT_FALSE(wrong.ok());
   EXPECT_EQ(wrong.error(),
             "invalid args `isPrivate` for command `navigate_to`: invalid type: string \"yes\", expected a boolean");
+  auto opener = f.invoke("navigate_to", {{"url", "https://a.test/"}, {"openerTabId", 2}});
+  ASSERT_FALSE(opener.ok());
+  EXPECT_EQ(opener.error(),
+            "invalid args `openerTabId` for command `navigate_to`: invalid type: integer `2`, expected a string");
   EXPECT_TRUE(f.shell().events.empty());
 
   ASSERT_TRUE(f.invoke("navigate_to", {{"url", "https://a.test/"}, {"tabId", nullptr}}).ok());

@@ -144,6 +144,12 @@ Status FakeShell::add_tab_view(std::string_view window, TabViewOptions options) 
   view.provisional_url = options.url;
   view.bounds = options.bounds;
   if (!options.is_private && options.data_dir) data_dirs_in_use.insert(*options.data_dir);
+  // A private view shares only another private view's store.
+  if (auto opener = webviews.find(options.shares_store_of);
+      options.is_private && opener != webviews.end() && opener->second.options.is_private) {
+    if (opener->second.store_name.empty()) opener->second.store_name = opener->first;
+    view.store_name = opener->second.store_name;
+  }
   view.options = std::move(options);
   webviews.insert_or_assign(view.label, std::move(view));
   return {};

@@ -236,7 +236,11 @@ Status GtkShell::add_tab_view(std::string_view window, TabViewOptions options) {
   if (!options.user_agent.empty()) {
     if (auto agent = check_user_agent(options.user_agent); !agent) return agent;
   }
-  auto session = sessions_.for_tab(options.is_private, options.data_dir);
+  WebKitNetworkSession* opener_store = nullptr;
+  if (const WebView* opener = find_webview(options.shares_store_of); opener != nullptr && opener->tab) {
+    opener_store = webkit_web_view_get_network_session(opener->view());
+  }
+  auto session = sessions_.for_tab(options.is_private, options.data_dir, opener_store);
   if (!session) return Error{session.error()};
   watch_downloads(session->get());
   auto tab = std::make_unique<TabView>(options, site_scripts_, tab_context(), session->get(), accelerated_tabs_);

@@ -5,8 +5,15 @@
 namespace orvi::shell::gtk {
 
 Result<GRef<WebKitNetworkSession>> TabSessions::for_tab(bool is_private,
-                                                        const std::optional<std::filesystem::path>& data_dir) {
-  if (is_private) return GRef<WebKitNetworkSession>::adopt(webkit_network_session_new_ephemeral());
+                                                        const std::optional<std::filesystem::path>& data_dir,
+                                                        WebKitNetworkSession* opener_store) {
+  if (is_private) {
+    // Only a store that keeps nothing on disk is ever shared with a private tab.
+    if (opener_store != nullptr && webkit_network_session_is_ephemeral(opener_store)) {
+      return GRef<WebKitNetworkSession>::retain(opener_store);
+    }
+    return GRef<WebKitNetworkSession>::adopt(webkit_network_session_new_ephemeral());
+  }
   if (persistent_) return persistent_;
   // Never WebKit's default store: it writes below the user's own data folder.
   if (!data_dir) return error("a non-private tab needs a data folder");
