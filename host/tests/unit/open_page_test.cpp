@@ -268,8 +268,9 @@ TEST(NavigateTo, ALinkOfAPrivateTabsPageOpensPrivateInThatTabsStoreAlone) {
 
   // The page menu's item and the user's click, in each kind of tab.
   handlers("tab-2").on_open_in_new_tab("https://b.test/menu");
+  handlers("tab-2").on_new_tab_press(shell::NewTabPress::MiddleButton);  // the user's first press: click 1
   handlers("tab-2").on_world_message(std::string(NEW_TAB_LINKS_WORLD),
-                                     "redevazezir://open-tab?url=https%3A%2F%2Fb.test%2Fclick");
+                                     "redevazezir://open-tab?url=https%3A%2F%2Fb.test%2Fclick&click=1");
   handlers("tab-3").on_open_in_new_tab("https://b.test/menu");
   EXPECT_EQ(f.shell().event_lines(),
             (std::vector<std::string>{
