@@ -32,7 +32,7 @@ using test::LocalServer;
 using test::RealInput;
 
 // A page full of loud text and colour, where the question must still stand
-// out whole; a frame of another host in it forges what it can.
+// out whole; a frame of another host in it, where given, forges what it can.
 std::string busy_page(const std::string& frame_url) {
   std::string text;
   for (int i = 0; i < 40; ++i) text += "Allow Block Open Cancel the page's own words ";
@@ -43,8 +43,8 @@ std::string busy_page(const std::string& frame_url) {
   button { font-size: 30px; margin: 20px; }
 </style>
 <button id="save">Save one file</button>
-<iframe id="frame" src=")" +
-         frame_url + R"(" width="300" height="60"></iframe>
+)" + (frame_url.empty() ? "" : "<iframe id=\"frame\" src=\"" + frame_url + "\" width=\"300\" height=\"60\"></iframe>") +
+         R"(
 <p>)" + text +
          R"(</p>
 <script>
@@ -81,12 +81,12 @@ class QuestionBar : public testing::Test {
     ASSERT_TRUE(gui.open_chrome());
   }
 
-  // The page /busy of `site`, with a frame from `framing`.
+  // The page /busy of `site`, with a frame from `framing` where given.
   // Each visit is told apart, so that the wait is not met by the page before.
-  void open_busy(const LocalServer& site, const LocalServer& framing) {
+  void open_busy(const LocalServer& site, const LocalServer* framing) {
     const std::string visit = "visit=" + std::to_string(++visits);
-    ASSERT_TRUE(
-        navigate_to(gui.app(), site.url("/busy?" + visit + "&frame=" + framing.url("/frame")), "tab-1", false).ok());
+    const std::string frame = "&frame=" + (framing ? framing->url("/frame") : "");
+    ASSERT_TRUE(navigate_to(gui.app(), site.url("/busy?" + visit + frame), "tab-1", false).ok());
     ASSERT_TRUE(
         gui.wait_for_page(page, "typeof saveMany === 'function' && location.search.startsWith('?" + visit + "&')"));
   }
@@ -149,7 +149,7 @@ class QuestionBar : public testing::Test {
 };
 
 TEST_F(QuestionBar, APageNotificationIsShownOnlyWhereTheUserAllowedItsSiteAndNamesTheSite) {
-  open_busy(server, other);
+  open_busy(server, &other);
   const std::string site = server.url("");
   settle();
   // The frame's messages reached nobody.
@@ -184,7 +184,7 @@ TEST_F(QuestionBar, APageNotificationIsShownOnlyWhereTheUserAllowedItsSiteAndNam
   EXPECT_EQ(bar(), nullptr);
 
   // Another site, blocked: nothing then or later, and no more questions.
-  open_busy(other, server);
+  open_busy(other, &server);
   const std::string other_site = other.url("");
   ASSERT_EQ(gui.value_of(page, "return notifyNow('Hello', '');"), true);
   ASSERT_TRUE(gui.run_until([&] { return bar() != nullptr; }));
@@ -201,7 +201,8 @@ TEST_F(QuestionBar, APageNotificationIsShownOnlyWhereTheUserAllowedItsSiteAndNam
 }
 
 TEST_F(QuestionBar, APageSavesOneFileWithoutTheUserAndMoreOnlyWithTheUsersLeave) {
-  open_busy(server, other);
+  // Without a frame: a page that holds one saves no file by script at all.
+  open_busy(server, nullptr);
   const std::string site = server.url("");
   // Six files by script, with no input at all: one is saved, the rest wait.
   ASSERT_EQ(gui.value_of(page, "return await saveMany(1, 6);"), true);
@@ -223,7 +224,7 @@ TEST_F(QuestionBar, APageSavesOneFileWithoutTheUserAndMoreOnlyWithTheUsersLeave)
 
   // A new page the user opens saves one file by itself; refused, the others
   // go, and the page asks no more.
-  open_busy(server, other);
+  open_busy(server, nullptr);
   ASSERT_EQ(gui.value_of(page, "return await saveMany(11, 3);"), true);
   ASSERT_TRUE(gui.run_until([&] { return bar() != nullptr && files().size() == 9; }));
   ASSERT_TRUE(answer("Block"));

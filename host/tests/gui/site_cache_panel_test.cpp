@@ -95,7 +95,8 @@ TEST_F(SiteCachePanel, EveryClickOnThePanelTakesAndARemovedSiteGetsNothingBack) 
     ASSERT_TRUE(click_once("css-cache-save-btn", [&] {
       return listed() && chrome_shows("document.getElementById('css-cache-save-btn').textContent === 'Update Cache'");
     }));
-    // The user clicks in the page, then on the reload button.
+    // The user clicks in the page, then on the reload button, then opens the
+    // side menu again.
     ASSERT_TRUE(test::click_until(gui, input, label, 60, 60,
                                   [&] { return gui.value_of(label, "return document.hasFocus();") == true; }));
     ASSERT_EQ(gui.value_of(label, "window.beforeReload = true; return true;"), true);
@@ -109,6 +110,15 @@ TEST_F(SiteCachePanel, EveryClickOnThePanelTakesAndARemovedSiteGetsNothingBack) 
                         "return [window.beforeReload ?? null, window.siteRan ?? null, "
                         "Boolean(document.getElementById('orvi-cached-css'))];");
 
+    // The click in the page closed the side menu, as a click outside it does.
+    // Opened again, it is clicked once the page has made room for it: until
+    // then the page lies over it.
+    ASSERT_TRUE(gui.run_until([&] { return !side_menu_open(); }));
+    const auto page_width = [&] { return gtk_widget_get_width(GTK_WIDGET(gui.shell().web_view(label))); };
+    ASSERT_TRUE(gui.run_until([&] { return page_width() > 0; }));
+    const int full_width = page_width();
+    ASSERT_TRUE(click_once("options-btn", side_menu_open));
+    ASSERT_TRUE(gui.run_until([&] { return page_width() < full_width; }));
     ASSERT_TRUE(click_once("css-cache-remove-btn", [&] {
       return !listed() && chrome_shows("document.getElementById('css-cache-remove-btn').classList.contains('hidden')");
     })) << "Remove did not take";

@@ -177,15 +177,17 @@ TEST_F(Tabs, ALinkToABlockedDomainIsCancelledAndCounted) {
 }
 
 // A page's requests for new tabs are tested with real clicks (PageRequests).
-TEST_F(Tabs, ASchemeMessageFromAPageIsCancelledAndShowsItsNotification) {
+TEST_F(Tabs, APagesNotificationOfAnAllowedSiteIsShownNamedByTheSiteAndThePageStaysPut) {
+  (void)update_state(gui.app(),
+                     [&](BrowserState& state) { state.site_permissions[server.url("")]["notifications"] = "allow"; });
   open("tab-1", "/a");
   const auto loads = heard("browser-loading").size();
   auto& notifier = static_cast<shell::FakeNotifier&>(gui.app().notifier);
   ASSERT_TRUE(
       gui.shell().evaluate_script("browser-tab-tab-1", "new Notification('Hi there!', {body: 'From the page'});").ok());
   ASSERT_TRUE(gui.run_until([&] { return !notifier.shown.empty(); }));
-  EXPECT_EQ(notifier.shown[0].title, "Hi there!");
-  EXPECT_EQ(notifier.shown[0].body, "From the page");
+  EXPECT_EQ(notifier.shown[0].title, server.url(""));
+  EXPECT_EQ(notifier.shown[0].body, "Hi there!\nFrom the page");
 
   EXPECT_EQ(*gui.shell().current_url("browser-tab-tab-1"), server.url("/a"));
   EXPECT_EQ(gui.value_of("browser-tab-tab-1", "return document.title;"), "Page A");
