@@ -1127,6 +1127,10 @@ function cachedDetail(summary, domain) {
 
 // panels/side_menu/site_cache.js
 var runningDomains = /* @__PURE__ */ new Set();
+var removedWhileRunning = /* @__PURE__ */ new Set();
+function noteRemoval(domain) {
+  if (runningDomains.has(domain)) removedWhileRunning.add(domain);
+}
 var cachedDomains = () => {
   const list2 = state.browserState?.cached_css_domains;
   return Array.isArray(list2) ? list2.filter((d) => typeof d === "string") : [];
@@ -1146,6 +1150,7 @@ function sectionStatus(text3, isError) {
 async function removeDomain(domain) {
   try {
     applyBrowserState(await invoke("remove_cached_css", { domain }));
+    noteRemoval(domain);
   } catch {
   }
   renderCssCache();
@@ -1194,23 +1199,31 @@ async function cacheActiveSite() {
   line?.classList.remove("text-error");
   try {
     const domain = new URL(address).hostname.toLowerCase();
-    applyBrowserState(await invoke("cache_page_css", { url: address }));
-    const detail = cachedDetail(summaryOf(domain), domain);
-    setStatus(`Cached ${detail} for ${domain}`);
-    sectionStatus(`Cached ${detail}`, false);
+    const answer = await invoke("cache_page_css", { url: address });
+    if (!removedWhileRunning.has(running)) {
+      applyBrowserState(answer);
+      const detail = cachedDetail(summaryOf(domain), domain);
+      setStatus(`Cached ${detail} for ${domain}`);
+      sectionStatus(`Cached ${detail}`, false);
+    }
   } catch (error) {
-    const message = String(error?.message ?? error);
-    setStatus(`CSS cache failed: ${message}`);
-    sectionStatus(`Failed: ${message}`, true);
+    if (!removedWhileRunning.has(running)) {
+      const message = String(error?.message ?? error);
+      setStatus(`CSS cache failed: ${message}`);
+      sectionStatus(`Failed: ${message}`, true);
+    }
   } finally {
     runningDomains.delete(running);
+    removedWhileRunning.delete(running);
   }
   renderCssCache();
 }
 async function removeActiveSiteCache() {
   try {
-    const domain = new URL(getActiveTab()?.url).hostname;
+    const tab = getActiveTab();
+    const domain = new URL(tab?.url).hostname;
     applyBrowserState(await invoke("remove_cached_css", { domain }));
+    noteRemoval(cacheDomainOf(tab));
     setStatus(`Removed cached CSS for ${domain}`);
     sectionStatus(`Removed cache for ${domain}`, false);
   } catch {

@@ -9,6 +9,13 @@ import { cacheDomainOf, summaryLine, cachedDetail, saveButton } from "./site_rul
 
 // The domains a caching run is under way for, whichever tab started it.
 const runningDomains = new Set();
+// Those of them the user removed meanwhile: the run's answer is older than
+// the removal, which stands.
+const removedWhileRunning = new Set();
+
+function noteRemoval(domain) {
+  if (runningDomains.has(domain)) removedWhileRunning.add(domain);
+}
 
 const cachedDomains = () => {
   const list = state.browserState?.cached_css_domains;
@@ -31,6 +38,7 @@ function sectionStatus(text, isError) {
 async function removeDomain(domain) {
   try {
     applyBrowserState(await invoke("remove_cached_css", { domain }));
+    noteRemoval(domain);
   } catch {
     // A failed removal leaves the list as it was.
   }
@@ -84,24 +92,33 @@ export async function cacheActiveSite() {
   line?.classList.remove("text-error");
   try {
     const domain = new URL(address).hostname.toLowerCase();
-    applyBrowserState(await invoke("cache_page_css", { url: address }));
-    const detail = cachedDetail(summaryOf(domain), domain);
-    setStatus(`Cached ${detail} for ${domain}`);
-    sectionStatus(`Cached ${detail}`, false);
+    const answer = await invoke("cache_page_css", { url: address });
+    if (!removedWhileRunning.has(running)) {
+      applyBrowserState(answer);
+      const detail = cachedDetail(summaryOf(domain), domain);
+      setStatus(`Cached ${detail} for ${domain}`);
+      sectionStatus(`Cached ${detail}`, false);
+    }
   } catch (error) {
-    const message = String(error?.message ?? error);
-    setStatus(`CSS cache failed: ${message}`);
-    sectionStatus(`Failed: ${message}`, true);
+    // A run the user stopped by removing the site is no failure to report.
+    if (!removedWhileRunning.has(running)) {
+      const message = String(error?.message ?? error);
+      setStatus(`CSS cache failed: ${message}`);
+      sectionStatus(`Failed: ${message}`, true);
+    }
   } finally {
     runningDomains.delete(running);
+    removedWhileRunning.delete(running);
   }
   renderCssCache();
 }
 
 export async function removeActiveSiteCache() {
   try {
-    const domain = new URL(getActiveTab()?.url).hostname;
+    const tab = getActiveTab();
+    const domain = new URL(tab?.url).hostname;
     applyBrowserState(await invoke("remove_cached_css", { domain }));
+    noteRemoval(cacheDomainOf(tab));
     setStatus(`Removed cached CSS for ${domain}`);
     sectionStatus(`Removed cache for ${domain}`, false);
   } catch {

@@ -137,6 +137,11 @@ int check_connection(void* user, char* primary_ip, char*, int, int) {
   return primary_ip != nullptr && allow(primary_ip) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
+int check_abandoned(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto& abandoned = *static_cast<const std::function<bool()>*>(user);
+  return abandoned() ? 1 : 0;
+}
+
 void global_init_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -346,6 +351,11 @@ Result<HttpResponse> HttpClient::Impl::perform(const HttpRequest& request, const
     curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &request.allow_address);
     curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &check_connection);
     curl_easy_setopt(h, CURLOPT_PREREQDATA, &request.allow_address);
+  }
+  if (request.abandoned) {
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &check_abandoned);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &request.abandoned);
   }
   if (!own_agent && !options.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
   if (options.cookie_jar) curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // the engine on, in memory only

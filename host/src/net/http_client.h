@@ -34,6 +34,10 @@ struct HttpRequest {
   // connection to it is opened, at every hop; false refuses that address,
   // and a request left with no address fails as unanswered.
   std::function<bool(std::string_view address)> allow_address;
+  // Asked now and then while the exchange goes on (about once a second while
+  // nothing arrives); true gives it up, failing it as unanswered or its body
+  // as broken off.
+  std::function<bool()> abandoned;
 };
 
 struct HttpResponse {

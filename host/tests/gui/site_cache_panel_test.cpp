@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/browser_hooks.h"
 #include "browser/active_tab.h"
 #include "browser/open_page.h"
+#include "browser/site_cache/store.h"
 #include "click_until.h"
 #include "fixtures/fake_site.h"
 #include "gui_app.h"
@@ -63,6 +65,24 @@ class SiteCachePanel : public testing::Test {
         "[...document.querySelectorAll('#css-cache-list .font-mono')].some((e) => e.textContent === '127.0.0.1')");
   }
 
+  bool side_menu_open() {
+    return chrome_shows(
+        "!document.getElementById('side-menu').hidden && "
+        "!document.getElementById('side-menu').classList.contains('hidden')");
+  }
+
+  // Opens the side menu and waits until the tab's page has made room for
+  // it: until then the page lies over it, and a person sees nothing to click.
+  bool open_side_menu(const std::string& label) {
+    if (!click_once("options-btn", [&] { return side_menu_open(); })) return false;
+    return gui.run_until([&] {
+      const Json room = gui.value_of(
+          "ui", "return window.innerWidth - document.getElementById('side-menu').getBoundingClientRect().width;");
+      return room.is_number() &&
+             gtk_widget_get_width(GTK_WIDGET(gui.shell().web_view(label))) <= room.get<double>() + 1;
+    });
+  }
+
   const bool own_display_ = (test::use_own_display(), true);
   test::GuiApp gui;
   test::RealInput input{gui.shell()};
@@ -79,12 +99,7 @@ TEST_F(SiteCachePanel, EveryClickOnThePanelTakesAndARemovedSiteGetsNothingBack) 
   ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/one.html"), "tab-1", false).ok());
   ASSERT_TRUE(gui.wait_for_page(label, "window.siteRan"));
   ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('css-cache-domain')"));
-  const auto side_menu_open = [&] {
-    return chrome_shows(
-        "!document.getElementById('side-menu').hidden && "
-        "!document.getElementById('side-menu').classList.contains('hidden')");
-  };
-  ASSERT_TRUE(click_once("options-btn", side_menu_open));
+  ASSERT_TRUE(open_side_menu(label));
 
   for (int round = 1; round <= 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -111,14 +126,8 @@ TEST_F(SiteCachePanel, EveryClickOnThePanelTakesAndARemovedSiteGetsNothingBack) 
                         "Boolean(document.getElementById('orvi-cached-css'))];");
 
     // The click in the page closed the side menu, as a click outside it does.
-    // Opened again, it is clicked once the page has made room for it: until
-    // then the page lies over it.
     ASSERT_TRUE(gui.run_until([&] { return !side_menu_open(); }));
-    const auto page_width = [&] { return gtk_widget_get_width(GTK_WIDGET(gui.shell().web_view(label))); };
-    ASSERT_TRUE(gui.run_until([&] { return page_width() > 0; }));
-    const int full_width = page_width();
-    ASSERT_TRUE(click_once("options-btn", side_menu_open));
-    ASSERT_TRUE(gui.run_until([&] { return page_width() < full_width; }));
+    ASSERT_TRUE(open_side_menu(label));
     ASSERT_TRUE(click_once("css-cache-remove-btn", [&] {
       return !listed() && chrome_shows("document.getElementById('css-cache-remove-btn').classList.contains('hidden')");
     })) << "Remove did not take";
@@ -126,17 +135,98 @@ TEST_F(SiteCachePanel, EveryClickOnThePanelTakesAndARemovedSiteGetsNothingBack) 
 
     // The panel's own close button, then the options button again.
     ASSERT_TRUE(click_once("side-menu-close", [&] { return !side_menu_open(); })) << "the panel's close did not take";
-    ASSERT_TRUE(click_once("options-btn", side_menu_open));
+    ASSERT_TRUE(open_side_menu(label));
   }
   test::keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "site_cache_panel_after_remove");
 
   // Every page of the site loads as an uncached one: no styles, no images,
   // no scripts put back, and no document of it is watched any longer.
   ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/two.html"), "tab-1", false).ok());
-  ASSERT_TRUE(gui.wait_for_page(label, "location.pathname === '/docs/two.html' && window.siteRan"));
+  ASSERT_TRUE(gui.wait_for_page(
+      label, "location.pathname === '/docs/two.html' && window.siteRan && document.readyState === 'complete'"));
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
   EXPECT_EQ(gui.value_of(label, CACHE_IN_PAGE), Json::array({false, 0}));
+}
+
+// A page of the site that now shows an image its server is slow to give, so
+// that a caching run is still fetching when the user removes the site.
+std::string page_with_slow_image(const std::string& image) {
+  return R"(<!doctype html><html><head><title>styled</title>
+  <link rel="stylesheet" href="/site.css"><script src="/site.js"></script>
+</head><body><h1>Styled</h1><img src=")" +
+         image + R"(" alt=""><p>Some text to click in.</p></body></html>)";
+}
+
+TEST_F(SiteCachePanel, ARemovalWhileTheSiteIsBeingCachedKeepsItRemoved) {
+  test::SiteHost site({
+      {"/docs/one.html", {200, "text/html", SITE_PAGE}},
+      {"/docs/two.html", {200, "text/html", SITE_PAGE}},
+      {"/site.css", {200, "text/css", "h1 { color: rgb(200, 30, 30); }"}},
+      {"/site.js", {200, "application/javascript", "window.siteRan = true;"}},
+  });
+  const std::string label = tab_label("tab-1");
+  ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/one.html"), "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page(label, "window.siteRan"));
+  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('css-cache-domain')"));
+  const auto save_text_is = [&](const std::string& text) {
+    return chrome_shows("document.getElementById('css-cache-save-btn').textContent === " + Json(text).dump() +
+                        " && !document.getElementById('css-cache-save-btn').disabled");
+  };
+  ASSERT_TRUE(open_side_menu(label));
+  auto css_cache = css_cache_dir(gui.app());
+  ASSERT_TRUE(css_cache.ok());
+  auto folder = site_folder(gui.app(), "127.0.0.1");
+  ASSERT_TRUE(folder.ok());
+
+  // Removed once by the panel's Remove button, once by the ×, of the list.
+  const std::string row_remove = "css-cache-row-remove";
+  for (const std::string& remove_by : {std::string("css-cache-remove-btn"), row_remove}) {
+    SCOPED_TRACE(remove_by);
+    ASSERT_TRUE(click_once("css-cache-save-btn", [&] { return listed() && save_text_is("Update Cache"); }));
+
+    // The page now shows a slow image: the next run is still fetching it
+    // when the user removes the site.
+    const std::string image = "/slow-" + std::to_string(remove_by.size()) + ".png";
+    site.set(image, {200, "image/png", std::string(64, 'p'), std::chrono::milliseconds(3000)});
+    site.set("/docs/one.html", {200, "text/html", page_with_slow_image(image)});
+    ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/one.html"), "tab-1", false).ok());
+    ASSERT_TRUE(gui.wait_for_page(label, "document.querySelector('img') && window.siteRan"));
+    ASSERT_TRUE(click_once("css-cache-save-btn", [&] {
+      return chrome_shows("document.getElementById('css-cache-save-btn').textContent === 'Caching…'");
+    }));
+    if (remove_by == row_remove) {
+      // The list's × is the only button of its row.
+      ASSERT_EQ(gui.value_of("ui",
+                             "const b = document.querySelector('#css-cache-list button'); "
+                             "b.id = 'css-cache-row-remove'; return true;"),
+                true);
+    }
+    ASSERT_TRUE(click_once(remove_by, [&] { return !listed(); })) << "the removal did not take";
+
+    // The run ends; the site stays removed, and none of its files are left.
+    ASSERT_TRUE(gui.run_until([&] { return save_text_is("Cache Site"); }, std::chrono::seconds(30)))
+        << gui.value_of("ui",
+                        "return [document.getElementById('css-cache-save-btn').textContent, "
+                        "document.getElementById('css-cache-list').textContent];");
+    EXPECT_FALSE(listed());
+    EXPECT_TRUE(chrome_shows("document.getElementById('css-cache-remove-btn').classList.contains('hidden')"));
+    // The user stopped the run; it is not reported as a failure.
+    EXPECT_FALSE(chrome_shows("document.getElementById('css-cache-status').textContent.startsWith('Failed')"));
+    EXPECT_FALSE(std::filesystem::exists(*css_cache / "127.0.0.1.css"));
+    EXPECT_FALSE(std::filesystem::exists(*folder));
+    ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/two.html"), "tab-1", false).ok());
+    ASSERT_TRUE(gui.wait_for_page(
+        label, "location.pathname === '/docs/two.html' && window.siteRan && document.readyState === 'complete'"));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
+    EXPECT_EQ(gui.value_of(label, CACHE_IN_PAGE), Json::array({false, 0}));
+    test::keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "site_cache_removed_while_caching");
+
+    site.set("/docs/one.html", {200, "text/html", SITE_PAGE});
+    ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/one.html"), "tab-1", false).ok());
+    ASSERT_TRUE(gui.wait_for_page(label, "!document.querySelector('img') && window.siteRan"));
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -460,6 +462,46 @@ TEST_F(SiteCacheRun, ASecondRunForTheSiteAnswersAtOnceThatOneIsRunning) {
   EXPECT_EQ(slow.requests().size(), 1u);
   // Once it has ended, the site can be cached again.
   EXPECT_TRUE(cache(f_, page_).ok());
+}
+
+TEST_F(SiteCacheRun, ARemovalDuringTheRunWinsAndEndsItsRequests) {
+  ASSERT_TRUE(cache(f_, page_).ok());
+  // The next run finds a new style and slow assets: the user removes the
+  // site while it waits for them.
+  const auto slow_answer = std::chrono::seconds(4);
+  SiteHost slow({{"/a.png", {200, "image/png", "a", slow_answer}}, {"/b.png", {200, "image/png", "b", slow_answer}}},
+                "127.0.0.2");
+  captured_.inline_css = "p{color:red}";
+  captured_.asset_urls = {slow.url("/a.png"), slow.url("/b.png")};
+  std::atomic<bool> done{false};
+  std::optional<Result<BrowserState>> ran;
+  const auto started = std::chrono::steady_clock::now();
+  std::thread run([&] {
+    ran.emplace(cache_page_css(f_.app(), page_));
+    done = true;
+  });
+  f_.shell().run_posted_until([&] { return !slow.requests().empty(); }, std::chrono::seconds(20));
+  auto removed = f_.invoke("remove_cached_css", {{"domain", "127.0.0.2"}});
+  f_.shell().run_posted_until([&] { return done.load(); }, std::chrono::seconds(60));
+  run.join();
+  f_.shell().run_posted();
+
+  ASSERT_TRUE(removed.ok()) << removed.error();
+  ASSERT_FALSE(ran->ok());
+  EXPECT_EQ(ran->error(), "Caching of 127.0.0.2 stopped: the site's cache was removed");
+  // Given up rather than waited for.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, slow_answer);
+  EXPECT_TRUE(load_state(f_.app()).cached_css_domains.empty());
+  EXPECT_FALSE(std::filesystem::exists(site()));
+  EXPECT_FALSE(std::filesystem::exists(f_.data_dir() / "css_cache" / "127.0.0.2.css"));
+  // Nothing is put back into the page either.
+  EXPECT_EQ(reapplied_.size(), 1u);
+
+  // A run begun after the removal caches the site again.
+  captured_.asset_urls.clear();
+  auto again = cache(f_, page_);
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_EQ(again->cached_css_domains, Texts{"127.0.0.2"});
 }
 
 TEST(SiteCacheSources, TheAssetListHoldsEighty) {

@@ -7,6 +7,7 @@
 #include "browser/runtime.h"
 #include "browser/site_cache/scan.h"
 #include "browser/site_cache/site_lock.h"
+#include "browser/site_cache/site_removals.h"
 #include "browser/site_cache/site_run.h"
 #include "browser/site_cache/site_summary.h"
 #include "browser/site_cache/store.h"
@@ -47,10 +48,12 @@ bool shows_site(App& app, const std::string& label, const std::string& key) {
 
 // Once the run has answered: the active tab gets the new cache when it still
 // shows the site.
-void reapply_to_active_tab(App& app, const std::string& key, const std::string& page_url) {
+void reapply_to_active_tab(App& app, const std::string& key, const std::string& page_url,
+                           const SiteRemovalWatch& removals) {
   const auto& inject = app.browser.hooks.inject_cached_css_if_present;
   if (!inject) return;
-  app.shell.post_to_main([&app, key, page_url] {
+  app.shell.post_to_main([&app, key, page_url, removals] {
+    if (removals.removed()) return;
     const auto label = active_webview(app);
     if (label && shows_site(app, *label, key)) app.browser.hooks.inject_cached_css_if_present(app, *label, page_url);
   });
@@ -80,6 +83,8 @@ Result<BrowserState> cache_page_css(App& app, std::string_view url_text, const C
   if (!folder) return Error{folder.error()};
   const auto lock = SiteWriteLock::try_take(*folder);
   if (!lock) return error("Caching of " + *key + " is already running");
+  const auto removals = SiteRemovalWatch::begin(*key);
+  const auto stopped = [&key] { return error("Caching of " + *key + " stopped: the site's cache was removed"); };
 
   SiteSources sources;
   std::string cookies;
@@ -92,8 +97,10 @@ Result<BrowserState> cache_page_css(App& app, std::string_view url_text, const C
 
   const AddressKind page_kind =
       options.page_address_kind ? options.page_address_kind(*page.host) : host_address_kind(*page.host);
-  auto fetcher = SiteFetcher::create(user_agent, page, std::move(cookies), page_kind,
-                                     {options.request_deadline, started + options.run_deadline});
+  if (removals.removed()) return stopped();
+  auto fetcher = SiteFetcher::create(
+      user_agent, page, std::move(cookies), page_kind,
+      {options.request_deadline, started + options.run_deadline, [&removals] { return removals.removed(); }});
   if (!fetcher) return Error{fetcher.error()};
 
   if (!sources.has_page_sources()) {
@@ -106,10 +113,12 @@ Result<BrowserState> cache_page_css(App& app, std::string_view url_text, const C
     sources.sheet_links = std::move(found.sheet_links);
   }
 
-  if (auto created = create_site_folders(*folder); !created) return Error{created.error()};
+  Status created;
+  if (!removals.store_unless_removed([&] { created = create_site_folders(*folder); })) return stopped();
+  if (!created) return Error{created.error()};
 
   FetchAhead fetches(*fetcher);
-  SiteRun run{app, *key, page, *folder, fetches, sources};
+  SiteRun run{app, *key, page, *folder, fetches, sources, removals};
   fetches.queue(sheets_to_fetch(run), SHEET_BODY_LIMIT);
   fetches.queue(scripts_to_fetch(run), STORED_BODY_LIMIT);
   fetches.queue(assets_to_fetch(run), STORED_BODY_LIMIT);
@@ -117,6 +126,7 @@ Result<BrowserState> cache_page_css(App& app, std::string_view url_text, const C
   if (!css) return Error{css.error()};
   const auto scripts = store_scripts(run);
   const auto assets = store_assets(run);
+  if (removals.removed()) return stopped();
   // What was stored stays, with its indexes; the state is left as it was.
   if (fetcher->ran_out_of_time()) return error("Caching of " + *key + " timed out");
 
@@ -124,9 +134,10 @@ Result<BrowserState> cache_page_css(App& app, std::string_view url_text, const C
   if (summary.css_count == 0 && summary.js_count == 0 && summary.asset_count == 0) {
     return error("No CSS, JS, or assets found on " + *key);
   }
-  BrowserState state = record_cached_site(app, *key, summary);
+  BrowserState state;
+  if (!removals.store_unless_removed([&] { state = record_cached_site(app, *key, summary); })) return stopped();
   if (app.browser.hooks.cached_sites_changed) app.browser.hooks.cached_sites_changed(app);
-  reapply_to_active_tab(app, *key, page.href);
+  reapply_to_active_tab(app, *key, page.href, removals);
   return state;
 }
 

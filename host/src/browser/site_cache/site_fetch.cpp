@@ -41,6 +41,8 @@ Result<HttpResponse> SiteFetcher::get(std::string_view url, std::size_t max_body
     ran_out_->store(true);
     return error(http_failure::sending(url));
   }
+  if (bounds_.given_up && bounds_.given_up()) return error(http_failure::sending(url));
+  request.abandoned = bounds_.given_up;
   const bool cut_by_run = left < bounds_.request_deadline;
   request.deadline = std::min(left, bounds_.request_deadline);
   request.allow_address = [kind = page_kind_](std::string_view address) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ bool may_fetch_from(AddressKind page, AddressKind address);
 struct SiteFetchBounds {
   std::chrono::milliseconds request_deadline = SITE_REQUEST_DEADLINE;
   std::chrono::steady_clock::time_point run_deadline = std::chrono::steady_clock::now() + SITE_RUN_DEADLINE;
+  // Once it tells true, nothing more is sent and the requests under way are
+  // given up: the run's work is no longer wanted.
+  std::function<bool()> given_up = {};
 };
 
 class SiteFetcher {

@@ -13,6 +13,7 @@
 
 #include "browser/site_cache/fetch_ahead.h"
 #include "browser/site_cache/index.h"
+#include "browser/site_cache/site_removals.h"
 #include "browser/site_cache/site_sources.h"
 #include "common/result.h"
 #include "common/url.h"
@@ -28,6 +29,9 @@ struct SiteRun {
   std::filesystem::path folder;  // site_cache/<key>, created
   FetchAhead& fetches;
   SiteSources& sources;
+  // Every file goes through it: once the user removes the site, the run
+  // writes nothing more.
+  const SiteRemovalWatch& removals;
 };
 
 // The first `most` entries of `list` for which `stored` is false, in order:

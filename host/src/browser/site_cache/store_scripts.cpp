@@ -23,10 +23,11 @@ bool already_stored(const ScriptIndex& index, const std::filesystem::path& folde
 
 std::string link_file(const std::string& link) { return fnv1a_hex(link) + ".js"; }
 
-void store(ScriptIndex& index, const std::filesystem::path& folder, const std::string& file,
+void store(const SiteRun& run, ScriptIndex& index, const std::filesystem::path& folder, const std::string& file,
            std::optional<std::string> url, std::string_view content) {
-  if (!write_stored_file(folder / file, content)) return;
-  if (!file_listed(index, file)) index.push_back({std::move(url), file});
+  bool written = false;
+  run.removals.store_unless_removed([&] { written = write_stored_file(folder / file, content).ok(); });
+  if (written && !file_listed(index, file)) index.push_back({std::move(url), file});
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ ScriptIndex store_scripts(SiteRun& run) {
     if (trimmed.empty()) continue;
     const std::string file = "inline-" + fnv1a_hex(trimmed) + ".js";
     if (already_stored(index, folder, file, std::nullopt)) continue;
-    store(index, folder, file, std::nullopt, trimmed);
+    store(run, index, folder, file, std::nullopt, trimmed);
   }
 
   const auto links = std::min(run.sources.js_links.size(), SCRIPTS_PER_RUN);
@@ -62,10 +63,10 @@ ScriptIndex store_scripts(SiteRun& run) {
         !is_javascript_mime(response_mime(*response))) {
       continue;
     }
-    store(index, folder, file, link, response->body);
+    store(run, index, folder, file, link, response->body);
   }
 
-  (void)write_script_index(index_file, index);
+  run.removals.store_unless_removed([&] { (void)write_script_index(index_file, index); });
   return index;
 }
 

@@ -72,6 +72,20 @@ class SheetImports {
   ImportFetch fetch_;
 };
 
+// styles.css, its index and the copy in css_cache.
+Status write_styles(const SiteRun& run, const std::filesystem::path& styles_file, const std::string& css,
+                    const CssIndex& index) {
+  if (auto written = replace_file_contents(styles_file, css); !written) {
+    return error("Failed to write CSS cache: " + written.error());
+  }
+  (void)write_css_index(run.folder / CSS_INDEX_FILE, index);
+  auto css_cache = css_cache_dir(run.app);
+  if (!css_cache) return Error{css_cache.error()};
+  // A second copy, read only when styles.css is gone: not waited on either.
+  if (auto copy = css_cache_copy(*css_cache, run.key)) (void)write_stored_file(*copy, css);
+  return {};
+}
+
 }  // namespace
 
 std::vector<std::string> sheets_to_fetch(const SiteRun& run) {
@@ -120,14 +134,9 @@ Result<CssIndex> store_styles(SiteRun& run) {
   }
 
   if (!appended && index.empty()) return index;
-  if (auto written = replace_file_contents(styles_file, css); !written) {
-    return error("Failed to write CSS cache: " + written.error());
-  }
-  (void)write_css_index(index_file, index);
-  auto css_cache = css_cache_dir(run.app);
-  if (!css_cache) return Error{css_cache.error()};
-  // A second copy, read only when styles.css is gone: not waited on either.
-  if (auto copy = css_cache_copy(*css_cache, run.key)) (void)write_stored_file(*copy, css);
+  Status stored;
+  run.removals.store_unless_removed([&] { stored = write_styles(run, styles_file, css, index); });
+  if (!stored) return Error{stored.error()};
   return index;
 }
 
