@@ -8,7 +8,7 @@ import { offsetToReveal } from "./strip_scroll.js";
 
 let following = true;
 let revealedTabId = null;
-// Held here, so that they live as long as the page.
+// The chips' observer is given the new chips at each redraw of the strip.
 let chipSizes = null;
 let stripSize = null;
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "browser/data_folders.h"
 #include "browser/open_page.h"
 #include "click_until.h"
+#include "common/owned_fd.h"
 #include "fixtures/local_server.h"
 #include "gui_app.h"
 #include "own_display.h"
@@ -184,43 +186,37 @@ class HttpsPortListener {
   // Binds the first free address of 127.0.N.2; none when this process may
   // not bind the port.
   HttpsPortListener() {
-    for (int n = 40 + static_cast<int>(getpid() % 150); n < 255 && fd_ < 0; ++n) {
+    for (int n = 40 + static_cast<int>(getpid() % 150); n < 255; ++n) {
       const std::string address = "127.0." + std::to_string(n) + ".2";
-      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      fd_.emplace(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
       sockaddr_in at{};
       at.sin_family = AF_INET;
       at.sin_port = htons(443);
       inet_pton(AF_INET, address.c_str(), &at.sin_addr);
-      if (bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 && listen(fd, 64) == 0) {
-        fd_ = fd;
+      if (bind(fd_->get(), reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0 && listen(fd_->get(), 64) == 0) {
         host_ = address;
-        break;
+        return;
       }
       const int failure = errno;
-      close(fd);
+      fd_.reset();
       if (failure == EACCES) return;
     }
   }
-  ~HttpsPortListener() {
-    if (fd_ >= 0) close(fd_);
-  }
-  HttpsPortListener(const HttpsPortListener&) = delete;
-  HttpsPortListener& operator=(const HttpsPortListener&) = delete;
 
-  bool listening() const { return fd_ >= 0; }
+  bool listening() const { return fd_.has_value(); }
   const std::string& host() const { return host_; }
 
   // The connections made so far; each is closed as it is counted.
   int connections() {
-    for (int peer; (peer = accept(fd_, nullptr, nullptr)) >= 0;) {
-      close(peer);
+    for (int peer; (peer = accept(fd_->get(), nullptr, nullptr)) >= 0;) {
+      OwnedFd counted(peer);
       ++count_;
     }
     return count_;
   }
 
  private:
-  int fd_ = -1;
+  std::optional<OwnedFd> fd_;
   std::string host_;
   int count_ = 0;
 };

@@ -190,7 +190,8 @@ TEST_F(SiteCacheStart, APageOfAnotherOriginOfTheSiteIsNotGivenItsScripts) {
   // The same host on another port serves the same page, without its scripts.
   test::SiteHost other_port({{"/docs/ref.html", {200, "text/html", docs_page(false)}}});
   ASSERT_TRUE(navigate_to(gui.app(), other_port.url("/docs/ref.html"), "tab-1", false).ok());
-  ASSERT_TRUE(gui.wait_for_page(label, "location.port === " + Json(other_port.url("").substr(17)).dump()));
+  ASSERT_TRUE(gui.wait_for_page(label, "location.origin === new URL(" + Json(other_port.url("/")).dump() +
+                                           ").origin && document.readyState === 'complete'"));
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
   EXPECT_EQ(gui.value_of(label,
