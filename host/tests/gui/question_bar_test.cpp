@@ -129,6 +129,9 @@ class QuestionBar : public testing::Test {
       r.set_content(busy_page(request.get_param_value("frame")), "text/html");
     });
     s.Get("/frame", [](const httplib::Request&, httplib::Response& r) { r.set_content(FRAME, "text/html"); });
+    // A file that can never come: nothing listens where it leads.
+    s.Get("/gone",
+          [](const httplib::Request&, httplib::Response& r) { r.set_redirect("http://127.0.0.1:1/nothing.txt"); });
     s.Get("/file", [](const httplib::Request& request, httplib::Response& r) {
       const std::string name = "file-" + request.get_param_value("n") + ".txt";
       r.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
@@ -244,6 +247,32 @@ TEST_F(QuestionBar, APageSavesOneFileWithoutTheUserAndMoreOnlyWithTheUsersLeave)
   // Refused files were neither recorded nor announced.
   for (const auto& record : load_state(gui.app()).downloads) {
     EXPECT_EQ(record.url.find("n=12"), std::string::npos) << record.url;
+  }
+}
+
+TEST_F(QuestionBar, AFileThatWaitsForTheUsersLeaveAndFailsIsNeitherRecordedNorAnnounced) {
+  open_busy(server, nullptr);
+  ASSERT_TRUE(gui.listen_in_chrome({"browser-download"}));
+  // The one file the page may save by itself.
+  ASSERT_EQ(gui.value_of(page, "return await saveMany(1, 1);"), true);
+  ASSERT_TRUE(gui.run_until([&] { return files().size() == 1; }));
+  // The next waits for the user, and fails meanwhile.
+  ASSERT_EQ(gui.value_of(page, R"(
+    const link = Object.assign(document.createElement('a'), {href: '/gone', download: ''});
+    document.body.appendChild(link);
+    link.click();
+    return true;)"),
+            true);
+  ASSERT_TRUE(gui.run_until([&] { return bar() != nullptr; }));
+  settle();
+  settle();
+  for (const auto& record : load_state(gui.app()).downloads) {
+    EXPECT_TRUE(record.url.find("gone") == std::string::npos && record.url.find("nothing") == std::string::npos)
+        << record.url << " " << record.status;
+  }
+  for (const auto& event : gui.heard("browser-download")) {
+    EXPECT_TRUE(event.dump().find("gone") == std::string::npos && event.dump().find("nothing") == std::string::npos)
+        << event.dump();
   }
 }
 

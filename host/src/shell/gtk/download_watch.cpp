@@ -19,6 +19,8 @@ struct DownloadWatch {
   bool failed = false;
   bool held = false;
   bool dropped = false;
+  // The engine is done with it ("finished" came): it must not be cancelled.
+  bool ended = false;
   // The engine's question for a destination, while the download is held.
   std::optional<std::string> suggested_name;
 
@@ -64,7 +66,9 @@ void on_failed(WebKitDownload*, GError*, gpointer data) { static_cast<DownloadWa
 // Comes last, after "failed" too.
 void on_finished(WebKitDownload* download, gpointer data) {
   auto* watch = static_cast<DownloadWatch*>(data);
-  if (!watch->listening() || !watch->on_finished) return;
+  watch->ended = true;
+  // A held download that ends by itself was never told, and is not now.
+  if (watch->held || !watch->listening() || !watch->on_finished) return;
   const char* destination = webkit_download_get_destination(download);
   std::optional<std::filesystem::path> path;
   if (destination != nullptr && *destination != '\0') path = std::filesystem::path(destination);
@@ -96,6 +100,7 @@ void let_download_go(WebKitDownload* download) {
   DownloadWatch* watch = watch_of(download);
   if (watch == nullptr || !watch->held || watch->dropped) return;
   watch->held = false;
+  if (watch->ended) return;
   auto name = std::exchange(watch->suggested_name, std::nullopt);
   if (!name) return;  // the engine asks later, and is answered then
   // Past the moment where the engine would choose by itself: a download
@@ -107,7 +112,7 @@ void drop_download(WebKitDownload* download) {
   DownloadWatch* watch = watch_of(download);
   if (watch == nullptr || watch->dropped) return;
   watch->dropped = true;
-  webkit_download_cancel(download);
+  if (!watch->ended) webkit_download_cancel(download);
 }
 
 }  // namespace orvi::shell::gtk
