@@ -25,4 +25,9 @@ bool NewTabClicks::take(std::string_view label, std::uint64_t click) {
   return true;
 }
 
+void NewTabClicks::forget(std::string_view label) {
+  const std::lock_guard lock(mutex_);
+  if (const auto found = expected_.find(label); found != expected_.end()) expected_.erase(found);
+}
+
 }  // namespace orvi

@@ -24,6 +24,8 @@ class NewTabClicks {
   // Whether `click` is a click of `label` that has opened no link yet; it
   // opens none after this.
   bool take(std::string_view label, std::uint64_t click);
+  // The tab web view `label` is gone.
+  void forget(std::string_view label);
 
  private:
   std::mutex mutex_;

@@ -1,8 +1,11 @@
 #include "browser/page_notifications.h"
 
+#include <optional>
+
 #include "app/app.h"
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
+#include "browser/runtime.h"
 #include "browser/site_permissions.h"
 #include "common/url.h"
 
@@ -14,6 +17,16 @@ constexpr const char* KIND = "notifications";
 // The origin names the notification, its page's title and text follow.
 void show(App& app, const std::string& origin, const std::string& title, const std::string& body) {
   (void)app.notifier.notify(origin, body.empty() ? title : title + "\n" + body);
+}
+
+// What the private tab `label` answered for `origin`, if it is one and did.
+std::optional<bool> private_answer(App& app, const std::string& label, const std::string& origin) {
+  const auto& answers = app.browser.private_notification_answers;
+  const auto tab = answers.find(label);
+  if (tab == answers.end()) return std::nullopt;
+  const auto answer = tab->second.find(origin);
+  if (answer == tab->second.end()) return std::nullopt;
+  return answer->second;
 }
 
 shell::PermissionAnswer stored_answer(App& app, const std::string& origin) {
@@ -30,9 +43,12 @@ shell::PageQuestion notifications_question(App& app, const std::string& label, c
   question.message = origin + " wants to show notifications";
   question.accept = "Allow";
   question.refuse = "Block";
-  question.on_answer = [&app, origin, title, body, is_private = is_private_view(app, label)](bool allowed) {
-    // A private tab leaves nothing behind, its answers neither.
-    if (!is_private) {
+  question.on_answer = [&app, label, origin, title, body, is_private = is_private_view(app, label)](bool allowed) {
+    // A private tab leaves nothing behind, its answers neither: they last
+    // as long as the tab, so that its pages are not asked again meanwhile.
+    if (is_private) {
+      app.browser.private_notification_answers[label][origin] = allowed;
+    } else {
       update_state_later(app, [&](BrowserState& state) {
         state.site_permissions[origin].insert_or_assign(KIND, allowed ? "allow" : "block");
       });
@@ -52,6 +68,10 @@ void show_page_notification(App& app, const std::string& label, const std::strin
   if (!page) return;
   auto origin = url_origin(*page);
   if (!origin) return;
+  if (const auto answered = private_answer(app, label, *origin)) {
+    if (*answered) show(app, *origin, title, body);
+    return;
+  }
   switch (stored_answer(app, *origin)) {
     case shell::PermissionAnswer::Allow:
       show(app, *origin, title, body);

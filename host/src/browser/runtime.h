@@ -78,6 +78,11 @@ struct BrowserRuntime {
   std::mutex private_views_mutex;
   std::set<std::string, std::less<>> private_views;
 
+  // A private tab's answers to its pages' notification questions, by label
+  // and origin: they last as long as the tab, and are never stored. Main
+  // thread only.
+  std::map<std::string, std::map<std::string, bool>, std::less<>> private_notification_answers;
+
   // The clicks that the user's presses in each tab web view started, each of
   // which may open one link in a new tab.
   NewTabClicks new_tab_clicks;

@@ -126,6 +126,11 @@ Result<Json> close_tab_command(App& app, const Args& args) {
   }
   forget_tab_address(app, tab_id);
   const std::string label = tab_label(tab_id);
+  app.browser.new_tab_clicks.forget(label);
+  if (const auto answers = app.browser.private_notification_answers.find(label);
+      answers != app.browser.private_notification_answers.end()) {
+    app.browser.private_notification_answers.erase(answers);
+  }
   if (!app.shell.has_webview(label)) return Json();
   return null_or_error(app.shell.close_webview(label));
 }

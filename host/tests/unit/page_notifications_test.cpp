@@ -128,5 +128,19 @@ TEST(PageNotifications, APrivateTabsAnswerIsNotStored) {
   EXPECT_EQ(stored(f, "https://example.com"), std::nullopt);
 }
 
+TEST(PageNotifications, APrivateTabsPageAnsweredOnceIsNotAskedAgain) {
+  for (const bool allowed : {true, false}) {
+    FakeApp f;
+    f.open_tab_view(LABEL, "https://example.com/a");
+    note_view_privacy(f.app(), LABEL, true);
+    notify(f, "title=First");
+    ASSERT_TRUE(f.shell().answer_question(LABEL, allowed));
+    // The same document, straight after the answer.
+    notify(f, "title=Again");
+    EXPECT_FALSE(f.shell().webview(LABEL).question.has_value()) << "asked again after " << allowed;
+    EXPECT_EQ(f.notifier().shown.size(), allowed ? 2u : 0u) << allowed;
+  }
+}
+
 }  // namespace
 }  // namespace orvi
