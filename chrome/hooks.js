@@ -38,7 +38,7 @@ export const hooks = {
   isSignInOpen: () => false,
   closeSitePopover: noop,
   isSitePopoverOpen: () => false,
-  syncSitePopoverConnection: noop,
+  syncSitePopover: noop,
   // Panel actions that shortcuts and menu items start.
   openLibrary: resolved,
   openUserAgentDialog: resolved,

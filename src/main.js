@@ -55,7 +55,7 @@ var hooks = {
   isSignInOpen: () => false,
   closeSitePopover: noop,
   isSitePopoverOpen: () => false,
-  syncSitePopoverConnection: noop,
+  syncSitePopover: noop,
   // Panel actions that shortcuts and menu items start.
   openLibrary: resolved,
   openUserAgentDialog: resolved,
@@ -1093,6 +1093,11 @@ function originOf(address) {
   if (!url || url.origin === "null") return null;
   return url.origin;
 }
+var popoverSiteOf = (tab) => ({ tabId: tab?.id ?? null, origin: originOf(tab?.url) });
+function popoverStillDescribes(shown, tab) {
+  const now = popoverSiteOf(tab);
+  return Boolean(shown) && shown.tabId === now.tabId && shown.origin === now.origin;
+}
 function cacheDomainOf(tab) {
   if (!tab || !tab.isViewingPage) return null;
   const url = parsed(tab.url);
@@ -1404,8 +1409,9 @@ function titleForOpening(currentTitle, address) {
 // panels/side_menu/site_popover.js
 var popover = () => byId("site-popover");
 var selects = () => [...popover()?.querySelectorAll("select[data-perm-kind]") ?? []];
-var activeOrigin = () => originOf(getActiveTab()?.url);
+var shownSite = null;
 var isSitePopoverOpen = () => isShown(popover());
+var describesActiveTab = () => isSitePopoverOpen() && popoverStillDescribes(shownSite, getActiveTab());
 function showDecisions(origin) {
   for (const select of selects()) {
     select.value = origin ? storedDecision(state.browserState?.site_permissions, origin, select.dataset.permKind) : "ask";
@@ -1414,54 +1420,75 @@ function showDecisions(origin) {
 }
 function openSitePopover() {
   const tab = getActiveTab();
-  const origin = activeOrigin();
+  const site = popoverSiteOf(tab);
+  shownSite = site;
+  const { origin } = site;
   const label = byId("site-popover-origin");
   if (label) label.textContent = origin ?? "Orvi Browser Home";
   setText(byId("site-popover-status"), connectionText(tab));
   showDecisions(origin);
   const clear = byId("clear-site-data-btn");
   if (clear) clear.disabled = origin === null;
-  sayCleared("");
+  sayOutcome("", false);
   show(popover(), true);
   syncBoundsNextFrame();
   refreshState().then(() => {
-    if (isSitePopoverOpen() && activeOrigin() === origin) showDecisions(origin);
+    if (shownSite === site && describesActiveTab()) showDecisions(origin);
   });
 }
-function syncSitePopoverConnection() {
-  if (isSitePopoverOpen()) setText(byId("site-popover-status"), connectionText(getActiveTab()));
-}
 function closeSitePopover() {
+  shownSite = null;
   show(popover(), false);
   syncBoundsNextFrame();
+}
+function syncSitePopover() {
+  if (!isSitePopoverOpen()) return;
+  if (popoverStillDescribes(shownSite, getActiveTab())) setText(byId("site-popover-status"), connectionText(getActiveTab()));
+  else closeSitePopover();
 }
 function toggleSitePopover() {
   if (isSitePopoverOpen()) closeSitePopover();
   else openSitePopover();
 }
+function siteToActOn() {
+  if (describesActiveTab()) return shownSite;
+  if (isSitePopoverOpen()) closeSitePopover();
+  return null;
+}
 async function choosePermission(select) {
-  const origin = activeOrigin();
-  if (!origin) return;
+  const site = siteToActOn();
+  if (!site?.origin) return;
   try {
-    applyBrowserState(await invoke("set_site_permission", { origin, kind: select.dataset.permKind, decision: select.value }));
+    applyBrowserState(
+      await invoke("set_site_permission", { origin: site.origin, kind: select.dataset.permKind, decision: select.value })
+    );
   } catch {
   }
-  if (isSitePopoverOpen() && activeOrigin() === origin) showDecisions(origin);
+  if (shownSite === site && describesActiveTab()) showDecisions(site.origin);
 }
-function sayCleared(text3) {
+function sayOutcome(text3, failed) {
   const line = byId("site-popover-cleared");
   setText(line, text3);
+  line?.classList.toggle("text-success", !failed);
+  line?.classList.toggle("text-error", failed);
   show(line, text3 !== "");
 }
 async function clearSiteData() {
-  const origin = activeOrigin();
-  if (!origin) return;
+  const site = siteToActOn();
+  if (!site?.origin) return;
+  const { origin } = site;
   const button2 = byId("clear-site-data-btn");
   if (button2) button2.disabled = true;
-  await invokeQuietly("clear_site_data", { origin });
-  if (button2) button2.disabled = false;
-  const text3 = `Cleared site data for ${origin}`;
-  if (isSitePopoverOpen() && activeOrigin() === origin) sayCleared(text3);
+  let text3 = `Cleared site data for ${origin}`;
+  let failed = false;
+  try {
+    await invoke("clear_site_data", { origin });
+  } catch (error) {
+    text3 = `Clearing site data for ${origin} failed: ${String(error?.message ?? error)}`;
+    failed = true;
+  }
+  if (button2) button2.disabled = !shownSite?.origin;
+  if (shownSite === site && describesActiveTab()) sayOutcome(text3, failed);
   setStatus(text3);
 }
 function wireSitePopover() {
@@ -2419,7 +2446,7 @@ function providePanels() {
     updateUserAgentBadge: () => syncUaBadge(),
     closeSitePopover,
     isSitePopoverOpen,
-    syncSitePopoverConnection,
+    syncSitePopover,
     renderBookmarks: () => renderBookmarks(),
     renderRecentHistory: () => renderHistory(),
     setBookmarksBarVisible,
@@ -2694,7 +2721,7 @@ function syncSecurityIcon() {
   const holder = byId("security-icon");
   const look = securityState(getActiveTab());
   if (button2) button2.title = look.title;
-  hooks.syncSitePopoverConnection();
+  hooks.syncSitePopover();
   if (!holder) return;
   drawIcon(holder, look.kind === "home" ? "search" : look.kind, 14);
   holder.classList.remove(...Object.values(TONES));

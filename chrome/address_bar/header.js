@@ -67,7 +67,7 @@ export function syncSecurityIcon() {
   const holder = byId("security-icon");
   const look = securityState(getActiveTab());
   if (button) button.title = look.title;
-  hooks.syncSitePopoverConnection();
+  hooks.syncSitePopover();
   if (!holder) return;
   drawIcon(holder, look.kind === "home" ? "search" : look.kind, 14);
   holder.classList.remove(...Object.values(TONES));

@@ -3,7 +3,7 @@
 import { provide } from "../hooks.js";
 import { wireSiteCache, renderCssCache, cacheActiveSite, removeActiveSiteCache } from "./side_menu/site_cache.js";
 import { wireUserAgent, syncUaBadge, openUserAgentDialog } from "./side_menu/user_agent.js";
-import { wireSitePopover, closeSitePopover, isSitePopoverOpen, syncSitePopoverConnection } from "./side_menu/site_popover.js";
+import { wireSitePopover, closeSitePopover, isSitePopoverOpen, syncSitePopover } from "./side_menu/site_popover.js";
 import { wireLibrary, openLibrary, renderLibraryIfOpen } from "./library/library.js";
 import { wireClearData } from "./library/clear_data.js";
 import { wireNewTabPage, renderBookmarks, renderHistory, setBookmarksBarVisible } from "./library/bookmarks.js";
@@ -18,7 +18,7 @@ export function providePanels() {
     updateUserAgentBadge: () => syncUaBadge(),
     closeSitePopover,
     isSitePopoverOpen,
-    syncSitePopoverConnection,
+    syncSitePopover,
     renderBookmarks: () => renderBookmarks(),
     renderRecentHistory: () => renderHistory(),
     setBookmarksBarVisible,

@@ -3,6 +3,8 @@ import assert from "node:assert/strict";
 import { USER_AGENT_PRESETS, presetText, userAgentBadge } from "../panels/side_menu/user_agent_presets.js";
 import {
   originOf,
+  popoverSiteOf,
+  popoverStillDescribes,
   cacheDomainOf,
   storedDecision,
   sizeInKb,
@@ -98,6 +100,39 @@ test("origins keep a port that is not the default, and decisions are kept per or
   assert.equal(storedDecision(stored, "http://127.0.0.1:8080", "camera"), "ask");
   assert.equal(storedDecision(stored, "http://127.0.0.1:8080", "microphone"), "allow");
   assert.equal(storedDecision(undefined, "http://x", "camera"), "ask");
+});
+
+test("the site popover describes its tab's origin until the tab or the origin changes", () => {
+  const tab = (id, url) => ({ id, url, isViewingPage: Boolean(url) });
+  const shown = popoverSiteOf(tab("tab-1", "http://a.test:8080/page"));
+  assert.deepEqual(shown, { tabId: "tab-1", origin: "http://a.test:8080" });
+  for (const [now, describes] of [
+    // Moves within the origin: history.pushState, a fragment, another page.
+    [tab("tab-1", "http://a.test:8080/page?pushed=1"), true],
+    [tab("tab-1", "http://a.test:8080/page#part"), true],
+    [tab("tab-1", "http://A.TEST:8080/other"), true],
+    // A blob made by the page is of its origin.
+    [tab("tab-1", "blob:http://a.test:8080/5e1f"), true],
+    // Another origin: a timer or a redirect taking the page away.
+    [tab("tab-1", "https://a.test:8080/page"), false],
+    [tab("tab-1", "http://a.test/page"), false],
+    [tab("tab-1", "http://b.a.test:8080/page"), false],
+    [tab("tab-1", "blob:http://b.test:8080/5e1f"), false],
+    // Addresses without an origin of their own, and the new-tab page.
+    [tab("tab-1", "data:text/html,hi"), false],
+    [tab("tab-1", "about:blank"), false],
+    [tab("tab-1", ""), false],
+    // Another tab, even of the same origin: its store may be another.
+    [tab("tab-2", "http://a.test:8080/page"), false],
+    [undefined, false],
+  ]) {
+    assert.equal(popoverStillDescribes(shown, now), describes, JSON.stringify(now));
+  }
+  assert.equal(popoverStillDescribes(null, tab("tab-1", "http://a.test:8080/page")), false);
+  // Opened over the new-tab page, it describes it until a page arrives.
+  const home = popoverSiteOf(tab("tab-1", ""));
+  assert.equal(popoverStillDescribes(home, tab("tab-1", "")), true);
+  assert.equal(popoverStillDescribes(home, tab("tab-1", "http://a.test/")), false);
 });
 
 test("the cache domain and connection line follow what the tab shows", () => {

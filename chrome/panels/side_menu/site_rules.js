@@ -21,6 +21,20 @@ export function originOf(address) {
   return url.origin;
 }
 
+// What the site popover describes: the tab it was opened over and that tab's
+// origin then.
+export const popoverSiteOf = (tab) => ({ tabId: tab?.id ?? null, origin: originOf(tab?.url) });
+
+// Whether the popover opened as `shown` still describes the active tab
+// `tab`. Its controls act on the origin it names, in the store of the active
+// tab: once either has changed under it, they would act on a site the user
+// was not shown, or in another tab's store. A move of the page within its
+// origin leaves it as it is.
+export function popoverStillDescribes(shown, tab) {
+  const now = popoverSiteOf(tab);
+  return Boolean(shown) && shown.tabId === now.tabId && shown.origin === now.origin;
+}
+
 // The lower-case host name the site cache keys on, or null when the tab shows
 // no page or its address does not parse.
 export function cacheDomainOf(tab) {

@@ -50,8 +50,9 @@ Result<Url> parse_origin(std::string_view text) {
 // One clearing of a site in one tab web view's store: first the cookies that
 // a request to the origin would carry, which include those of the domains
 // above it that the engine lists under other sites, then everything the
-// engine keeps for the site. Failures are passed over: what could be
-// removed is.
+// engine keeps for the site. A step that fails does not stop the others:
+// what can be removed is. The answer is the first failure, so that nobody is
+// told the site was cleared when some of it may be left.
 struct SiteClearing {
   App& app;
   std::string label;
@@ -59,16 +60,23 @@ struct SiteClearing {
   std::string host;
   Reply reply;
   std::size_t cookies_left = 0;
+  Status outcome;
+
+  void note(const Status& step) {
+    if (!step && outcome) outcome = step;
+  }
 
   static void start(const std::shared_ptr<SiteClearing>& self) {
     self->app.shell.get_cookies(self->label, self->href, [self](Result<std::vector<shell::Cookie>> cookies) {
+      if (!cookies) self->note(Error{cookies.error()});
       if (!cookies || cookies->empty()) {
         clear_site(self);
         return;
       }
       self->cookies_left = cookies->size();
       for (const auto& cookie : *cookies) {
-        self->app.shell.delete_cookie(self->label, cookie, [self](const Status&) {
+        self->app.shell.delete_cookie(self->label, cookie, [self](const Status& deleted) {
+          self->note(deleted);
           if (--self->cookies_left == 0) clear_site(self);
         });
       }
@@ -76,26 +84,33 @@ struct SiteClearing {
   }
 
   static void clear_site(const std::shared_ptr<SiteClearing>& self) {
-    self->app.shell.clear_site_data(self->label, self->host, [self](const Status&) { self->reply(Json()); });
+    self->app.shell.clear_site_data(self->label, self->host, [self](const Status& cleared) {
+      self->note(cleared);
+      if (self->outcome) {
+        self->reply(Json());
+      } else {
+        self->reply(Error{self->outcome.error()});
+      }
+    });
   }
 };
 
 // In the store of the active tab only: the popover that asks is that tab's,
 // and a private tab's clearing must neither reach nor spare the ordinary
-// store of the user's other tabs.
+// store of the user's other tabs. Without a web view for the active tab the
+// shell finds no store and says so.
 void clear_site_data_command(App& app, const Args& args, Reply reply) {
   auto origin = parse_origin(args.text("origin"));
   if (!origin) {
     reply(Error{origin.error()});
     return;
   }
-  auto label = active_webview(app);
-  if (!label || !origin->host) {
+  if (!origin->host) {
     reply(Json());
     return;
   }
   SiteClearing::start(std::make_shared<SiteClearing>(
-      SiteClearing{app, std::move(*label), origin->href, *origin->host, std::move(reply)}));
+      SiteClearing{app, tab_label(active_tab_id(app)), origin->href, *origin->host, std::move(reply), 0, {}}));
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 
 #include <string>
 
+#include <httplib.h>
+
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/open_page.h"
 #include "click_until.h"
+#include "fixtures/local_server.h"
 #include "fixtures/page_server.h"
 #include "gui_app.h"
 #include "own_display.h"
@@ -21,6 +24,7 @@ namespace orvi {
 namespace {
 
 using test::GuiApp;
+using test::LocalServer;
 using test::PageServer;
 using test::RealInput;
 
@@ -49,6 +53,23 @@ window.counts = new Promise((resolve) => {
     };
   };
 });
+</script>)";
+
+// A page that moves its address within its origin on a timer, beside a frame
+// of another host ("localhost" for the same server) that loads itself again
+// and again.
+constexpr const char* MOVER = R"(<!doctype html><title>Mover</title><p>Mover</p>
+<iframe id="frame" width="300" height="60"></iframe><script>
+window.pushes = 0;
+window.frameLoads = 0;
+addEventListener('message', (e) => { if (e.data === 'frame loaded') frameLoads++; });
+frame.src = `http://localhost:${location.port}/frame`;
+setInterval(() => history.pushState(null, '', `/mover?push=${++pushes}`), 100);
+</script>)";
+
+constexpr const char* FRAME = R"(<!doctype html><p>Frame of another host</p><script>
+parent.postMessage('frame loaded', '*');
+setTimeout(() => location.reload(), 100);
 </script>)";
 
 // Compared without regard to member order.
@@ -155,6 +176,130 @@ TEST_F(ClearingData, ClearSiteDataEmptiesEveryStorageOfTheSiteInTheTabsOwnStoreO
   EXPECT_EQ(clear_site_data("site_data_cleared_private"), "Cleared site data for " + origin);
   EXPECT_EQ(reload(label), counted("1"));
   EXPECT_EQ(open("tab-1", site), counted("3"));
+}
+
+// The popover's controls act on the origin it names, in the store of its tab.
+// A page that takes itself to another origin while the popover is open, by a
+// timer or a redirect, closes it, as a browser's page-info bubble closes;
+// what stays in the origin (moves by the history API, a blob of its own, a
+// frame of another host loading, a refused data: address) leaves it open,
+// and it clears the site it names.
+TEST_F(ClearingData, TheOpenSitePopoverClosesWhenThePageLeavesTheOriginItNames) {
+  LocalServer mover_server([](httplib::Server& routes) {
+    const auto page = [](const char* html) {
+      return [html](const httplib::Request&, httplib::Response& response) { response.set_content(html, "text/html"); };
+    };
+    routes.Get("/mover", page(MOVER));
+    routes.Get("/frame", page(FRAME));
+    routes.Get("/a", page("<!doctype html><title>Page A</title><p>A"));
+    routes.Get("/away", [](const httplib::Request& request, httplib::Response& response) {
+      response.set_redirect(request.get_param_value("to"));
+    });
+  });
+  ASSERT_TRUE(gui.open_chrome());
+  const std::string mover = mover_server.url("/mover");
+  const std::string origin = mover_server.url("");
+  std::string elsewhere = mover_server.url("/a");
+  elsewhere.replace(elsewhere.find("127.0.0.1"), 9, "localhost");
+  const std::string elsewhere_origin = elsewhere.substr(0, elsewhere.size() - 2);
+  const std::string label = tab_label("tab-1");
+  const std::string popover_open = "!document.getElementById('site-popover').classList.contains('hidden')";
+  const auto chrome_tab_url = [&] {
+    return gui.value_of("ui", "return document.querySelector('#search-input').value;");
+  };
+  const auto open_mover = [&] {
+    (void)gui.call(label, "window.before = true;");
+    return navigate_to(gui.app(), mover, "tab-1", false).ok() &&
+           gui.wait_for_page(label, "!window.before && window.pushes >= 1") &&
+           gui.run_until([&] { return chrome_tab_url().get<std::string>().starts_with(origin + "/mover?push="); });
+  };
+  const auto popover_names = [&] {
+    return gui.value_of("ui", "return document.getElementById('site-popover-origin').textContent;");
+  };
+
+  // The page moves within its origin, and its frame of another host reloads,
+  // under the open popover.
+  ASSERT_TRUE(open_mover());
+  ASSERT_TRUE(click("#security-btn", popover_open));
+  ASSERT_EQ(popover_names(), origin);
+  ASSERT_TRUE(gui.wait_for_page(label, "pushes >= 20 && frameLoads >= 5"));
+  ASSERT_TRUE(gui.run_until([&] {
+    const std::string shown = chrome_tab_url().get<std::string>();
+    return shown.starts_with(origin + "/mover?push=") && std::stoi(shown.substr(shown.find('=') + 1)) >= 15;
+  }));
+  EXPECT_TRUE(chrome_shows(popover_open));
+  EXPECT_EQ(popover_names(), origin);
+  // The engine refuses a page's own move to a data: address: the page goes
+  // on moving its address, and the popover stays.
+  ASSERT_EQ(gui.value_of(label, R"(
+      window.before = pushes;
+      setTimeout(() => { location.href = 'data:text/html,<title>Data</title>data'; }, 50);
+      return true;)"),
+            true);
+  ASSERT_TRUE(gui.wait_for_page(label, "window.before !== undefined && pushes >= before + 20"));
+  EXPECT_TRUE(chrome_shows(popover_open));
+  EXPECT_EQ(popover_names(), origin);
+  // A blob of its own is a page of its origin. The chrome follows only web
+  // addresses, so its bar keeps the page's last one, of the same origin.
+  ASSERT_EQ(gui.value_of(label, R"(
+      const blob = new Blob(['<title>Blob</title><p>A blob of the page'], {type: 'text/html'});
+      setTimeout(() => { location.href = URL.createObjectURL(blob); }, 50);
+      return true;)"),
+            true);
+  ASSERT_TRUE(gui.run_until([&] {
+    const auto shown = gui.shell().current_url(label);
+    return shown && shown->starts_with("blob:" + origin + "/");
+  }));
+  ASSERT_TRUE(gui.wait_for_page(label, "document.title === 'Blob'"));
+  EXPECT_TRUE(chrome_shows(popover_open));
+  EXPECT_EQ(popover_names(), origin);
+  ASSERT_TRUE(
+      click("#clear-site-data-btn", "!document.getElementById('site-popover-cleared').classList.contains('hidden')"));
+  EXPECT_EQ(gui.value_of("ui", "return document.getElementById('site-popover-cleared').textContent;"),
+            "Cleared site data for " + origin);
+  EXPECT_EQ(popover_names(), origin);
+  keep_window_screenshot("site_popover_after_moves_within_the_origin");
+
+  const std::string away = mover_server.url("/away?to=") + httplib::detail::encode_query_param(elsewhere);
+  for (const auto& [how, script] : std::vector<std::pair<std::string, std::string>>{
+           {"a timer", "location.href = " + Json(elsewhere).dump()},
+           {"a redirect", "location.href = " + Json(away).dump()},
+       }) {
+    SCOPED_TRACE(how);
+    ASSERT_TRUE(open_mover());
+    ASSERT_TRUE(click("#security-btn", popover_open));
+    ASSERT_EQ(popover_names(), origin);
+    ASSERT_EQ(gui.value_of(label, "setTimeout(() => { " + script + "; }, 200); return true;"), true);
+    ASSERT_TRUE(gui.run_until([&] { return chrome_tab_url() == Json(elsewhere); })) << chrome_tab_url();
+    EXPECT_TRUE(chrome_shows("!(" + popover_open + ")"));
+    if (how == "a timer") keep_window_screenshot("site_popover_closed_as_the_page_left");
+    // Opened again, it names where the tab is now.
+    ASSERT_TRUE(click("#security-btn", popover_open));
+    EXPECT_EQ(popover_names(), elsewhere_origin);
+    ASSERT_TRUE(click("#security-btn", "!(" + popover_open + ")"));
+  }
+}
+
+// The engine's failure is said where success would be: here the tab's view
+// is gone from under the chrome, which still shows its page.
+TEST_F(ClearingData, ClearSiteDataThatFailsSaysSoInPlaceOfCleared) {
+  ASSERT_TRUE(gui.open_chrome());
+  const std::string page = server.url("/a");
+  const std::string origin = page.substr(0, page.size() - 2);
+  ASSERT_TRUE(navigate_to(gui.app(), page, "tab-1", false).ok());
+  ASSERT_TRUE(gui.wait_for_page("browser-tab-tab-1"));
+  ASSERT_TRUE(chrome_shows("document.querySelector('[data-tab-id=\"tab-1\"] .tab-title')?.textContent === 'Page A'"));
+  ASSERT_TRUE(click("#security-btn", "!document.getElementById('site-popover').classList.contains('hidden')"));
+  ASSERT_TRUE(gui.invoke("close_tab", {{"tabId", "tab-1"}}).ok());
+  ASSERT_TRUE(
+      click("#clear-site-data-btn", "!document.getElementById('site-popover-cleared').classList.contains('hidden')"));
+  const std::string failed = "Clearing site data for " + origin + " failed: webview not found";
+  EXPECT_EQ(gui.value_of("ui", R"(
+      const line = document.getElementById('site-popover-cleared');
+      return [line.textContent, line.classList.contains('text-error'), line.classList.contains('text-success'),
+              document.getElementById('nav-status').textContent];)"),
+            Json::array({failed, true, false, failed}));
+  keep_window_screenshot("site_data_not_cleared");
 }
 
 TEST_F(ClearingData, ClearCookiesAndCacheAsksFirstAndDecliningKeepsEverything) {

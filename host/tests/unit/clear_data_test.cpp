@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "browser/active_tab.h"
 #include "browser/browser_state.h"
 #include "browser/data_folders.h"
@@ -102,11 +106,38 @@ TEST(ClearSiteData, ClearsTheSiteInTheActiveTabsStoreOnly) {
   EXPECT_EQ(cookie_names(f, "browser-tab-tab-2"), (std::vector<std::string>{"host@a.test", "other@b.test"}));
   EXPECT_EQ(cookie_names(f, "browser-tab-tab-1"), (std::vector<std::string>{"other@b.test", "sub@www.a.test"}));
   EXPECT_EQ(site_clears(f), (std::vector<std::string>{"a.test@browser-tab-tab-1", "www.a.test@browser-tab-tab-2"}));
+}
 
-  // A store that cannot be read or cleared is passed over.
-  f.shell().failures["get_cookies"] = "store gone";
-  f.shell().failures["clear_site_data"] = "store gone";
-  EXPECT_EQ(f.invoke("clear_site_data", {{"origin", "b.test"}}).value(), Json());
+// Every step is tried, so that what can be removed is; the answer is the
+// first failure, for the popover not to say the site was cleared.
+TEST(ClearSiteData, AnswersTheFirstFailureOnceEveryStepIsTried) {
+  struct Case {
+    std::map<std::string, std::string> failures;
+    std::string answer;
+    std::vector<std::string> cookies_left;
+    std::size_t site_clears;
+  };
+  for (const auto& [failures, answer, cookies_left, site_clears] : std::vector<Case>{
+           {{{"clear_site_data", "removal refused"}}, "removal refused", {"other@b.test"}, 0},
+           {{{"delete_cookie", "cookie locked"}}, "cookie locked", {"site@a.test", "other@b.test"}, 1},
+           {{{"get_cookies", "store unreadable"}}, "store unreadable", {"site@a.test", "other@b.test"}, 1},
+           {{{"get_cookies", "store unreadable"}, {"clear_site_data", "removal refused"}},
+            "store unreadable",
+            {"site@a.test", "other@b.test"},
+            0},
+       }) {
+    SCOPED_TRACE(answer);
+    FakeApp f;
+    f.open_tab_view("browser-tab-tab-1", "https://a.test/");
+    (void)f.shell().set_cookie("browser-tab-tab-1", Cookie{"site", "1", "a.test"});
+    (void)f.shell().set_cookie("browser-tab-tab-1", Cookie{"other", "2", "b.test"});
+    for (const auto& [step, text] : failures) f.shell().failures[step] = text;
+    auto r = f.invoke("clear_site_data", {{"origin", "https://a.test"}});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), answer);
+    EXPECT_EQ(cookie_names(f, "browser-tab-tab-1"), cookies_left);
+    EXPECT_EQ(f.shell().site_data_clears.size(), site_clears);
+  }
 }
 
 TEST(ClearSiteData, RefusesAnOriginThatIsNoAddressEvenWithHttps) {
@@ -122,9 +153,12 @@ TEST(ClearSiteData, RefusesAnOriginThatIsNoAddressEvenWithHttps) {
     EXPECT_EQ(r.error(), text);
   }
   EXPECT_EQ(f.shell().webview("browser-tab-tab-1").cookies.size(), 1u);
-  // Without a web view for the active tab there is no store to clear.
+  // Without a web view for the active tab there is no store to clear, and
+  // the site's data is not gone.
   set_active_tab_id(f.app(), "tab-9");
-  EXPECT_EQ(f.invoke("clear_site_data", {{"origin", "a.test"}}).value(), Json());
+  auto r = f.invoke("clear_site_data", {{"origin", "a.test"}});
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "webview not found");
   EXPECT_EQ(f.shell().webview("browser-tab-tab-1").cookies.size(), 1u);
   EXPECT_TRUE(f.shell().site_data_clears.empty());
 }
