@@ -9,8 +9,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/browser_state.h"
@@ -54,9 +57,15 @@ std::string busy_page(const std::string& frame_url) {
     document.body.appendChild(link);
     link.click();
   };
+  // Each file is asked for once the one before has been answered: a page's
+  // next load would otherwise cancel one still waiting for its answer.
+  const served = async (n) => (await (await fetch('/served?n=' + n)).text()) === 'yes';
   window.saveMany = async (first, count) => {
     for (let n = first; n < first + count; ++n) {
       save(n);
+      for (let tries = 0; tries < 100 && !(await served(n)); ++tries) {
+        await new Promise((next) => setTimeout(next, 50));
+      }
       await new Promise((next) => setTimeout(next, 150));
     }
     return true;
@@ -132,10 +141,19 @@ class QuestionBar : public testing::Test {
     // A file that can never come: nothing listens where it leads.
     s.Get("/gone",
           [](const httplib::Request&, httplib::Response& r) { r.set_redirect("http://127.0.0.1:1/nothing.txt"); });
-    s.Get("/file", [](const httplib::Request& request, httplib::Response& r) {
-      const std::string name = "file-" + request.get_param_value("n") + ".txt";
+    // The files answered so far, by number.
+    auto served = std::make_shared<std::pair<std::mutex, std::set<std::string>>>();
+    s.Get("/file", [served](const httplib::Request& request, httplib::Response& r) {
+      const std::string n = request.get_param_value("n");
+      const std::string name = "file-" + n + ".txt";
       r.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
       r.set_content("the bytes of " + name, "text/plain");
+      const std::lock_guard lock(served->first);
+      served->second.insert(n);
+    });
+    s.Get("/served", [served](const httplib::Request& request, httplib::Response& r) {
+      const std::lock_guard lock(served->first);
+      r.set_content(served->second.contains(request.get_param_value("n")) ? "yes" : "no", "text/plain");
     });
   }
 
