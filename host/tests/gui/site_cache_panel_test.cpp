@@ -73,7 +73,7 @@ class SiteCachePanel : public testing::Test {
 
   // Opens the side menu and waits until the tab's page has made room for
   // it: until then the page lies over it, and a person sees nothing to click.
-  bool open_side_menu(const std::string& label) {
+  bool open_side_menu() {
     if (!click_once("options-btn", [&] { return side_menu_open(); })) return false;
     return gui.run_until([&] {
       const Json room = gui.value_of(
@@ -83,23 +83,28 @@ class SiteCachePanel : public testing::Test {
     });
   }
 
+  // The site's first page in the tab, and the chrome ready.
+  void show_first_page() {
+    ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/one.html"), "tab-1", false).ok());
+    ASSERT_TRUE(gui.wait_for_page(label, "window.siteRan"));
+    ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('css-cache-domain')"));
+  }
+
   const bool own_display_ = (test::use_own_display(), true);
   test::GuiApp gui;
   test::RealInput input{gui.shell()};
-};
-
-TEST_F(SiteCachePanel, EveryClickOnThePanelTakesAndARemovedSiteGetsNothingBack) {
-  test::SiteHost site({
+  const std::string label = tab_label("tab-1");
+  test::SiteHost site{{
       {"/docs/one.html", {200, "text/html", SITE_PAGE}},
       {"/docs/two.html", {200, "text/html", SITE_PAGE}},
       {"/site.css", {200, "text/css", "h1 { color: rgb(200, 30, 30); }"}},
       {"/site.js", {200, "application/javascript", "window.siteRan = true;"}},
-  });
-  const std::string label = tab_label("tab-1");
-  ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/one.html"), "tab-1", false).ok());
-  ASSERT_TRUE(gui.wait_for_page(label, "window.siteRan"));
-  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('css-cache-domain')"));
-  ASSERT_TRUE(open_side_menu(label));
+  }};
+};
+
+TEST_F(SiteCachePanel, EveryClickOnThePanelTakesAndARemovedSiteGetsNothingBack) {
+  ASSERT_NO_FATAL_FAILURE(show_first_page());
+  ASSERT_TRUE(open_side_menu());
 
   for (int round = 1; round <= 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -127,7 +132,7 @@ TEST_F(SiteCachePanel, EveryClickOnThePanelTakesAndARemovedSiteGetsNothingBack) 
 
     // The click in the page closed the side menu, as a click outside it does.
     ASSERT_TRUE(gui.run_until([&] { return !side_menu_open(); }));
-    ASSERT_TRUE(open_side_menu(label));
+    ASSERT_TRUE(open_side_menu());
     ASSERT_TRUE(click_once("css-cache-remove-btn", [&] {
       return !listed() && chrome_shows("document.getElementById('css-cache-remove-btn').classList.contains('hidden')");
     })) << "Remove did not take";
@@ -135,7 +140,7 @@ TEST_F(SiteCachePanel, EveryClickOnThePanelTakesAndARemovedSiteGetsNothingBack) 
 
     // The panel's own close button, then the options button again.
     ASSERT_TRUE(click_once("side-menu-close", [&] { return !side_menu_open(); })) << "the panel's close did not take";
-    ASSERT_TRUE(open_side_menu(label));
+    ASSERT_TRUE(open_side_menu());
   }
   test::keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "site_cache_panel_after_remove");
 
@@ -159,21 +164,12 @@ std::string page_with_slow_image(const std::string& image) {
 }
 
 TEST_F(SiteCachePanel, ARemovalWhileTheSiteIsBeingCachedKeepsItRemoved) {
-  test::SiteHost site({
-      {"/docs/one.html", {200, "text/html", SITE_PAGE}},
-      {"/docs/two.html", {200, "text/html", SITE_PAGE}},
-      {"/site.css", {200, "text/css", "h1 { color: rgb(200, 30, 30); }"}},
-      {"/site.js", {200, "application/javascript", "window.siteRan = true;"}},
-  });
-  const std::string label = tab_label("tab-1");
-  ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/one.html"), "tab-1", false).ok());
-  ASSERT_TRUE(gui.wait_for_page(label, "window.siteRan"));
-  ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('css-cache-domain')"));
+  ASSERT_NO_FATAL_FAILURE(show_first_page());
   const auto save_text_is = [&](const std::string& text) {
     return chrome_shows("document.getElementById('css-cache-save-btn').textContent === " + Json(text).dump() +
                         " && !document.getElementById('css-cache-save-btn').disabled");
   };
-  ASSERT_TRUE(open_side_menu(label));
+  ASSERT_TRUE(open_side_menu());
   auto css_cache = css_cache_dir(gui.app());
   ASSERT_TRUE(css_cache.ok());
   auto folder = site_folder(gui.app(), "127.0.0.1");

@@ -1,8 +1,9 @@
 #include "browser/site_cache/site_removals.h"
 
 #include <atomic>
-#include <map>
 #include <mutex>
+
+#include "browser/site_cache/per_site.h"
 
 namespace orvi {
 
@@ -11,31 +12,11 @@ struct SiteRemovalWatch::Site {
   std::atomic<std::uint64_t> removals{0};
 };
 
-namespace {
-
-// One entry per site while a run or a removal refers to it: a run that
-// begins after the last one ended has nothing to be stopped by.
-std::shared_ptr<SiteRemovalWatch::Site> site_of(const std::string& key) {
-  static std::mutex registry_mutex;
-  static std::map<std::string, std::weak_ptr<SiteRemovalWatch::Site>> registry;
-  const std::lock_guard lock(registry_mutex);
-  std::erase_if(registry, [](const auto& entry) { return entry.second.expired(); });
-  auto& slot = registry[key];
-  auto site = slot.lock();
-  if (!site) {
-    site = std::make_shared<SiteRemovalWatch::Site>();
-    slot = site;
-  }
-  return site;
-}
-
-}  // namespace
-
 SiteRemovalWatch::SiteRemovalWatch(std::shared_ptr<Site> site, std::uint64_t removals)
     : site_(std::move(site)), removals_at_begin_(removals) {}
 
 SiteRemovalWatch SiteRemovalWatch::begin(const std::string& key) {
-  auto site = site_of(key);
+  auto site = shared_per_site<Site>(key);
   const std::uint64_t removals = site->removals.load();
   return SiteRemovalWatch(std::move(site), removals);
 }
@@ -50,7 +31,7 @@ bool SiteRemovalWatch::store_unless_removed(const std::function<void()>& store) 
 }
 
 bool remove_site_over_its_runs(const std::string& key, const std::function<bool()>& remove) {
-  const auto site = site_of(key);
+  const auto site = shared_per_site<SiteRemovalWatch::Site>(key);
   const std::lock_guard lock(site->storing);
   if (!remove()) return false;
   site->removals.fetch_add(1);
