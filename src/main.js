@@ -339,6 +339,9 @@ async function giveKeyboardToActiveTab() {
   document.activeElement?.blur?.();
   await invokeQuietly("focus_page");
 }
+function chromeFieldHasKeyboard() {
+  return Boolean(document.activeElement?.matches?.("input, textarea, select, [contenteditable]"));
+}
 async function focusActiveTabAtStart() {
   const current = document.activeElement;
   const target = keyboardAtStart(getActiveTab(), Boolean(current) && current !== document.body);
@@ -658,21 +661,21 @@ async function createNewTab(isPrivate = false, url = null, opener = null) {
   if (url) await hooks.navigate(url);
   else await focused;
 }
-async function closeTab(id) {
+async function closeTab(id, { giveKeyboard = true } = {}) {
   const tab = findTab(id);
   if (!tab) return;
   state.closedTabs = pushClosedTab(state.closedTabs, tab);
   if (state.tabs.length === 1) {
     state.tabs[0] = resetTab(tab);
     await invokeQuietly("close_tab", { tabId: tab.id });
-    await switchToTab(tab.id);
+    await switchToTab(tab.id, { giveKeyboard });
     return;
   }
   const index = state.tabs.indexOf(tab);
   state.tabs.splice(index, 1);
   await invokeQuietly("close_tab", { tabId: id });
   if (state.activeTabId === id) {
-    await switchToTab(state.tabs[indexAfterClose(index, state.tabs.length)].id);
+    await switchToTab(state.tabs[indexAfterClose(index, state.tabs.length)].id, { giveKeyboard });
   } else {
     renderTabs();
     persistTabsState();
@@ -690,8 +693,9 @@ function reopenClosedTab() {
   return createNewTab(false, entry.url);
 }
 async function closeOpenedTab(tab) {
-  if (tab.id === state.activeTabId && findTab(tab.openerTabId)) await switchToTab(tab.openerTabId);
-  await closeTab(tab.id);
+  const giveKeyboard = !chromeFieldHasKeyboard();
+  if (tab.id === state.activeTabId && findTab(tab.openerTabId)) await switchToTab(tab.openerTabId, { giveKeyboard });
+  await closeTab(tab.id, { giveKeyboard });
 }
 async function closeTabsInTurn(ids) {
   for (const id of ids) await closeTab(id);
@@ -2686,7 +2690,7 @@ function setAddressText(text3) {
   if (input2) input2.value = text3 || "";
 }
 var userInField = false;
-var userInAddressField = () => userInField;
+var userInAddressField = () => userInField && document.activeElement === addressInput();
 function noteUserInAddressField(inField) {
   userInField = inField;
 }
@@ -3007,8 +3011,20 @@ function onEscape(event) {
   syncClearButton();
   input2?.select();
 }
+function claimActiveTab() {
+  const tab = getActiveTab();
+  if (tab) tab.openedFromPage = false;
+}
+function leaveField() {
+  noteUserInAddressField(false);
+  selectOnFocus = false;
+  setAddressText(getActiveTab()?.url);
+  syncClearButton();
+  setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS);
+}
 function onKeydown(event) {
   selectOnFocus = false;
+  claimActiveTab();
   if (event.key === "Escape") {
     onEscape(event);
     return;
@@ -3038,12 +3054,18 @@ function wireAddressField() {
     if (selectOnFocus) input2.select();
     selectOnFocus = false;
   });
+  input2.addEventListener("mousedown", claimActiveTab);
   input2.addEventListener("blur", () => {
-    noteUserInAddressField(false);
-    selectOnFocus = false;
-    setAddressText(getActiveTab()?.url);
-    syncClearButton();
-    setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS);
+    if (document.activeElement === input2) {
+      setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS);
+      return;
+    }
+    leaveField();
+  });
+  listen("browser-page-focused", () => {
+    if (document.activeElement !== input2) return;
+    input2.blur();
+    leaveField();
   });
   input2.addEventListener("keydown", onKeydown);
   byId("search-form")?.addEventListener("submit", (event) => {
@@ -3060,9 +3082,14 @@ function wireAddressField() {
 function focusAddressBar() {
   const input2 = addressInput();
   if (!input2) return;
-  noteUserInAddressField(true);
   selectOnFocus = true;
   input2.focus();
+  if (document.activeElement !== input2) {
+    selectOnFocus = false;
+    return;
+  }
+  noteUserInAddressField(true);
+  claimActiveTab();
   input2.select();
 }
 

@@ -23,10 +23,12 @@ export function setAddressText(text) {
 // history API) must neither undo their selection nor have their typing added
 // to its own address. Set as they enter, before the engine has told the
 // chrome's document that it has the keyboard again (Ctrl+L from a page);
-// cleared when the field loses the focus.
+// cleared when they leave. Another window taking the keyboard is no leave.
 let userInField = false;
 
-export const userInAddressField = () => userInField;
+// Only while the field is the chrome's focused element: a field that never
+// got the focus, or lost it without a word, leaves the bar following the page.
+export const userInAddressField = () => userInField && document.activeElement === addressInput();
 
 export function noteUserInAddressField(inField) {
   userInField = inField;

@@ -1,4 +1,5 @@
 // The address field: typing, suggestions under the header, arrow keys, Enter.
+import { listen } from "../host.js";
 import { state, getActiveTab } from "../state.js";
 import { byId, el, isShown, show } from "../page/dom.js";
 import { syncBoundsNextFrame } from "../events/layout.js";
@@ -87,8 +88,27 @@ function onEscape(event) {
   input?.select();
 }
 
+// The user's own entering of the field (Ctrl+L, a press, a key) makes the tab
+// theirs: a tab that a page opened no longer closes under them when its
+// address turns out to be a file.
+function claimActiveTab() {
+  const tab = getActiveTab();
+  if (tab) tab.openedFromPage = false;
+}
+
+// The user has left the field without opening anything: it shows where the
+// tab is now.
+function leaveField() {
+  noteUserInAddressField(false);
+  selectOnFocus = false;
+  setAddressText(getActiveTab()?.url);
+  syncClearButton();
+  setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS);
+}
+
 function onKeydown(event) {
   selectOnFocus = false;
+  claimActiveTab();
   if (event.key === "Escape") {
     onEscape(event);
     return;
@@ -122,13 +142,23 @@ export function wireAddressField() {
     if (selectOnFocus) input.select();
     selectOnFocus = false;
   });
+  input.addEventListener("mousedown", claimActiveTab);
   input.addEventListener("blur", () => {
-    noteUserInAddressField(false);
-    selectOnFocus = false;
-    // Left without opening anything: the field shows where the tab is now.
-    setAddressText(getActiveTab()?.url);
-    syncClearButton();
-    setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS);
+    // Still the focused element: the chrome's view lost the keyboard as a
+    // whole, to another window, which leaves the field as it is, as every
+    // browser does, or to a page, which the host tells of.
+    if (document.activeElement === input) {
+      setTimeout(closeOmniboxSuggestions, CLOSE_AFTER_BLUR_MS);
+      return;
+    }
+    leaveField();
+  });
+  // A press in a page, or the keyboard handed to it. The chrome's document
+  // lost the keyboard as a whole, and no blur follows the field's own.
+  listen("browser-page-focused", () => {
+    if (document.activeElement !== input) return;
+    input.blur();
+    leaveField();
   });
   input.addEventListener("keydown", onKeydown);
   byId("search-form")?.addEventListener("submit", (event) => {
@@ -143,15 +173,20 @@ export function wireAddressField() {
   });
 }
 
-// Focuses the address field with its text selected.
 // Focuses the address field with its text selected. The engine may give the
 // field its focus only once the chrome's view has the keyboard back, and then
 // puts the caret back where it was: the text is selected again on that focus.
+// An open modal dialog keeps the focus, and the user stays where they were.
 export function focusAddressBar() {
   const input = addressInput();
   if (!input) return;
-  noteUserInAddressField(true);
   selectOnFocus = true;
   input.focus();
+  if (document.activeElement !== input) {
+    selectOnFocus = false;
+    return;
+  }
+  noteUserInAddressField(true);
+  claimActiveTab();
   input.select();
 }

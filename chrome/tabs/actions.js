@@ -15,7 +15,12 @@ import {
   restoreTabs,
 } from "./model.js";
 import { renderTabs } from "./strip.js";
-import { focusEmptyHomeSearch, focusActiveTabAtStart, giveKeyboardToActiveTab } from "./keyboard.js";
+import {
+  focusEmptyHomeSearch,
+  focusActiveTabAtStart,
+  giveKeyboardToActiveTab,
+  chromeFieldHasKeyboard,
+} from "./keyboard.js";
 
 export function persistTabsState() {
   return invokeQuietly("save_tabs_state", savedTabsOf(state.tabs, state.activeTabId));
@@ -60,21 +65,22 @@ export async function createNewTab(isPrivate = false, url = null, opener = null)
   else await focused;
 }
 
-export async function closeTab(id) {
+// `giveKeyboard`: whether the tab shown in its place gets the keyboard.
+export async function closeTab(id, { giveKeyboard = true } = {}) {
   const tab = findTab(id);
   if (!tab) return;
   state.closedTabs = pushClosedTab(state.closedTabs, tab);
   if (state.tabs.length === 1) {
     state.tabs[0] = resetTab(tab);
     await invokeQuietly("close_tab", { tabId: tab.id });
-    await switchToTab(tab.id);
+    await switchToTab(tab.id, { giveKeyboard });
     return;
   }
   const index = state.tabs.indexOf(tab);
   state.tabs.splice(index, 1);
   await invokeQuietly("close_tab", { tabId: id });
   if (state.activeTabId === id) {
-    await switchToTab(state.tabs[indexAfterClose(index, state.tabs.length)].id);
+    await switchToTab(state.tabs[indexAfterClose(index, state.tabs.length)].id, { giveKeyboard });
   } else {
     renderTabs();
     persistTabsState();
@@ -95,10 +101,13 @@ export function reopenClosedTab() {
 }
 
 // Closes a tab opened from a page that never showed one, going back to the
-// page it came from when the user is still looking at the tab.
+// page it came from when the user is still looking at the tab. That page gets
+// the keyboard only when the user is in none of the chrome's fields: what
+// they type there must never go to a page.
 export async function closeOpenedTab(tab) {
-  if (tab.id === state.activeTabId && findTab(tab.openerTabId)) await switchToTab(tab.openerTabId);
-  await closeTab(tab.id);
+  const giveKeyboard = !chromeFieldHasKeyboard();
+  if (tab.id === state.activeTabId && findTab(tab.openerTabId)) await switchToTab(tab.openerTabId, { giveKeyboard });
+  await closeTab(tab.id, { giveKeyboard });
 }
 
 // Closes the tabs of `ids` one after another, each close completed first.

@@ -36,6 +36,12 @@ export async function giveKeyboardToActiveTab() {
   await invokeQuietly("focus_page");
 }
 
+// Whether the user is in one of the chrome's own fields (the address bar, a
+// dialog's filter, the find bar), also while another window has the keyboard.
+export function chromeFieldHasKeyboard() {
+  return Boolean(document.activeElement?.matches?.("input, textarea, select, [contenteditable]"));
+}
+
 // Once the saved tabs are back, the keyboard goes to what the active tab shows.
 export async function focusActiveTabAtStart() {
   const current = document.activeElement;

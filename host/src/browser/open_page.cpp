@@ -51,6 +51,11 @@ shell::TabHandlers tab_handlers(App& app, const std::string& tab_id, const std::
     emit_browser_event(app, "browser-page-pressed", Json{{"tabId", tab_id}});
     if (run_loader) (void)run_loader(app, label, false);
   };
+  // The chrome lets go of the field the user was in: they have left it for
+  // the page.
+  handlers.on_keyboard_entered = [&app, tab_id] {
+    emit_browser_event(app, "browser-page-focused", Json{{"tabId", tab_id}});
+  };
   handlers.on_new_tab_press = [&app, label](shell::NewTabPress press) { watch_for_new_tab_click(app, label, press); };
   handlers.on_open_in_new_tab = [&app, label](const std::string& url) { open_in_new_tab(app, url, label); };
   handlers.on_command_key = [&app](const shell::CommandKey& key) { return handle_tab_command_key(app, key); };

@@ -175,6 +175,11 @@ struct TabHandlers {
   // The user pressed the primary mouse button in the page, before the page
   // sees the press.
   std::function<void()> on_mouse_pressed;
+  // The keyboard went into the page's view, or into a field shown over the
+  // page: the user pressed there, or the browser handed it over. A window
+  // that loses and gets back the keyboard tells this again only when the
+  // keyboard was in the page.
+  std::function<void()> on_keyboard_entered;
   // The user pressed the middle button, or the primary one or Enter with
   // Ctrl, in the page, before the page sees the press: a click that may open
   // a link in a new tab follows.

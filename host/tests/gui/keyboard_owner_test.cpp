@@ -7,6 +7,8 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -22,6 +24,7 @@
 #include "page_menu.h"
 #include "real_input.h"
 #include "screenshot.h"
+#include "support/temp_dir.h"
 
 namespace orvi {
 namespace {
@@ -47,6 +50,13 @@ constexpr const char* LINKS_PAGE = R"(<!doctype html><title>Links</title>
   <style>a, img { display: block; font-size: 30px; margin: 10px; }</style>
   <a id="link" href="/field.html?from=middle">To a field</a><img id="image" src="/image.svg" width="80" height="40">)";
 
+// Notes every key it hears; its link's file comes when the test lets it, as
+// an attachment.
+constexpr const char* OPENER_PAGE = R"(<!doctype html><title>Opener</title>
+  <style>a { display: block; font-size: 30px; margin: 10px; }</style>
+  <a id="link" href="/slow-file">A slow file</a>
+  <script>window.keys = ''; addEventListener('keydown', (e) => { window.keys += e.key; }, true);</script>)";
+
 constexpr const char* IMAGE = R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="40">
   <rect width="80" height="40" fill="red"/></svg>)";
 
@@ -59,6 +69,20 @@ class NotingServer {
             {
               std::lock_guard lock(mutex_);
               requests_.push_back(request.target);
+            }
+            if (request.path == "/slow-file") {
+              {
+                std::unique_lock lock(mutex_);
+                file_may_go_.wait_for(lock, std::chrono::seconds(60), [this] { return file_released_; });
+                file_released_ = false;
+              }
+              response.set_header("Content-Disposition", "attachment; filename=\"slow.bin\"");
+              response.set_content("bytes", "application/octet-stream");
+              return;
+            }
+            if (request.path == "/opener.html") {
+              response.set_content(OPENER_PAGE, "text/html");
+              return;
             }
             if (request.path == "/image.svg") {
               response.set_content(IMAGE, "image/svg+xml");
@@ -83,9 +107,19 @@ class NotingServer {
     std::lock_guard lock(mutex_);
     requests_.clear();
   }
+  // Answers the request for /slow-file that waits, or the next one.
+  void release_file() {
+    {
+      std::lock_guard lock(mutex_);
+      file_released_ = true;
+    }
+    file_may_go_.notify_all();
+  }
 
  private:
   std::mutex mutex_;
+  std::condition_variable file_may_go_;
+  bool file_released_ = false;
   std::vector<std::string> requests_;
   LocalServer server_;
 };
@@ -303,21 +337,10 @@ TEST_F(KeyboardOwner, ATabOpenedFromAPageKeepsTheKeyboardForThePageAndTheBrowser
 
   ASSERT_TRUE(click_into_page("tab-1"));
   const Json image = centre("image");
-  ASSERT_TRUE(input.right_click(tab_label("tab-1"), image[0].get<double>(), image[1].get<double>()));
-  GtkWidget* menu = nullptr;
-  ASSERT_TRUE(gui.run_until([&] {
-    menu = test::shown_page_menu(GTK_WIDGET(gui.shell().web_view(tab_label("tab-1"))));
-    return menu != nullptr && gdk_surface_get_mapped(gtk_native_get_surface(GTK_NATIVE(menu)));
-  }));
-  GtkWidget* item = test::page_menu_item(menu, "Open Image in New Tab");
-  ASSERT_NE(item, nullptr);
-  // A menu that has just opened may not take the click yet: a person clicks
-  // again.
-  ASSERT_TRUE(input.click(item));
-  if (!gui.run_until([&] { return !gtk_widget_get_mapped(menu); }, std::chrono::seconds(5))) {
-    std::cerr << "the click on the menu item was not taken, clicking again\n";
-    ASSERT_TRUE(input.click(item));
-  }
+  GtkWidget* menu =
+      test::open_page_menu_at(gui, input, tab_label("tab-1"), image[0].get<double>(), image[1].get<double>());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(test::choose_page_menu_item(gui, input, menu, "Open Image in New Tab"));
   ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-3"); }));
   ASSERT_TRUE(tab_shows("tab-3", "/image.svg"));
   EXPECT_TRUE(no_suggestions_for_a_while());
@@ -345,8 +368,8 @@ TEST_F(KeyboardOwner, DialogsAndTheSideMenuGiveTheKeyboardBackToWhatTheTabShows)
       {"highlights-modal", [&] { return click_button("highlights-btn", [&] { return is_open("highlights-modal"); }); }},
       {"side-menu", open_side_menu},
   };
-  // The user-agent dialog leaves the side menu it came from open; its close
-  // button gives the keyboard back as well.
+  // The user-agent dialog leaves the side menu it came from open; the keys
+  // are tried before its close button, which gives the keyboard back too.
   const auto close_side_menu = [&] {
     return !side_menu_open() || click_button("side-menu-close", [&] { return !side_menu_open(); });
   };
@@ -360,10 +383,10 @@ TEST_F(KeyboardOwner, DialogsAndTheSideMenuGiveTheKeyboardBackToWhatTheTabShows)
     ASSERT_TRUE(open_it()) << what;
     ASSERT_TRUE(input.key("Escape"));
     ASSERT_TRUE(closed(what)) << what;
-    ASSERT_TRUE(close_side_menu()) << what;
     ASSERT_TRUE(input.type("ab"));
     EXPECT_TRUE(gui.run_until([&] { return js("return document.getElementById('home-search-input').value;") == "ab"; }))
         << what;
+    ASSERT_TRUE(close_side_menu()) << what;
   }
 
   // Over a page: the page.
@@ -374,11 +397,11 @@ TEST_F(KeyboardOwner, DialogsAndTheSideMenuGiveTheKeyboardBackToWhatTheTabShows)
     ASSERT_TRUE(open_it()) << what;
     ASSERT_TRUE(input.key("Escape"));
     ASSERT_TRUE(closed(what)) << what;
-    ASSERT_TRUE(close_side_menu()) << what;
     EXPECT_TRUE(gui.run_until([&] { return page_has_keyboard("tab-1"); })) << what;
     typed += "ab";
     ASSERT_TRUE(input.type("ab"));
     EXPECT_TRUE(gui.run_until([&] { return field_of("tab-1") == Json(typed); })) << what << ": " << field_of("tab-1");
+    ASSERT_TRUE(close_side_menu()) << what;
   }
   EXPECT_FALSE(side_menu_open());
 
@@ -386,6 +409,123 @@ TEST_F(KeyboardOwner, DialogsAndTheSideMenuGiveTheKeyboardBackToWhatTheTabShows)
   keep_screenshot(gui, window(), "side_menu_open_beside_the_page");
   ASSERT_TRUE(click_into_page("tab-1"));
   EXPECT_TRUE(closed("side-menu"));
+}
+
+// Ctrl+L while a dialog is open leaves the keyboard in the dialog; once it
+// is closed, the bar follows the page as before.
+TEST_F(KeyboardOwner, CtrlLUnderADialogLeavesTheBarFollowingThePage) {
+  open(server.url("/long.html"));
+  ASSERT_TRUE(tab_shows("tab-1", "/long.html"));
+  ASSERT_TRUE(click_into_page("tab-1"));
+  ASSERT_TRUE(input.key("ctrl+h"));
+  ASSERT_TRUE(gui.run_until([&] { return is_open("library-modal"); }));
+  ASSERT_TRUE(gui.run_until([&] { return js("return document.activeElement.id;") == Json("library-filter"); }));
+  ASSERT_TRUE(input.key("ctrl+l"));
+  settle();
+  EXPECT_EQ(js("return document.activeElement.id;"), Json("library-filter"));
+  ASSERT_TRUE(input.key("Escape"));
+  ASSERT_TRUE(gui.run_until([&] { return !is_open("library-modal"); }));
+  ASSERT_EQ(gui.value_of(tab_label("tab-1"), "location.href = '/field.html?moved'; return true;"), true);
+  ASSERT_TRUE(tab_shows("tab-1", "/field.html"));
+  EXPECT_TRUE(gui.run_until([&] { return bar() == Json(server.url("/field.html?moved")); })) << bar();
+}
+
+// A tab a middle click opened, whose address turns out to be a file, closes
+// by itself; but what the user types meanwhile in the chrome never goes to
+// the page that opened it. A tab whose address bar they entered stays theirs,
+// with their text; from a dialog's field, the keyboard stays in that field.
+TEST_F(KeyboardOwner, WhatTheUserTypesWhileAnOpenedTabTurnsIntoAFileNeverGoesToItsOpener) {
+  test::TempDir downloads;
+  gui.set_download_dir(downloads.path());
+  open(server.url("/opener.html"));
+  ASSERT_TRUE(tab_shows("tab-1", "/opener.html"));
+  const Json link = gui.value_of(tab_label("tab-1"),
+                                 "const r = document.getElementById('link').getBoundingClientRect();"
+                                 " return [r.left + 20, r.top + r.height / 2];");
+  const auto opener_heard = [&] { return gui.value_of(tab_label("tab-1"), "return keys;"); };
+  const auto file_arrives = [&](int count) {
+    server.release_file();
+    return gui.run_until([&] {
+      int files = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(downloads.path())) {
+        files += entry.path().filename().string().starts_with("slow") ? 1 : 0;
+      }
+      return files == count;
+    });
+  };
+
+  // In the address bar: the tab stays, showing the new-tab page, and the bar
+  // holds all that was typed.
+  ASSERT_TRUE(input.middle_click(tab_label("tab-1"), link[0].get<double>(), link[1].get<double>()));
+  ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-2"); }));
+  ASSERT_TRUE(input.key("ctrl+l"));
+  ASSERT_TRUE(input.type("my.bank"));
+  ASSERT_TRUE(gui.run_until([&] { return bar() == Json("my.bank"); })) << bar();
+  ASSERT_TRUE(file_arrives(1));
+  // Its view gives way to the new-tab page.
+  ASSERT_TRUE(
+      gui.run_until([&] { return !gtk_widget_is_visible(GTK_WIDGET(gui.shell().web_view(tab_label("tab-2")))); }));
+  ASSERT_TRUE(input.type("secret"));
+  EXPECT_TRUE(gui.run_until([&] { return bar() == Json("my.banksecret"); })) << bar();
+  EXPECT_EQ(selected_tab(), Json("tab-2"));
+  EXPECT_EQ(opener_heard(), Json(""));
+  keep_screenshot(gui, window(), "opened_tab_kept_with_the_users_typing");
+
+  // In a dialog's field: the tab closes, the opener is shown, and the keys
+  // stay in the field.
+  ASSERT_TRUE(input.key("ctrl+1"));
+  ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-1"); }));
+  ASSERT_TRUE(gui.run_until([&] { return page_has_keyboard("tab-1"); }));
+  ASSERT_TRUE(input.middle_click(tab_label("tab-1"), link[0].get<double>(), link[1].get<double>()));
+  ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-3"); }));
+  ASSERT_TRUE(input.key("ctrl+h"));
+  ASSERT_TRUE(gui.run_until([&] { return js("return document.activeElement.id;") == Json("library-filter"); }));
+  js("document.getElementById('library-filter').value = ''; return true;");
+  ASSERT_TRUE(input.type("ab"));
+  ASSERT_TRUE(file_arrives(2));
+  ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-1"); }));
+  ASSERT_TRUE(gui.run_until(
+      [&] { return js("return document.querySelectorAll('#tabs-container [data-tab-id]').length;") == Json(2); }));
+  ASSERT_TRUE(input.type("cd"));
+  EXPECT_TRUE(gui.run_until([&] {
+    return js("return document.getElementById('library-filter').value;") == Json("abcd");
+  })) << js("return document.getElementById('library-filter').value;");
+  EXPECT_EQ(opener_heard(), Json(""));
+}
+
+// Another window takes the keyboard while the user types an address, and
+// gives it back: the text and the user's hold on the field are kept, while
+// the page goes on moving its address. A press in the page is a leave.
+TEST_F(KeyboardOwner, TypedTextOutlivesAnotherWindowTakingTheKeyboard) {
+  open(server.url("/replace.html"));
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "location.search.startsWith('?k=')"));
+  ASSERT_TRUE(click_into_chrome("search-input"));
+  ASSERT_TRUE(input.key("ctrl+a"));
+  ASSERT_TRUE(input.type("half typed"));
+  ASSERT_TRUE(gui.run_until([&] { return bar() == Json("half typed"); }));
+
+  GtkWidget* other = gtk_window_new();
+  gtk_window_set_child(GTK_WINDOW(other), gtk_entry_new());
+  gtk_window_present(GTK_WINDOW(other));
+  ASSERT_TRUE(gui.run_until([&] { return !gtk_window_is_active(GTK_WINDOW(window())); }));
+  ASSERT_TRUE(gui.run_until([&] { return js("return document.hasFocus();") == Json(false); }));
+  settle();
+  EXPECT_EQ(bar(), Json("half typed")) << "while away";
+  keep_screenshot(gui, window(), "typed_address_while_another_window_has_the_keyboard");
+
+  ASSERT_TRUE(input.focus_window(window()));
+  gtk_window_destroy(GTK_WINDOW(other));
+  ASSERT_TRUE(gui.run_until(
+      [&] { return js("return document.hasFocus() && document.activeElement.id === 'search-input';") == Json(true); }));
+  settle();
+  ASSERT_TRUE(input.type(" more"));
+  EXPECT_TRUE(gui.run_until([&] { return bar() == Json("half typed more"); })) << "back: " << bar();
+
+  ASSERT_TRUE(click_into_page("tab-1"));
+  EXPECT_TRUE(gui.run_until([&] {
+    const auto now = page_address("tab-1");
+    return bar() == Json(now) && now.find("?k=") != std::string::npos;
+  })) << bar();
 }
 
 }  // namespace

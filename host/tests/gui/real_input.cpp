@@ -46,6 +46,13 @@ bool RealInput::move_to(GtkWidget* widget, double x, double y) {
 
 bool RealInput::move(std::string_view label, double x, double y) { return move_to(label, x, y); }
 
+bool RealInput::focus_window(GtkWidget* widget) {
+  GtkNative* native = gtk_widget_get_native(widget);
+  if (native == nullptr) return false;
+  const auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(native));
+  return xdotool({"windowfocus", "--sync", std::to_string(xid)});
+}
+
 bool RealInput::click(std::string_view label, double x, double y, int count) {
   return move_to(label, x, y) && xdotool({"click", "--repeat", std::to_string(count), "--delay", "80", "1"});
 }

@@ -35,6 +35,9 @@ class RealInput {
   // Turns the mouse wheel over a point, `notches` notches down (towards the
   // user), or up for a negative count.
   bool wheel(std::string_view label, double x, double y, int notches);
+  // Gives the keyboard to the window of `widget`, as a window manager does
+  // when the user goes back to it (Alt+Tab, a click on its frame).
+  bool focus_window(GtkWidget* widget);
   bool type(std::string_view text);
   // An X key name, such as "Return" or "Escape".
   bool key(std::string_view name);

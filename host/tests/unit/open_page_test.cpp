@@ -249,6 +249,10 @@ TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   view.options.handlers.on_mouse_pressed();
   ASSERT_EQ(f.shell().events_named("browser-page-pressed").size(), 1u);
   EXPECT_EQ(f.shell().events_named("browser-page-pressed")[0].payload, Json({{"tabId", "tab-1"}}));
+  // So is the keyboard's going into it.
+  view.options.handlers.on_keyboard_entered();
+  ASSERT_EQ(f.shell().events_named("browser-page-focused").size(), 1u);
+  EXPECT_EQ(f.shell().events_named("browser-page-focused")[0].payload, Json({{"tabId", "tab-1"}}));
   EXPECT_TRUE(view.options.handlers.on_new_tab_press);
   EXPECT_FALSE(view.options.data_dir.has_value());
   EXPECT_TRUE(hooks.cookies.empty());

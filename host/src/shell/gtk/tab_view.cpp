@@ -138,6 +138,11 @@ TabView::TabView(const TabViewOptions& options, const SiteScriptsByWorld& site_s
   inspector_keys_ = gtk_event_controller_legacy_new();
   g_signal_connect(inspector_keys_, "event", G_CALLBACK(on_inspector_key), this);
   gtk_widget_add_controller(view_.get(), inspector_keys_);
+  // On the frame: a field shown over the page takes the keyboard from the
+  // chrome as the page would.
+  keyboard_ = gtk_event_controller_focus_new();
+  g_signal_connect(keyboard_, "enter", G_CALLBACK(on_keyboard_entered), this);
+  gtk_widget_add_controller(frame_.get(), keyboard_);
   context_menu_ = std::make_unique<PageContextMenu>(view(), handlers_.on_open_in_new_tab);
   load(options.url);
 }
@@ -156,6 +161,7 @@ void TabView::disconnect() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(input_, this);
   g_signal_handlers_disconnect_by_data(inspector_keys_, this);
+  g_signal_handlers_disconnect_by_data(keyboard_, this);
   context_menu_.reset();
   if (address_source_ != 0) g_source_remove(std::exchange(address_source_, 0));
   if (keyboard_source_ != 0) g_source_remove(std::exchange(keyboard_source_, 0));
@@ -405,6 +411,11 @@ gboolean TabView::on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpo
   if (button == GDK_BUTTON_PRIMARY) me->primary_down_ = true;
   if (handlers.on_mouse_pressed && button == GDK_BUTTON_PRIMARY) handlers.on_mouse_pressed();
   return FALSE;  // the page gets the press or key as usual
+}
+
+void TabView::on_keyboard_entered(GtkEventControllerFocus*, gpointer self) {
+  const auto& handlers = static_cast<TabView*>(self)->handlers_;
+  if (handlers.on_keyboard_entered) handlers.on_keyboard_entered();
 }
 
 gboolean TabView::on_click_ended(gpointer self) {

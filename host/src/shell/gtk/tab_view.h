@@ -82,6 +82,7 @@ class TabView {
   static gboolean on_address_settled(gpointer self);
   static gboolean on_input_event(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static gboolean on_click_ended(gpointer self);
+  static void on_keyboard_entered(GtkEventControllerFocus*, gpointer self);
   static gboolean on_inspector_key(GtkEventControllerLegacy*, GdkEvent* event, gpointer self);
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static gboolean on_show_notification(WebKitWebView*, WebKitNotification* notification, gpointer self);
@@ -129,6 +130,7 @@ class TabView {
   GRef<GtkWidget> frame_;
   GtkEventController* input_ = nullptr;           // the web view's
   GtkEventController* inspector_keys_ = nullptr;  // the web view's
+  GtkEventController* keyboard_ = nullptr;        // the frame's
   std::unique_ptr<PageContextMenu> context_menu_;
   // The address of the page the view shows, as last told to the handlers
   // (empty until a page commits), and the wait for a change of it to settle.
