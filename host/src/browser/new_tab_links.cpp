@@ -13,14 +13,6 @@
 namespace orvi {
 namespace {
 
-const std::string& watcher_script() {
-  static const std::string script = [] {
-    auto asset = find_host_asset("/new_tab_links.js");
-    return asset ? std::string(asset->bytes()) : std::string();
-  }();
-  return script;
-}
-
 // As the watcher knows each press.
 std::string_view press_name(shell::NewTabPress press) {
   switch (press) {
@@ -36,13 +28,22 @@ std::string_view press_name(shell::NewTabPress press) {
 
 }  // namespace
 
+const std::string& new_tab_links_script() {
+  static const std::string script = [] {
+    auto asset = find_host_asset("/new_tab_links.js");
+    return asset ? std::string(asset->bytes()) : std::string();
+  }();
+  return script;
+}
+
 void watch_for_new_tab_click(App& app, const std::string& label, shell::NewTabPress press) {
   const std::uint64_t click = app.browser.new_tab_clicks.expect(label);
-  // The script is sent before the press reaches the page, and the click
-  // comes only after it: it is in place for that click.
+  // Sent as the press reaches the page; the engine may still bring the
+  // click first, which the watcher then holds for this number. With the
+  // watcher, for a document whose start it missed.
   const std::string expect =
       "window.__orviNewTabLinks.expect(" + std::to_string(click) + ", '" + std::string(press_name(press)) + "');";
-  (void)app.shell.evaluate_script_in_world(label, NEW_TAB_LINKS_WORLD, watcher_script() + "\n" + expect);
+  (void)app.shell.evaluate_script_in_world(label, NEW_TAB_LINKS_WORLD, new_tab_links_script() + "\n" + expect);
 }
 
 void open_clicked_link(App& app, const std::string& label, std::string_view url, std::string_view click) {

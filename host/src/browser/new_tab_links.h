@@ -19,10 +19,13 @@ struct App;
 // name of its channel to the host.
 inline constexpr std::string_view NEW_TAB_LINKS_WORLD = "orviNewTabLinks";
 
+// The watcher of those clicks (host/assets/new_tab_links.js), run in
+// NEW_TAB_LINKS_WORLD from the start of every document of a tab.
+const std::string& new_tab_links_script();
+
 // The user pressed a button or key that may open a link in a new tab, in
 // the page of the tab web view `label`: the one click that this press starts
-// is watched for in NEW_TAB_LINKS_WORLD (host/assets/new_tab_links.js, set
-// up once a document), under a number of its own.
+// is watched for in NEW_TAB_LINKS_WORLD, under a number of its own.
 void watch_for_new_tab_click(App& app, const std::string& label, shell::NewTabPress press);
 
 // The watcher's message that the click numbered `click` of `label` was on a

@@ -121,7 +121,7 @@ Status create_tab_view(App& app, const std::string& tab_id, const std::string& l
   // selection comes back through this world's channel.
   options.world_channels.emplace_back(HIGHLIGHTS_WORLD);
   if (app.browser.hooks.handle_css_capture_navigation) options.world_channels.emplace_back(CSS_CAPTURE_WORLD);
-  options.world_channels.emplace_back(NEW_TAB_LINKS_WORLD);
+  options.world_scripts.push_back({std::string(NEW_TAB_LINKS_WORLD), new_tab_links_script()});
   options.handlers = tab_handlers(app, tab_id, label, is_private);
   if (!is_private) {
     auto data_dir = webview_data_dir(app);

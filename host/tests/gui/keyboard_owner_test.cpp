@@ -88,9 +88,10 @@ class NotingServer {
               response.set_content(IMAGE, "image/svg+xml");
               return;
             }
-            const std::vector<std::pair<std::string, const char*>> pages = {
-                {"/replace.html", REPLACING_PAGE}, {"/field.html", FIELD_PAGE}, {"/long.html", LONG_PAGE},
-                {"/links.html", LINKS_PAGE}};
+            const std::vector<std::pair<std::string, const char*>> pages = {{"/replace.html", REPLACING_PAGE},
+                                                                            {"/field.html", FIELD_PAGE},
+                                                                            {"/long.html", LONG_PAGE},
+                                                                            {"/links.html", LINKS_PAGE}};
             for (const auto& [path, page] : pages) {
               if (request.path == path) response.set_content(page, "text/html");
             }
@@ -171,7 +172,9 @@ class KeyboardOwner : public testing::Test {
   bool tab_shows(const std::string& tab, const std::string& path) {
     return gui.wait_for_page(tab_label(tab), "location.pathname === '" + path + "'");
   }
-  bool is_open(const std::string& dialog) { return js("return document.getElementById('" + dialog + "').open;") == true; }
+  bool is_open(const std::string& dialog) {
+    return js("return document.getElementById('" + dialog + "').open;") == true;
+  }
   bool side_menu_open() {
     return js("return !document.getElementById('side-menu').classList.contains('hidden');") == Json(true);
   }
@@ -311,8 +314,9 @@ TEST_F(KeyboardOwner, ATabOpenedFromAPageKeepsTheKeyboardForThePageAndTheBrowser
   ASSERT_TRUE(input.key("Return"));
   ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "document.getElementById('image').complete"));
   const auto centre = [&](const std::string& id) {
-    return gui.value_of(tab_label("tab-1"), "const r = document.getElementById('" + id +
-                                                "').getBoundingClientRect(); return [r.left + 20, r.top + r.height / 2];");
+    return gui.value_of(tab_label("tab-1"),
+                        "const r = document.getElementById('" + id +
+                            "').getBoundingClientRect(); return [r.left + 20, r.top + r.height / 2];");
   };
   const auto no_suggestions_for_a_while = [&] {
     for (int look = 0; look < 10; ++look) {
@@ -358,10 +362,10 @@ TEST_F(KeyboardOwner, DialogsAndTheSideMenuGiveTheKeyboardBackToWhatTheTabShows)
   // menu would land in the page before.
   const auto open_side_menu = [&] {
     return click_button("options-btn", [&] { return side_menu_open(); }) && gui.run_until([&] {
-             const double left = js("return document.getElementById('side-menu').getBoundingClientRect().left;");
-             const auto page = gui.shell().allocation(tab_label("tab-1"));
-             return !page || page->x + page->width <= left + 1;
-           });
+      const double left = js("return document.getElementById('side-menu').getBoundingClientRect().left;");
+      const auto page = gui.shell().allocation(tab_label("tab-1"));
+      return !page || page->x + page->width <= left + 1;
+    });
   };
   const std::vector<std::pair<std::string, std::function<bool()>>> openers = {
       {"ua-modal", [&] { return open_side_menu() && click_button("ua-btn", [&] { return is_open("ua-modal"); }); }},
@@ -526,6 +530,22 @@ TEST_F(KeyboardOwner, TypedTextOutlivesAnotherWindowTakingTheKeyboard) {
     const auto now = page_address("tab-1");
     return bar() == Json(now) && now.find("?k=") != std::string::npos;
   })) << bar();
+}
+
+// A middle click straight after a primary one in the same page still opens
+// its link in a new tab, and the page it was on stays.
+TEST_F(KeyboardOwner, AMiddleClickRightAfterAPrimaryOneOpensANewTab) {
+  open(server.url("/links.html"));
+  ASSERT_TRUE(tab_shows("tab-1", "/links.html"));
+  ASSERT_TRUE(gui.wait_for_page(tab_label("tab-1"), "document.getElementById('image').complete"));
+  const Json link = gui.value_of(tab_label("tab-1"),
+                                 "const r = document.getElementById('link').getBoundingClientRect(); "
+                                 "return [r.left + 20, r.top + r.height / 2];");
+  ASSERT_TRUE(input.click(tab_label("tab-1"), 300, 300));
+  ASSERT_TRUE(input.middle_click(tab_label("tab-1"), link[0].get<double>(), link[1].get<double>()));
+  ASSERT_TRUE(gui.run_until([&] { return selected_tab() == Json("tab-2"); })) << page_address("tab-1");
+  EXPECT_TRUE(tab_shows("tab-2", "/field.html"));
+  EXPECT_EQ(page_address("tab-1"), server.url("/links.html"));
 }
 
 }  // namespace

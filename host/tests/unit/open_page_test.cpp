@@ -93,13 +93,14 @@ TEST(NavigateTo, CreatesTheTabWebViewWithItsWholeSetUp) {
   EXPECT_FALSE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
   // The highlighter's loader comes only when the page needs it; what the
-  // top-level document asks of the browser comes through a world of its own.
-  const std::vector<shell::WorldScript> page_requests = {{std::string(PAGE_REQUESTS_WORLD), page_requests_script()}};
-  EXPECT_EQ(view.options.world_scripts, page_requests);
+  // top-level document asks of the browser, and the user's clicks that open
+  // new tabs, come through worlds of their own.
+  const std::vector<shell::WorldScript> own_worlds = {{std::string(PAGE_REQUESTS_WORLD), page_requests_script()},
+                                                      {std::string(NEW_TAB_LINKS_WORLD), new_tab_links_script()}};
+  EXPECT_EQ(view.options.world_scripts, own_worlds);
   EXPECT_TRUE(view.options.handlers.on_notification);
   EXPECT_EQ(view.options.world_channels,
-            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD),
-                                      std::string(NEW_TAB_LINKS_WORLD)}));
+            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD)}));
   auto data_dir = webview_data_dir(f.app());
   ASSERT_TRUE(data_dir.ok());
   EXPECT_EQ(view.options.data_dir, *data_dir);
@@ -238,13 +239,14 @@ TEST(NavigateTo, APrivateTabGetsNoHighlighterAndNoStore) {
   EXPECT_TRUE(view.options.is_private);
   EXPECT_EQ(view.options.init_scripts, (std::vector<std::string>{tab_bootstrap_script()}));
   // No highlighter, and no script of the browser's own at each document's
-  // start but the one that hands on what the document asks; the world's
-  // channel takes the user's own request to save the selection.
+  // start but the ones that hand on what the document asks and the user's
+  // new-tab clicks; the world's channel takes the user's own request to save
+  // the selection.
   EXPECT_EQ(view.options.world_scripts,
-            (std::vector<shell::WorldScript>{{std::string(PAGE_REQUESTS_WORLD), page_requests_script()}}));
+            (std::vector<shell::WorldScript>{{std::string(PAGE_REQUESTS_WORLD), page_requests_script()},
+                                             {std::string(NEW_TAB_LINKS_WORLD), new_tab_links_script()}}));
   EXPECT_EQ(view.options.world_channels,
-            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD),
-                                      std::string(NEW_TAB_LINKS_WORLD)}));
+            (std::vector<std::string>{std::string(HIGHLIGHTS_WORLD), std::string(CSS_CAPTURE_WORLD)}));
   // A press in the page is told to the chrome, and runs no highlighter.
   view.options.handlers.on_mouse_pressed();
   ASSERT_EQ(f.shell().events_named("browser-page-pressed").size(), 1u);
