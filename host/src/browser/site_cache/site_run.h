@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "browser/site_cache/fetch_ahead.h"
 #include "browser/site_cache/index.h"
 #include "browser/site_cache/site_removals.h"
 #include "browser/site_cache/site_sources.h"
+#include "browser/site_cache/store.h"
 #include "common/result.h"
 #include "common/url.h"
 
@@ -33,6 +35,14 @@ struct SiteRun {
   // writes nothing more.
   const SiteRemovalWatch& removals;
 };
+
+// Writes one file of the run, unless the user has removed the site since it
+// began; whether it was written.
+inline bool write_run_file(const SiteRun& run, const std::filesystem::path& file, std::string_view content) {
+  bool written = false;
+  run.removals.store_unless_removed([&] { written = write_stored_file(file, content).ok(); });
+  return written;
+}
 
 // The first `most` entries of `list` for which `stored` is false, in order:
 // what a step will request.

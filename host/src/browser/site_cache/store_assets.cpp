@@ -44,9 +44,7 @@ AssetIndex store_assets(SiteRun& run) {
     if (!is_asset_mime(mime)) continue;
     const AssetType type = asset_type(url, mime);
     const std::string file = fnv1a_hex(url) + "." + type.extension;
-    bool written = false;
-    run.removals.store_unless_removed([&] { written = write_stored_file(folder / file, response->body).ok(); });
-    if (!written) continue;
+    if (!write_run_file(run, folder / file, response->body)) continue;
     if (!entry_of(index, url)) index.push_back({url, type.mime, file});
   }
 

@@ -25,9 +25,7 @@ std::string link_file(const std::string& link) { return fnv1a_hex(link) + ".js";
 
 void store(const SiteRun& run, ScriptIndex& index, const std::filesystem::path& folder, const std::string& file,
            std::optional<std::string> url, std::string_view content) {
-  bool written = false;
-  run.removals.store_unless_removed([&] { written = write_stored_file(folder / file, content).ok(); });
-  if (written && !file_listed(index, file)) index.push_back({std::move(url), file});
+  if (write_run_file(run, folder / file, content) && !file_listed(index, file)) index.push_back({std::move(url), file});
 }
 
 }  // namespace
