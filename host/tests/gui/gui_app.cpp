@@ -130,6 +130,11 @@ bool GuiApp::wait_for_page(std::string_view label, std::string_view ready, std::
 
 bool GuiApp::open_chrome() { return setup_application(app()).ok() && wait_for_page("ui", "window.__ORVI__"); }
 
+bool GuiApp::wait_chrome_shown() {
+  return wait_for_page("ui", "document.querySelector('#tabs-container [data-tab-id]')") &&
+         wait_for_page("ui", "!document.getElementById('app-splash-screen')");
+}
+
 Result<Json> GuiApp::invoke(std::string_view command, const Json& args) {
   auto settled =
       call("ui", "try { return {answer: await window.__ORVI__.core.invoke(" + Json(std::string(command)).dump() + ", " +

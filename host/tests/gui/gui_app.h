@@ -60,6 +60,9 @@ class GuiApp {
   // Opens the main window with the chrome page as the program does, and waits
   // for the page API; false when either fails.
   bool open_chrome();
+  // Waits until the chrome shows its first tab's chip and its start-up splash,
+  // which lies over the chrome while it fades out, is gone.
+  bool wait_chrome_shown();
 
   // Invokes a command through the chrome page's invoke function, as the
   // chrome does, and answers what the call settled with.

@@ -129,8 +129,7 @@ class KeyboardOwner : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gui.open_chrome());
-    ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelector('#tabs-container [data-tab-id]')"));
-    ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('app-splash-screen')"));
+    ASSERT_TRUE(gui.wait_chrome_shown());
   }
 
   Json js(const std::string& body) { return gui.value_of("ui", body); }

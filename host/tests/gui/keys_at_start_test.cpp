@@ -38,9 +38,7 @@ class KeysAtStart : public testing::Test {
     saved.active_tab_id = active;
     if (!saved.saved_tabs.empty()) save_state(gui.app(), saved);
     ASSERT_TRUE(gui.open_chrome());
-    ASSERT_TRUE(gui.wait_for_page("ui", "document.querySelector('#tabs-container [data-tab-id]')"));
-    // The splash lies over the chrome until it has faded out.
-    ASSERT_TRUE(gui.wait_for_page("ui", "!document.getElementById('app-splash-screen')"));
+    ASSERT_TRUE(gui.wait_chrome_shown());
   }
 
   Json js(const std::string& body) { return gui.value_of("ui", body); }

@@ -20,9 +20,13 @@
 namespace orvi {
 namespace {
 
-constexpr const char* SITE_PAGE = R"(<!doctype html><html><head><title>styled</title>
+// A page of the site, with an image where given.
+std::string site_page(const std::string& image = "") {
+  return R"(<!doctype html><html><head><title>styled</title>
   <link rel="stylesheet" href="/site.css"><script src="/site.js"></script>
-</head><body><h1>Styled</h1><p>Some text to click in.</p></body></html>)";
+</head><body><h1>Styled</h1>)" +
+         (image.empty() ? "" : "<img src=\"" + image + "\" alt=\"\">") + "<p>Some text to click in.</p></body></html>";
+}
 
 // What of the site's cache a page of it shows.
 constexpr const char* CACHE_IN_PAGE = R"(return [Boolean(document.getElementById('orvi-cached-css')),
@@ -90,13 +94,24 @@ class SiteCachePanel : public testing::Test {
     ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('css-cache-domain')"));
   }
 
+  // Another page of the site loads as an uncached one: no styles, no
+  // images, no scripts put back, also once its load has ended.
+  void expect_second_page_uncached() {
+    ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/two.html"), "tab-1", false).ok());
+    ASSERT_TRUE(gui.wait_for_page(
+        label, "location.pathname === '/docs/two.html' && window.siteRan && document.readyState === 'complete'"));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
+    EXPECT_EQ(gui.value_of(label, CACHE_IN_PAGE), Json::array({false, 0}));
+  }
+
   const bool own_display_ = (test::use_own_display(), true);
   test::GuiApp gui;
   test::RealInput input{gui.shell()};
   const std::string label = tab_label("tab-1");
   test::SiteHost site{{
-      {"/docs/one.html", {200, "text/html", SITE_PAGE}},
-      {"/docs/two.html", {200, "text/html", SITE_PAGE}},
+      {"/docs/one.html", {200, "text/html", site_page()}},
+      {"/docs/two.html", {200, "text/html", site_page()}},
       {"/site.css", {200, "text/css", "h1 { color: rgb(200, 30, 30); }"}},
       {"/site.js", {200, "application/javascript", "window.siteRan = true;"}},
   }};
@@ -146,21 +161,7 @@ TEST_F(SiteCachePanel, EveryClickOnThePanelTakesAndARemovedSiteGetsNothingBack) 
 
   // Every page of the site loads as an uncached one: no styles, no images,
   // no scripts put back, and no document of it is watched any longer.
-  ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/two.html"), "tab-1", false).ok());
-  ASSERT_TRUE(gui.wait_for_page(
-      label, "location.pathname === '/docs/two.html' && window.siteRan && document.readyState === 'complete'"));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
-  EXPECT_EQ(gui.value_of(label, CACHE_IN_PAGE), Json::array({false, 0}));
-}
-
-// A page of the site that now shows an image its server is slow to give, so
-// that a caching run is still fetching when the user removes the site.
-std::string page_with_slow_image(const std::string& image) {
-  return R"(<!doctype html><html><head><title>styled</title>
-  <link rel="stylesheet" href="/site.css"><script src="/site.js"></script>
-</head><body><h1>Styled</h1><img src=")" +
-         image + R"(" alt=""><p>Some text to click in.</p></body></html>)";
+  ASSERT_NO_FATAL_FAILURE(expect_second_page_uncached());
 }
 
 TEST_F(SiteCachePanel, ARemovalWhileTheSiteIsBeingCachedKeepsItRemoved) {
@@ -185,7 +186,7 @@ TEST_F(SiteCachePanel, ARemovalWhileTheSiteIsBeingCachedKeepsItRemoved) {
     // when the user removes the site.
     const std::string image = "/slow-" + std::to_string(remove_by.size()) + ".png";
     site.set(image, {200, "image/png", std::string(64, 'p'), std::chrono::milliseconds(3000)});
-    site.set("/docs/one.html", {200, "text/html", page_with_slow_image(image)});
+    site.set("/docs/one.html", {200, "text/html", site_page(image)});
     ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/one.html"), "tab-1", false).ok());
     ASSERT_TRUE(gui.wait_for_page(label, "document.querySelector('img') && window.siteRan"));
     ASSERT_TRUE(click_once("css-cache-save-btn", [&] {
@@ -211,15 +212,10 @@ TEST_F(SiteCachePanel, ARemovalWhileTheSiteIsBeingCachedKeepsItRemoved) {
     EXPECT_FALSE(chrome_shows("document.getElementById('css-cache-status').textContent.startsWith('Failed')"));
     EXPECT_FALSE(std::filesystem::exists(*css_cache / "127.0.0.1.css"));
     EXPECT_FALSE(std::filesystem::exists(*folder));
-    ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/two.html"), "tab-1", false).ok());
-    ASSERT_TRUE(gui.wait_for_page(
-        label, "location.pathname === '/docs/two.html' && window.siteRan && document.readyState === 'complete'"));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    gui.run_until([&] { return std::chrono::steady_clock::now() > until; });
-    EXPECT_EQ(gui.value_of(label, CACHE_IN_PAGE), Json::array({false, 0}));
+    ASSERT_NO_FATAL_FAILURE(expect_second_page_uncached());
     test::keep_screenshot(gui, GTK_WIDGET(gui.shell().web_view("ui")), "site_cache_removed_while_caching");
 
-    site.set("/docs/one.html", {200, "text/html", SITE_PAGE});
+    site.set("/docs/one.html", {200, "text/html", site_page()});
     ASSERT_TRUE(navigate_to(gui.app(), site.url("/docs/one.html"), "tab-1", false).ok());
     ASSERT_TRUE(gui.wait_for_page(label, "!document.querySelector('img') && window.siteRan"));
   }
