@@ -56,7 +56,7 @@ constexpr const char* SAVING_FRAME = R"(<!doctype html><body style="margin: 0">
 <a id="own" download="own.txt" href="data:text/plain,the%20user%27s%20own" style="font-size: 30px">save</a>
 <script>
   let clicked = 0;
-  setInterval(() => {
+  const clicking = setInterval(() => {
     for (const href of ['data:text/plain,page%20text', 'data:application/octet-stream,bytes',
                         URL.createObjectURL(new Blob(['blob bytes'])), '/report?scripted']) {
       const link = document.createElement('a');
@@ -67,6 +67,11 @@ constexpr const char* SAVING_FRAME = R"(<!doctype html><body style="margin: 0">
     }
     parent.postMessage(clicked, '*');
   }, 100);
+  // A frame's next navigation cancels the one before while the engine still
+  // decides on it: the frame the user clicks in goes quiet at the press, or
+  // a slow machine would lose the user's own download to the next tick. The
+  // other frames go on.
+  addEventListener('pointerdown', () => clearInterval(clicking));
 </script>)";
 std::string saving_frames_page(const std::string& other_host_frame) {
   return R"(<!doctype html><title>Saving frames</title><script>
