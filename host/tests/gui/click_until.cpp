@@ -25,6 +25,18 @@ bool click_element_until(GuiApp& gui, RealInput& input, std::string_view label, 
   return click_until(gui, input, label, centre[0].get<double>(), centre[1].get<double>(), taken);
 }
 
+bool open_side_menu(GuiApp& gui, RealInput& input, std::string_view tab_label) {
+  const auto menu_shown = [&] {
+    return gui.value_of("ui", "return !document.getElementById('side-menu').classList.contains('hidden');") == true;
+  };
+  if (!click_element_until(gui, input, "ui", "#options-btn", menu_shown)) return false;
+  return gui.run_until([&] {
+    const Json left = gui.value_of("ui", "return document.getElementById('side-menu').getBoundingClientRect().left;");
+    const auto page = gui.shell().allocation(tab_label);
+    return left.is_number() && (!page || page->x + page->width <= left.get<double>() + 1);
+  });
+}
+
 std::vector<std::string> question_texts(GuiApp& gui, std::string_view label) {
   std::vector<std::string> texts;
   GtkWidget* bar = gui.shell().question_bar(label);

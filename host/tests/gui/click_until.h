@@ -21,6 +21,12 @@ bool click_until(GuiApp& gui, RealInput& input, std::string_view label, double x
 bool click_element_until(GuiApp& gui, RealInput& input, std::string_view label, std::string_view selector,
                          const std::function<bool()>& taken);
 
+// Opens the chrome's side menu with the real mouse and waits until the page
+// of `tab_label` has made room for it: until then the page lies over the
+// menu, and a click meant for one of its buttons lands in the page, which
+// closes the menu.
+bool open_side_menu(GuiApp& gui, RealInput& input, std::string_view tab_label);
+
 // What the question over the page of `label` says: its text, then its
 // buttons' labels; nothing when none is asked.
 std::vector<std::string> question_texts(GuiApp& gui, std::string_view label);

@@ -357,15 +357,7 @@ TEST_F(KeyboardOwner, ATabOpenedFromAPageKeepsTheKeyboardForThePageAndTheBrowser
 // leaves the keyboard with the page shown, or with the new-tab page's box;
 // the side menu also closes with a click in the page.
 TEST_F(KeyboardOwner, DialogsAndTheSideMenuGiveTheKeyboardBackToWhatTheTabShows) {
-  // Open once the page's view has made room for it: a click meant for the
-  // menu would land in the page before.
-  const auto open_side_menu = [&] {
-    return click_button("options-btn", [&] { return side_menu_open(); }) && gui.run_until([&] {
-      const double left = js("return document.getElementById('side-menu').getBoundingClientRect().left;");
-      const auto page = gui.shell().allocation(tab_label("tab-1"));
-      return !page || page->x + page->width <= left + 1;
-    });
-  };
+  const auto open_side_menu = [&] { return test::open_side_menu(gui, input, tab_label("tab-1")); };
   const std::vector<std::pair<std::string, std::function<bool()>>> openers = {
       {"ua-modal", [&] { return open_side_menu() && click_button("ua-btn", [&] { return is_open("ua-modal"); }); }},
       {"highlights-modal", [&] { return click_button("highlights-btn", [&] { return is_open("highlights-modal"); }); }},

@@ -75,17 +75,7 @@ class SiteCachePanel : public testing::Test {
         "!document.getElementById('side-menu').classList.contains('hidden')");
   }
 
-  // Opens the side menu and waits until the tab's page has made room for
-  // it: until then the page lies over it, and a person sees nothing to click.
-  bool open_side_menu() {
-    if (!click_once("options-btn", [&] { return side_menu_open(); })) return false;
-    return gui.run_until([&] {
-      const Json room = gui.value_of(
-          "ui", "return window.innerWidth - document.getElementById('side-menu').getBoundingClientRect().width;");
-      return room.is_number() &&
-             gtk_widget_get_width(GTK_WIDGET(gui.shell().web_view(label))) <= room.get<double>() + 1;
-    });
-  }
+  bool open_side_menu() { return test::open_side_menu(gui, input, label); }
 
   // The site's first page in the tab, and the chrome ready.
   void show_first_page() {

@@ -54,7 +54,7 @@ TEST_F(UserAgentDialog, AnAgentTheEngineRefusesIsRefusedWithItsReasonAndNothingC
   ASSERT_EQ(agent_in("tab-1"), KEPT);
   ASSERT_TRUE(gui.wait_for_page("ui", "document.getElementById('ua-btn').textContent === 'CUSTOM'"));
 
-  ASSERT_TRUE(click("#options-btn", "!document.getElementById('side-menu').classList.contains('hidden')"));
+  ASSERT_TRUE(test::open_side_menu(gui, input, "browser-tab-tab-1"));
   ASSERT_TRUE(click("#ua-btn", "document.getElementById('ua-modal').open"));
   ASSERT_TRUE(click("#ua-input", "document.activeElement.id === 'ua-input'"));
   ASSERT_TRUE(input.key("ctrl+a"));
