@@ -30,6 +30,14 @@ class DownloadAllowance {
   void new_document() { answer_.reset(); }
   // A file the page is about to save: whether it may.
   Verdict take();
+  // A file that a press of the user's sent by itself, a download link it
+  // clicked: it is saved, and uses up the press. Two quick presses may both
+  // come before the engine starts the first one's file, and would otherwise
+  // count as one.
+  Verdict take_sent_by_user() {
+    input_ = false;
+    return Verdict::Save;
+  }
   // The user's answer to whether the page may save several files.
   void answer(bool allowed) { answer_ = allowed; }
 

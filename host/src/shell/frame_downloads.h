@@ -48,6 +48,8 @@ ResponseUse response_use(const FrameResponse& response);
 class UserNavigations {
  public:
   static constexpr std::size_t MAX_KEPT = 64;
+  // What a navigation noted before the user's first press is sent by.
+  static constexpr std::uint64_t NO_INPUT = 0;
 
   // The user pressed a mouse button or a key in the page.
   void user_input() { ++input_; }
@@ -72,7 +74,7 @@ class UserNavigations {
   };
   std::deque<Noted> noted_;
   std::set<std::uint64_t> spent_;
-  std::uint64_t input_ = 0;
+  std::uint64_t input_ = NO_INPUT;
 };
 
 // The navigations of one page that have not had their response yet, by

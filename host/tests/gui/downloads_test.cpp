@@ -409,7 +409,9 @@ TEST_F(Downloads, DownloadsOfOneNameAnsweredAtOnceEachKeepTheirOwnFile) {
       ASSERT_TRUE(click_link("tab-1", "more", taken, std::pair{20.0, y})) << n;
     }
   }
-  ASSERT_TRUE(gui.run_until([&] { return statuses().size() == 2u * HELD_FILES; }));
+  ASSERT_TRUE(gui.run_until([&] { return statuses().size() == 2u * HELD_FILES; }))
+      << testing::PrintToString(statuses())
+      << " asked: " << testing::PrintToString(test::question_texts(gui, tab_label("tab-1")));
   const auto ends = statuses();
   EXPECT_EQ(std::count(ends.begin(), ends.end(), "finished"), HELD_FILES);
 

@@ -14,13 +14,15 @@ namespace {
 
 using Verdict = DownloadAllowance::Verdict;
 
-// Steps: "file" (a file the page saves: its verdict is noted), "press",
-// "load" (the browser's), "document", "allow", "refuse".
+// Steps: "file" (a file the page saves: its verdict is noted), "link" (a
+// file a press sent by itself: its verdict is noted), "press", "load" (the
+// browser's), "document", "allow", "refuse".
 std::vector<Verdict> run(const std::vector<std::string>& steps) {
   DownloadAllowance allowance;
   std::vector<Verdict> verdicts;
   for (const auto& step : steps) {
     if (step == "file") verdicts.push_back(allowance.take());
+    if (step == "link") verdicts.push_back(allowance.take_sent_by_user());
     if (step == "press") allowance.user_input();
     if (step == "load") allowance.browser_load();
     if (step == "document") allowance.new_document();
@@ -46,6 +48,10 @@ TEST(DownloadAllowance, BoundsWhatAPageSavesWithoutTheUser) {
       {{"file", "allow", "file", "file"}, {Save, Save, Save}},
       {{"file", "refuse", "file", "press", "file", "file"}, {Save, Drop, Save, Drop}},
       {{"file", "refuse", "document", "file"}, {Save, Ask}},
+      // Two quick presses whose links' files both come after them: each is
+      // saved, and the presses are used up.
+      {{"file", "press", "press", "link", "link", "file"}, {Save, Save, Save, Ask}},
+      {{"file", "refuse", "press", "link", "file"}, {Save, Save, Drop}},
   };
   for (const auto& [steps, expected] : cases) {
     std::string text;

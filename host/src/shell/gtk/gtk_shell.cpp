@@ -263,12 +263,13 @@ void GtkShell::on_download_started(WebKitNetworkSession*, WebKitDownload* downlo
   for (const auto& [label, view] : me->webviews_) {
     if (view.tab && view.view() == origin) {
       const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
-      if (!view.tab->admits_download(uri != nullptr ? uri : "")) {
+      const auto start = view.tab->admits_download(uri != nullptr ? uri : "");
+      if (start == TabView::DownloadStart::Refused) {
         // Before any file is chosen: nothing is made, kept or reported.
         webkit_download_cancel(download);
         return;
       }
-      view.tab->admit_download(download, me->going_.get());
+      view.tab->admit_download(download, me->going_.get(), start);
       return;
     }
   }

@@ -502,8 +502,8 @@ Status TabView::ask(PageQuestion question) {
   return {};
 }
 
-void TabView::admit_download(WebKitDownload* download, GCancellable* going) {
-  switch (allowance_.take()) {
+void TabView::admit_download(WebKitDownload* download, GCancellable* going, DownloadStart start) {
+  switch (start == DownloadStart::SentByUser ? allowance_.take_sent_by_user() : allowance_.take()) {
     case DownloadAllowance::Verdict::Save:
       watch_download(download, handlers_, going, false);
       return;
@@ -588,12 +588,15 @@ void TabView::on_question_answer(bool accepted) {
   ask_about_downloads();
 }
 
-bool TabView::admits_download(const std::string& uri) {
+TabView::DownloadStart TabView::admits_download(const std::string& uri) {
   const bool link = pending_navigations_.take(uri);
   const auto input = link ? user_navigations_.take(uri) : std::nullopt;
-  if (!may_save_download(link, input.has_value(), pending_navigations_.has_frames())) return false;
-  if (input) user_navigations_.spend(*input);
-  return true;
+  if (!may_save_download(link, input.has_value(), pending_navigations_.has_frames())) return DownloadStart::Refused;
+  if (!input) return DownloadStart::ByThePage;
+  user_navigations_.spend(*input);
+  // Marked as the user's before any press of theirs: the browser's own
+  // script in the page sent it, which the engine counts as a gesture.
+  return *input != UserNavigations::NO_INPUT ? DownloadStart::SentByUser : DownloadStart::ByThePage;
 }
 
 bool TabView::take_user_click() {

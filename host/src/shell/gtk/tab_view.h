@@ -54,7 +54,12 @@ class TabView {
   // A download that the page, or a frame inside it, starts: it goes ahead,
   // waits for the user's leave, or goes, as the page's allowance says. See
   // TabHandlers::on_permission_request.
-  void admit_download(WebKitDownload* download, GCancellable* going);
+  enum class DownloadStart {
+    Refused,
+    SentByUser,  // a link that the user's own press sent
+    ByThePage,
+  };
+  void admit_download(WebKitDownload* download, GCancellable* going, DownloadStart start);
   // From the next document on, in place of the site scripts of `world`
   // given before.
   void set_site_scripts(std::string_view world, const std::vector<SiteScript>& site_scripts);
@@ -65,8 +70,8 @@ class TabView {
   Status place_note(const Rect& place);
   Status end_note(bool save);
   // Whether a download that the engine started at `uri` for this view may
-  // go on; see may_save_download.
-  bool admits_download(const std::string& uri);
+  // go on (see may_save_download), and whether the user's press sent it.
+  DownloadStart admits_download(const std::string& uri);
   // Whether `widget` belongs to the page's inspector, which docks inside the
   // web view.
   bool in_inspector(GtkWidget* widget) const;
