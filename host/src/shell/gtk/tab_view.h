@@ -51,14 +51,14 @@ class TabView {
   // page is not shown, or when its document has been asked about the same
   // thing already.
   Status ask(PageQuestion question);
-  // A download that the page, or a frame inside it, starts: it goes ahead,
-  // waits for the user's leave, or goes, as the page's allowance says. See
-  // TabHandlers::on_permission_request.
   enum class DownloadStart {
     Refused,
     SentByUser,  // a link that the user's own press sent
     ByThePage,
   };
+  // A download that the page, or a frame inside it, starts: it goes ahead,
+  // waits for the user's leave, or goes, as the page's allowance says. See
+  // TabHandlers::on_permission_request.
   void admit_download(WebKitDownload* download, GCancellable* going, DownloadStart start);
   // From the next document on, in place of the site scripts of `world`
   // given before.
